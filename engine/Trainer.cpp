@@ -1,0 +1,97 @@
+#include "engine/Trainer.h"
+
+#include <cmath>
+
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+#include "windows/frmUpdate.h"
+
+namespace Trainer {
+
+void resetToProgramStart() {
+    intPlaying = intPlayType = intSavePlaying = intSavePlayType = intReverse = intRepeat = 0;
+    intSpeed = 0;
+    intPitch = intVolume = intTreble = intBass = intPan = 0;
+    intSelStart = intSelEnd = 0;
+    intCleared = intLength = 0;
+    intButton.fill(0);
+    intVULeft.fill(0);
+    intVURight.fill(0);
+    intLastLeft = intLastRight = intOffset = 0;
+    strSliderType.clear();
+    topOffset = leftOffset = intSliderTop = intSliderLeft = 0;
+    boolRightClick = false;
+    intSliderOpen = 0;
+    strInputType.clear();
+    intShowVU = intVURes = intDirectEntry = intUseWave = 0;
+    boolNewWave = allowExport = false;
+    intWaveTimeout = intQuality = 0;
+    intQualityList.fill(0);
+    intSaveEQ = intSaveVol = intSliderEnabled = intSliderPause = 0;
+    intPlaylist = intCurrentPlaylist = intOverPlaylist = 0;
+    boolMovingPlaylist = boolPauseClicked = boolMenuEnabled = boolTrackLoaded = boolLoading = false;
+    fileInputFile = fileTrack = fileMovie = fileTrackBackup = FolderItem();
+    strLoadFileBackup.clear();
+    strLoadedFilename.clear();
+    strPlaylistFile.clear();
+    fileHash.clear();
+    strLastFilePath.clear();
+    strLastFileHash.clear();
+    picWaveForm.reset();
+    boolUseCachePic = false;
+    runningThread.store(0);
+    waveSuccess = false;
+    tmpM.reset();
+    tmpError.clear();
+    strVersion.clear();
+}
+
+void setStartValues() {
+    strVersion = "1.2";
+    intOverPlaylist = 0;
+    for (int i = 0; i <= 20; ++i) intButton[i] = 0;
+    intPlaying = 0;
+    intPitch = 0;
+    intSpeed = 1.0;
+    intVolume = 128;
+    intTreble = 0;
+    intBass = 0;
+    intCleared = 0;
+    intQuality = 4;
+    intSaveEQ = 1;
+    intSaveVol = 1;
+    intUseWave = 1;
+    intPlaylist = 0;
+    boolMovingPlaylist = false;
+    boolPauseClicked = false;
+    intSliderPause = 500;
+    intSliderEnabled = 2;
+    intShowVU = 1;
+    intDirectEntry = 1;
+    boolNewWave = true;
+    allowExport = false;
+    intWaveTimeout = 60000;
+    intCurrentPlaylist = -1;
+    intQualityList = {0, 32, 64, 96, 127};
+    intVURes = 50;
+}
+
+// The last two characters of "0" + the whole number's text.
+static std::string twoDigits(double wholeValue) {
+    std::string text = "0" + platform::Str(static_cast<std::int64_t>(wholeValue));
+    return text.substr(text.size() - 2);
+}
+
+std::string getTimecode(double seconds) {
+    double f = std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
+    double s = std::floor(seconds);
+    double h = std::floor(s / 3600);
+    s = s - 3600 * h;
+    double m = std::floor(s / 60);
+    s = s - 60 * m;
+    return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + "." + twoDigits(f);
+}
+
+void checkUpdate() { frmUpdate()->Show(); }
+
+}  // namespace Trainer

@@ -1,0 +1,115 @@
+#include "engine/modReusableMethods.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "engine/Trainer.h"
+#include "platform/files/Md5.h"
+#include "platform/text/Text.h"
+
+namespace modReusableMethods {
+
+static std::string asciiLower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Reads the value of key; nothing when the file cannot be read.
+static std::optional<std::string> readKey(const FolderItem& f, const std::string& key) {
+    if (f.isNil() || !f.Exists()) return std::string();
+    auto text = platform::ReadWholeFile(f.path());
+    if (!text) return std::nullopt;
+    std::vector<std::string> lines = platform::SplitLines(*text);
+    const std::string wanted = "[" + asciiLower(key) + "]";
+    std::string result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (asciiLower(lines[i]) == wanted) {
+            // The value line is consumed: it is never tested as a key line.
+            result = i + 1 < lines.size() ? lines[i + 1] : std::string();
+            ++i;
+        }
+    }
+    return result;
+}
+
+std::string loadFromIni(const FolderItem& f, const std::string& key) {
+    return readKey(f, key).value_or(std::string());
+}
+
+std::string loadFromIniDefault(const FolderItem& f, const std::string& key,
+                               const std::string& defaultValue) {
+    std::string value = readKey(f, key).value_or(std::string());
+    return value.empty() ? defaultValue : value;
+}
+
+bool stringToFile(const FolderItem& f, std::string_view text) {
+    if (f.isNil()) return false;
+    return platform::WriteFileAtomically(f.path(), text);
+}
+
+std::string fileToString(const FolderItem& f) {
+    if (f.isNil() || !f.Exists()) return {};
+    return platform::ReadWholeFile(f.path()).value_or(std::string());
+}
+
+std::string reverseString(const std::string& s) {
+    // Split into UTF-8 characters (a lead byte and its continuation bytes).
+    std::vector<std::string_view> chars;
+    size_t start = 0;
+    for (size_t i = 1; i <= s.size(); ++i) {
+        if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            chars.emplace_back(s.data() + start, i - start);
+            start = i;
+        }
+    }
+    std::string out;
+    out.reserve(s.size());
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) out.append(*it);
+    return out;
+}
+
+std::string ConvertToHex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned v = static_cast<unsigned char>(bytes[i]);
+        if (v >= 16 || i != 0) out.push_back(digits[v >> 4]);
+        out.push_back(digits[v & 15]);
+    }
+    return out;
+}
+
+namespace {
+// The file last hashed and its digest text, kept together so that a changed
+// file is hashed again and a failed read never pairs a path with another
+// file's key.
+struct HashMemo {
+    std::string path;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    std::string digest;
+};
+HashMemo memo;
+}  // namespace
+
+void forgetHashMemo() { memo = HashMemo(); }
+
+std::string getMD5FileHash(const FolderItem& f) {
+    if (f.isNil() || !f.Exists() || f.Directory()) return {};
+    const std::string p = f.AbsolutePath();
+    const auto size = f.Length();
+    const auto modified = f.ModificationTime();
+    if (!memo.path.empty() && p == memo.path && size == memo.size && modified == memo.modified)
+        return memo.digest;
+    auto digest = platform::Md5OfFile(f.path());
+    if (!digest) return {};
+    std::string text = ConvertToHex(
+        std::string_view(reinterpret_cast<const char*>(digest->data()), digest->size()));
+    memo = HashMemo{p, size, modified, text};
+    Trainer::strLastFilePath = p;
+    return text;
+}
+
+}  // namespace modReusableMethods

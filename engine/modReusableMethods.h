@@ -1,0 +1,51 @@
+#pragma once
+// Small file and text utilities: the bracket-key text readers, whole-file
+// reading and writing, string reversal, Boolean/number conversions and the
+// digest text of a song's hash key. None of them shows a message: a failure
+// becomes an empty text, a given default or false.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/files/FolderItem.h"
+
+namespace modReusableMethods {
+
+using platform::FolderItem;
+
+// Mac file codes that every file written as text carried on the old platform.
+// Linux has no such codes; they are kept for the file types that name them.
+inline constexpr const char* kMacCreator = "prac";
+inline constexpr const char* kMacType = "pral";
+
+// The value line after the last "[key]" line (case ignored); empty when the
+// file is nil or missing, the key is absent, or on any error.
+std::string loadFromIni(const FolderItem& f, const std::string& key);
+// As loadFromIni, but defaultValue wherever that would be empty.
+std::string loadFromIniDefault(const FolderItem& f, const std::string& key,
+                               const std::string& defaultValue);
+
+// f holds exactly text afterwards, or is untouched and the result is false.
+bool stringToFile(const FolderItem& f, std::string_view text);
+// The whole content of f; empty when nil, missing or unreadable.
+std::string fileToString(const FolderItem& f);
+
+// The characters (not bytes) of s in reverse order.
+std::string reverseString(const std::string& s);
+
+inline std::int32_t boolToInt(bool b) { return b ? 1 : 0; }
+inline bool intToBool(std::int32_t i) { return i != 0; }
+
+// The MD5 digest text of the file's content (see ConvertToHex); empty for a
+// nil, missing, folder or unreadable file. An unchanged file (same path, size
+// and modification time) as last time is not read again.
+std::string getMD5FileHash(const FolderItem& f);
+// Hex digits of the bytes, two a byte except the very first byte, which gets
+// no leading zero.
+std::string ConvertToHex(std::string_view bytes);
+
+// Forgets the remembered digest (for tests and after the cache is emptied).
+void forgetHashMemo();
+
+}  // namespace modReusableMethods

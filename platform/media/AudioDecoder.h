@@ -1,0 +1,32 @@
+#pragma once
+// Streams a file's first sound track as interleaved float samples.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class AudioDecoder {
+public:
+    virtual ~AudioDecoder() = default;
+
+    // channels and rate of the output; 0 keeps the file's own. Nothing, with
+    // a reason, when the file cannot be opened or has no sound.
+    static std::unique_ptr<AudioDecoder> Open(const std::filesystem::path& path, int channels,
+                                              int rate, std::string* reason = nullptr);
+
+    virtual int channels() const = 0;
+    virtual int sampleRate() const = 0;
+    // The container's idea of the duration in seconds (may be an estimate).
+    virtual double durationEstimate() const = 0;
+
+    // Up to maxFrames frames into out (maxFrames * channels() floats, -1..1);
+    // the number of frames given, 0 at the end. Bad packets are skipped.
+    virtual std::size_t Read(float* out, std::size_t maxFrames) = 0;
+    // Goes to a position in seconds; false when the file cannot seek there.
+    virtual bool Seek(double seconds) = 0;
+};
+
+}  // namespace platform

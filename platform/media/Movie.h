@@ -1,0 +1,116 @@
+#pragma once
+// Songs as movies: any audio or video file that FFmpeg reads, seen through
+// our own types. Nothing above platform/ sees FFmpeg.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files/FolderItem.h"
+
+namespace platform {
+
+class AudioDecoder;
+
+// The format of a track's sound as stored in the file.
+struct SoundSampleDescription {
+    int ChannelCount = 0;
+    int SampleSize = 0;     // bits per sample; compressed codecs report 16
+    double SampleRate = 0;  // Hz
+};
+
+// Settings and readings that a sound track shares with the sound engine that
+// plays it: tone and balance are set from the GUI thread and read by the
+// engine; the levels are measured by the engine (before volume and balance)
+// and read by the level meter. Lock-free on both sides.
+struct TrackSoundControls {
+    std::atomic<int> bass{0};       // -255 .. 255
+    std::atomic<int> treble{0};     // -255 .. 255
+    std::atomic<int> balance{0};    // -128 full left .. 127 full right
+    std::atomic<bool> meteringEnabled{false};
+    std::atomic<int> levelLeft{0};  // 0 .. 256
+    std::atomic<int> levelRight{0};
+};
+
+class Track {
+public:
+    virtual ~Track() = default;
+    virtual std::string MediaType() const = 0;  // "soun" or "vide"
+    virtual int MediaSampleDescriptionCount() const = 0;
+    // 1-based; nothing for an index out of range or a track that is not sound.
+    virtual std::optional<SoundSampleDescription> MediaSampleDescription(int index) const = 0;
+
+    // Sound tracks only (other tracks keep the values and play nothing).
+    int SoundBass() const { return controls_->bass.load(); }
+    void SetSoundBass(int v) { controls_->bass.store(v); }
+    int SoundTreble() const { return controls_->treble.load(); }
+    void SetSoundTreble(int v) { controls_->treble.store(v); }
+    int SoundBalance() const { return controls_->balance.load(); }
+    void SetSoundBalance(int v) { controls_->balance.store(v); }
+    bool SoundLevelMeteringEnabled() const { return controls_->meteringEnabled.load(); }
+    void SetSoundLevelMeteringEnabled(bool on) { controls_->meteringEnabled.store(on); }
+    // Channel count, left and right level now (256 is full level).
+    void SoundLevelMeterInfo(int& channels, int& left, int& right) const;
+    // 0 after a good call; non-zero when the last call had nothing to give.
+    int Lasterror() const { return lastError_; }
+
+    const std::shared_ptr<TrackSoundControls>& soundControls() const { return controls_; }
+
+protected:
+    std::shared_ptr<TrackSoundControls> controls_ = std::make_shared<TrackSoundControls>();
+    mutable int lastError_ = 0;
+    int channels_ = 0;
+};
+
+// A song opened for playing and reading. Made only through Movie::Open.
+class Movie {
+public:
+    virtual ~Movie() = default;
+
+    // Opens file as a movie with pitch-preserving rate changes and the given
+    // render quality (0, 32, 64, 96 or 127). Nothing, with a reason, for a file
+    // that FFmpeg cannot open or that has no sound.
+    static std::shared_ptr<Movie> Open(const FolderItem& file, int quality = 127,
+                                       std::string* reason = nullptr);
+
+    virtual const FolderItem& File() const = 0;
+    int Quality() const { return quality_; }
+
+    virtual int TrackCountMBS() const = 0;
+    // 1-based; nothing out of range.
+    virtual std::shared_ptr<Track> GetTrackIndexMBS(int index) const = 0;
+    // The first sound track (the one the engine plays).
+    virtual std::shared_ptr<Track> SoundTrack() const = 0;
+
+    // Seconds; decode-based where the container's figure is only an estimate.
+    virtual double DurationMBS() = 0;
+
+    // Interleaved signed 16-bit PCM of [start, start + length) seconds at the
+    // requested channels and rate (sampleSize must be 16), nothing at or past
+    // the end. Reading span after span in order neither seeks back nor decodes
+    // anything twice.
+    virtual std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
+                                                                     int channels, int sampleSize,
+                                                                     double rate) = 0;
+
+    // A fresh decoder over this movie's sound (for the engine and exports).
+    virtual std::unique_ptr<AudioDecoder> OpenDecoder(int channels, int rate,
+                                                      std::string* reason = nullptr) const = 0;
+
+    // Pitch shift in cents, effective at once, playing or not.
+    double PitchMBS() const { return pitchCents_->load(); }
+    void SetPitchMBS(double cents) { pitchCents_->store(cents); }
+    const std::shared_ptr<std::atomic<double>>& pitchControl() const { return pitchCents_; }
+
+protected:
+    int quality_ = 127;
+    std::shared_ptr<std::atomic<double>> pitchCents_ = std::make_shared<std::atomic<double>>(0.0);
+};
+
+// The extension of a file's name without the dot ("mp3"); empty when none.
+std::string NameExtensionMBS(const FolderItem& file);
+
+}  // namespace platform

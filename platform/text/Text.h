@@ -1,0 +1,39 @@
+#pragma once
+// Locale-independent text helpers: numbers to text and back, line splitting,
+// and whole-file reading and atomic writing.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The shortest text that reads back as the same value, always with "." as the
+// decimal point whatever the locale ("0.9", "1", "-2.5", "1e+21").
+std::string Str(double value);
+std::string Str(std::int64_t value);
+inline std::string Str(int value) { return Str(static_cast<std::int64_t>(value)); }
+
+// The number at the start of the text: leading blanks and one sign are taken,
+// then digits with an optional fraction and exponent. "" and junk give 0.
+double Val(std::string_view text);
+
+// Splits text into lines at CR, LF or CRLF. A final line end does not start an
+// extra empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The line end this program writes.
+inline constexpr std::string_view kLineEnd = "\n";
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Writes data to a temporary file beside path and renames it over path, so the
+// file holds either its old content or exactly data. False on any failure, the
+// old file untouched.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+
+}  // namespace platform
