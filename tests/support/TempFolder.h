@@ -1,0 +1,40 @@
+#pragma once
+// A fresh folder below the system's temporary folder, removed with the object.
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+    // Writes bytes to name inside the folder and returns its path.
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Points the support folder ($XDG_DATA_HOME) at a temporary folder for the
+// object's lifetime.
+class ScopedSupportFolder {
+public:
+    ScopedSupportFolder();
+    ~ScopedSupportFolder();
+    const std::filesystem::path& dataHome() const { return temp_.path(); }
+
+private:
+    TempFolder temp_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+}  // namespace testsupport
