@@ -1,0 +1,51 @@
+#include "platform/gui/Application.h"
+
+#include <QApplication>
+
+#include "platform/gui/Menu.h"
+
+namespace platform {
+
+static Application* registered = nullptr;
+
+Application::~Application() {
+    if (registered == this) registered = nullptr;
+}
+
+void Application::Register(Application* app) { registered = app; }
+
+Application* Application::Current() { return registered; }
+
+void Application::_AddMenuHandler(const std::string& name, std::function<bool()> handler) {
+    handlers_[name] = std::move(handler);
+}
+
+bool Application::HasMenuHandler(const std::string& name) const {
+    return handlers_.count(name) != 0;
+}
+
+bool Application::DispatchMenuItem(const std::string& name) {
+    Application* app = registered;
+    if (!app) return false;
+    auto it = app->handlers_.find(name);
+    if (it != app->handlers_.end()) return it->second();
+    if (app->MenuBar) {
+        MenuItem* item = app->MenuBar->_Lookup(name);
+        if (item && item->Kind() == MenuItemKind::QuitMenuItem) {
+            app->Quit();
+            return true;
+        }
+    }
+    return false;
+}
+
+void Application::RaiseEnableMenuItems() {
+    if (registered && registered->EnableMenuItems) registered->EnableMenuItems();
+}
+
+void Application::Quit() {
+    QApplication::closeAllWindows();
+    QApplication::quit();
+}
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#include "platform/gui/GuiApplication.h"
+
+#include <cstdio>
+
+#include "platform/gui/Dialogs.h"
+
+namespace platform {
+
+namespace {
+std::function<void(const std::string&)>& reporter() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
+}  // namespace
+
+GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName("Practello");
+    setOrganizationName("Practello");
+}
+
+bool GuiApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportUnhandledError(DescribeCurrentException());
+        return false;
+    }
+}
+
+std::string DescribeCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+void SetUnhandledErrorReporter(std::function<void(const std::string&)> r) {
+    reporter() = std::move(r);
+}
+
+void ReportUnhandledError(const std::string& what) {
+    if (reporter()) {
+        reporter()(what);
+        return;
+    }
+    std::fprintf(stderr, "Practello: unhandled error: %s\n", what.c_str());
+    MsgBox("An unexpected error occurred:\n" + what);
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The Qt application with the one report of unhandled errors: an error that
+// escapes an event handler is reported there instead of ending the program
+// through the event loop.
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+
+namespace platform {
+
+class GuiApplication : public QApplication {
+public:
+    GuiApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Reports an error that nothing handled: standard error and a message box.
+void ReportUnhandledError(const std::string& what);
+// The text of the exception in flight (for catch (...) blocks).
+std::string DescribeCurrentException();
+
+// Where reports go; tests point it elsewhere. An empty function restores the
+// standard report.
+void SetUnhandledErrorReporter(std::function<void(const std::string&)> reporter);
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#include "platform/gui/Menu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "platform/gui/Application.h"
+
+namespace platform {
+
+static QAction::MenuRole roleOf(MenuItemKind kind, const std::string& text) {
+    switch (kind) {
+        case MenuItemKind::AppleMenuItem:
+            return text.rfind("About", 0) == 0 ? QAction::AboutRole
+                                               : QAction::ApplicationSpecificRole;
+        case MenuItemKind::PrefsMenuItem:
+            return QAction::PreferencesRole;
+        case MenuItemKind::QuitMenuItem:
+            return QAction::QuitRole;
+        case MenuItemKind::Plain:
+            break;
+    }
+    return QAction::NoRole;
+}
+
+MenuItem::MenuItem(std::string name, std::string text, MenuItemKind kind)
+    : name_(std::move(name)), text_(std::move(text)), kind_(kind) {
+    holder_ = std::make_unique<QAction>(QString::fromStdString(text_));
+    action_ = holder_.get();
+    action_->setObjectName(QString::fromStdString(name_));
+    action_->setSeparator(IsSeparator());
+    action_->setMenuRole(roleOf(kind_, text_));
+    const std::string itemName = name_;
+    QObject::connect(action_, &QAction::triggered,
+                     [itemName] { Application::DispatchMenuItem(itemName); });
+}
+
+MenuItem::~MenuItem() {
+    children_.clear();
+    if (menu_) {
+        // The menu owns the action of its own item once it exists.
+        holder_.release();
+    }
+}
+
+void MenuItem::SetText(const std::string& text) {
+    text_ = text;
+    action_->setText(QString::fromStdString(text));
+    if (menu_) menu_->setTitle(QString::fromStdString(text));
+}
+
+void MenuItem::SetKeyboardShortcut(const std::string& shortcut) {
+    shortcut_ = shortcut;
+    std::string key = shortcut;
+    if (key.rfind("Cmd+", 0) == 0) key = "Ctrl+" + key.substr(4);
+    action_->setShortcut(QKeySequence(QString::fromStdString(key)));
+}
+
+bool MenuItem::Visible() const { return action_->isVisible(); }
+void MenuItem::SetVisible(bool visible) { action_->setVisible(visible); }
+bool MenuItem::Enabled() const { return action_->isEnabled(); }
+void MenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+
+MenuItem* MenuItem::Append(std::unique_ptr<MenuItem> child) {
+    if (!menu_) {
+        // Becoming a menu: the menu's own action stands for this item.
+        bool visible = action_->isVisible(), enabled = action_->isEnabled();
+        menu_ = std::make_unique<QMenu>(QString::fromStdString(text_));
+        menu_->setObjectName(QString::fromStdString(name_));
+        QAction* menuAction = menu_->menuAction();
+        menuAction->setObjectName(QString::fromStdString(name_));
+        menuAction->setVisible(visible);
+        menuAction->setEnabled(enabled);
+        holder_.reset();
+        action_ = menuAction;
+        holder_.reset(action_);  // released in the destructor: the menu owns it
+        QObject::connect(menu_.get(), &QMenu::aboutToShow,
+                         [] { Application::RaiseEnableMenuItems(); });
+    }
+    MenuItem* raw = child.get();
+    children_.push_back(std::move(child));
+    menu_->addAction(raw->action());
+    childAppended(*raw);
+    return raw;
+}
+
+void MenuItem::childAppended(MenuItem&) {}
+
+MenuItem* MenuItem::Item(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return children_[static_cast<size_t>(index)].get();
+}
+
+MenuItem* MenuItem::Child(const std::string& name) const {
+    for (const auto& c : children_)
+        if (c->Name() == name) return c.get();
+    return nullptr;
+}
+
+MenuItem* MenuItem::_Lookup(const std::string& name) const {
+    for (const auto& c : children_) {
+        if (c->Name() == name) return c.get();
+        if (MenuItem* found = c->_Lookup(name)) return found;
+    }
+    return nullptr;
+}
+
+void MenuItem::PopUp() {
+    if (!menu_) return;
+    Application::RaiseEnableMenuItems();
+    // The pop-up must show even though the menu's own entry in the bar is hidden.
+    menu_->exec(QCursor::pos());
+}
+
+MenuBar::MenuBar() : MenuItem("MenuBar1", "") {}
+
+MenuBar::~MenuBar() {
+    // A window that took the bar deletes it with itself; one nobody took is ours.
+    if (bar_ && !bar_->parent()) delete bar_.data();
+}
+
+QMenuBar* MenuBar::qMenuBar() {
+    if (!bar_) {
+        bar_ = new QMenuBar();
+        for (int i = 0; i < Count(); ++i) bar_->addAction(Item(i)->action());
+    }
+    return bar_;
+}
+
+static void addShortcutItems(const MenuItem& item, QWidget* window) {
+    for (int i = 0; i < item.Count(); ++i) {
+        const MenuItem* child = item.Item(i);
+        if (!child->KeyboardShortcut().empty()) window->addAction(child->action());
+        addShortcutItems(*child, window);
+    }
+}
+
+void MenuBar::AttachShortcuts(QWidget* window) {
+    if (window) addShortcutItems(*this, window);
+}
+
+void MenuBar::childAppended(MenuItem& child) {
+    if (bar_) bar_->addAction(child.action());
+}
+
+}  // namespace platform

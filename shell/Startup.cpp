@@ -1,0 +1,78 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/Trainer.h"
+#include "platform/gui/GuiApplication.h"
+#include "shell/App.h"
+#include "shell/FileTypes.h"
+#include "shell/MenuBar1.h"
+
+namespace shell {
+
+namespace {
+std::unique_ptr<App> appObject;
+}
+
+void _InitFileTypes() { FileTypes::_Initialize(); }
+
+void _NewAppInstance(AppTargets& targets) {
+    appObject = std::make_unique<App>(targets);
+    appObject->MenuBar = MenuBar1();
+    platform::Application::Register(appObject.get());
+}
+
+void _ApplicationAddMenuHandlers() {
+    if (!::App()) throw std::logic_error("no application object to bind menu handlers to");
+    ::App()->addMenuHandlers();
+}
+
+void _Startup(const StartupSteps& steps) {
+    if (!steps.targets) throw std::logic_error("start-up without menu targets");
+    _InitFileTypes();
+    _NewAppInstance(*steps.targets);
+    _ApplicationAddMenuHandlers();
+    if (steps.makeDefaultView) steps.makeDefaultView();
+}
+
+int _Main(const StartupSteps& steps) {
+    try {
+        _Startup(steps);
+    } catch (...) {
+        platform::ReportUnhandledError(platform::DescribeCurrentException());
+        finalizeProgram();
+        return 1;
+    }
+    // Once the loop runs: the application's Open event, then each document
+    // named on the command line, one after another.
+    QTimer::singleShot(0, [docs = steps.documents] {
+        if (!::App()) return;
+        ::App()->Event_Open();
+        for (const auto& path : docs) {
+            if (::App()) ::App()->Event_OpenDocument(platform::FolderItem(path));
+        }
+    });
+    int status = 0;
+    try {
+        status = QApplication::exec();
+    } catch (...) {
+        platform::ReportUnhandledError(platform::DescribeCurrentException());
+        status = 1;
+    }
+    finalizeProgram();
+    return status;
+}
+
+void finalizeProgram() {
+    platform::Application::Register(nullptr);
+    appObject.reset();
+    releaseMenuBar1();
+    FileTypes::pPractello = {};
+    FileTypes::pAny = {};
+    Trainer::resetToProgramStart();
+}
+
+}  // namespace shell

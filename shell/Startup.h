@@ -1,0 +1,37 @@
+#pragma once
+// From the entry point to the event loop, in a fixed order: document types,
+// the application object with its menu bar, the menu bindings, then the main
+// window; then the event loop, and the files named on the command line.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/AppTargets.h"
+
+namespace shell {
+
+struct StartupSteps {
+    AppTargets* targets = nullptr;
+    // Creates the main window (its Open event runs inside) and gives it the
+    // menu bar.
+    std::function<void()> makeDefaultView;
+    // Files to open once the event loop runs, in order.
+    std::vector<std::string> documents;
+};
+
+// The start-up step; throws whatever a step throws.
+void _Startup(const StartupSteps& steps);
+void _InitFileTypes();
+void _NewAppInstance(AppTargets& targets);
+void _ApplicationAddMenuHandlers();
+
+// Runs start-up and the event loop (the Qt application must exist). An error
+// that escapes start-up is reported once and the loop is never entered.
+// Returns the exit status.
+int _Main(const StartupSteps& steps);
+
+// Releases the application object and the program-wide references.
+void finalizeProgram();
+
+}  // namespace shell

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/files/FileType.h"
+#include "platform/gui/GuiApplication.h"
+#include "shell/App.h"
+#include "shell/FileTypes.h"
+#include "shell/MenuBar1.h"
+#include "shell/Startup.h"
+#include "tests/shell/FakeAppTargets.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+// Stands in for the main window: its close saves, as the real one does.
+class FakeMainWindow : public QWidget {
+public:
+    int saves = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++saves;
+        event->accept();
+    }
+};
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureQtApp();
+        platform::SetUnhandledErrorReporter([this](const std::string& what) {
+            reports.push_back(what);
+        });
+    }
+    void TearDown() override { platform::SetUnhandledErrorReporter({}); }
+
+    FakeAppTargets targets;
+    std::vector<std::string> reports;
+    std::unique_ptr<FakeMainWindow> window;
+};
+
+TEST_F(Startup, RunsItsStepsInOrderThenTheLoopAndQuitsThroughTheWindowsClose) {
+    std::vector<std::string> seenAtDefaultView;
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    steps.makeDefaultView = [&] {
+        // Everything before the main window is in place when it is made.
+        if (FileTypes::Any().Name == "special/any") seenAtDefaultView.push_back("file types");
+        if (App() && App()->MenuBar == MenuBar1()) seenAtDefaultView.push_back("app with menu bar");
+        if (App() && App()->HasMenuHandler("PlayPlay")) seenAtDefaultView.push_back("handlers");
+        window = std::make_unique<FakeMainWindow>();
+        MenuBar1()->AttachShortcuts(window.get());
+        window->show();
+        // The framework's own quit (Ctrl+Q) goes through the window's close.
+        QTimer::singleShot(20, [] { MenuBar1()->_Lookup("FileQuit")->action()->trigger(); });
+    };
+    targets.soundAvailable = false;
+    int status = shell::_Main(steps);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seenAtDefaultView,
+              (std::vector<std::string>{"file types", "app with menu bar", "handlers"}));
+    EXPECT_EQ(window->saves, 1);
+    ASSERT_FALSE(targets.calls.empty());
+    EXPECT_EQ(targets.calls[0].rfind("msgBox:", 0), 0u);  // the application's Open event ran
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(App(), nullptr);  // released at the end
+    bool quitIsAShortcutOfTheWindow = false;
+    for (QAction* a : window->actions())
+        if (a->shortcut().toString() == "Ctrl+Q") quitIsAShortcutOfTheWindow = true;
+    EXPECT_FALSE(quitIsAShortcutOfTheWindow);  // the bar went with finalisation
+}
+
+TEST_F(Startup, QuitShortcutIsLiveInTheWindowEvenWithItsMenuHidden) {
+    releaseMenuBar1();
+    FakeMainWindow w;
+    MenuBar1()->Child("HiddenMenu")->SetVisible(false);
+    MenuBar1()->AttachShortcuts(&w);
+    int shortcuts = 0;
+    for (QAction* a : w.actions())
+        if (!a->shortcut().isEmpty()) ++shortcuts;
+    EXPECT_EQ(shortcuts, 5);
+    releaseMenuBar1();
+}
+
+TEST_F(Startup, CommandLineFilesArriveAsOpenDocumentAfterStartUp) {
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    steps.documents = {"/music/one.mp3", "/music/two.flac"};
+    steps.makeDefaultView = [&] {
+        window = std::make_unique<FakeMainWindow>();
+        window->show();
+        QTimer::singleShot(20, [&] { window->close(); });
+    };
+    EXPECT_EQ(shell::_Main(steps), 0);
+    EXPECT_EQ(targets.calls, (std::vector<std::string>{"doLoad", "doLoad"}));
+    EXPECT_EQ(window->saves, 1);
+}
+
+TEST_F(Startup, AnErrorInStartUpIsReportedOnceAndTheLoopNeverRuns) {
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    steps.documents = {"/music/one.mp3"};
+    steps.makeDefaultView = [] { throw std::runtime_error("the main window could not be made"); };
+    targets.soundAvailable = false;
+    EXPECT_NE(shell::_Main(steps), 0);
+    EXPECT_EQ(reports, (std::vector<std::string>{"the main window could not be made"}));
+    EXPECT_TRUE(targets.calls.empty());  // no Open event, no document
+    EXPECT_EQ(App(), nullptr);
+}
+
+TEST_F(Startup, AnErrorInAnEventHandlerGoesToTheReportAndTheLoopGoesOn) {
+    QObject target;
+    bool ranAfter = false;
+    QTimer::singleShot(0, &target, [] { throw std::runtime_error("handler failed"); });
+    QTimer::singleShot(10, &target, [&] {
+        ranAfter = true;
+        QApplication::quit();
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(reports, std::vector<std::string>{"handler failed"});
+    EXPECT_TRUE(ranAfter);
+}
+
+}  // namespace
