@@ -195,3 +195,33 @@ TEST(SkinArtwork, BackdropLeavesTheLabelsAndListADarkEmptyGround) {
 }
 
 }  // namespace
+
+// Each knob's middle runs along a dark slot in the backdrop over the knob's
+// whole travel: tops 43 to 259 (volume), 43 to 189 (treble, bass), lefts 487
+// to 552 (pan).
+TEST(SkinArtwork, KnobSlotsSpanTheKnobTravels) {
+    QImage backdrop = load("background.png");
+    ASSERT_FALSE(backdrop.isNull());
+    struct Travel {
+        const char* knob;
+        bool vertical;
+        int across;  // the knob's left (vertical) or top (pan), which stays put
+        int from, to;
+        int width, height;
+    } travels[] = {
+        {"volume", true, 638, 43, 259, 27, 67},
+        {"treble", true, 564, 43, 189, 27, 67},
+        {"bass", true, 502, 43, 189, 27, 67},
+        {"pan", false, 301, 487, 552, 54, 22},
+    };
+    auto middle = [](const Travel& t, int at) {
+        return t.vertical ? QPoint(t.across + t.width / 2, at + t.height / 2)
+                          : QPoint(at + t.width / 2, t.across + t.height / 2);
+    };
+    for (const auto& t : travels) {
+        for (int at = t.from; at <= t.to; ++at)
+            ASSERT_LT(qGray(backdrop.pixel(middle(t, at))), 16) << t.knob << " at " << at;
+        EXPECT_GT(qGray(backdrop.pixel(middle(t, t.from - 12))), 16) << t.knob << " slot too long";
+        EXPECT_GT(qGray(backdrop.pixel(middle(t, t.to + 12))), 16) << t.knob << " slot too long";
+    }
+}

@@ -72,6 +72,9 @@ QFont captionFont() { return SkinFont(8, true, 112); }
 
 void drawModules(QPainter& p) {
     for (const QRect& r : kModules) DrawModule(p, r);
+    // The transport keys and repeat stand apart.
+    p.setPen(QPen(kModuleEdge, 1));
+    p.drawLine(QPointF(220.5, 154), QPointF(220.5, 214));
 }
 
 void drawDisplay(QPainter& p) {
@@ -103,9 +106,6 @@ void drawSockets(QPainter& p) {
         double radius = std::min(r.width(), r.height()) / 2.0 + 0.5;
         p.drawEllipse(r.center() + QPointF(0, 0.5), radius, radius);
     }
-    // The transport keys and repeat stand apart.
-    p.setPen(QPen(kModuleEdge, 1));
-    p.drawLine(QPointF(220.5, 154), QPointF(220.5, 214));
 }
 
 void drawCaptions(QPainter& p) {
@@ -126,7 +126,7 @@ void verticalTicks(QPainter& p, int left, int width, double top, double bottom, 
 
 // The slot a knob slides in, and its scale. A knob's middle marks its value.
 void drawKnobTrack(QPainter& p, const KnobPlace& k) {
-    p.setRenderHint(QPainter::Antialiasing, true);
+    p.save();
     p.setPen(QPen(kShadow, 1));
     p.setBrush(kTrack);
     if (k.vertical) {
@@ -150,6 +150,7 @@ void drawKnobTrack(QPainter& p, const KnobPlace& k) {
                        major ? kCaption : kCaptionDim);
         }
     }
+    p.restore();
 }
 
 // Value marks: "+", "0" and "-" for the tone knobs, levels for the volume.
@@ -179,6 +180,7 @@ void drawMeters(QPainter& p, const QImage& greyLight) {
                kVuRightX + kLightSize.width() - kVuLeftX + 6,
                vuLightTop(0) + kLightSize.height() - vuLightTop(kVuLights - 1) + 6);
     DrawScreen(p, well, 3);
+    p.save();
     for (int i = 0; i < kVuLights; ++i) {
         p.drawImage(kVuLeftX, vuLightTop(i), greyLight);
         p.drawImage(kVuRightX, vuLightTop(i), greyLight);
@@ -190,6 +192,7 @@ void drawMeters(QPainter& p, const QImage& greyLight) {
     }
     int top = vuLightTop(kVuLights - 1) + kLightSize.height() / 2;
     p.fillRect(well.right() + 3, top, 7, 1, kCaption);
+    p.restore();
 }
 
 void drawPlaylistPanel(QPainter& p) {
@@ -207,10 +210,8 @@ QImage Backdrop(const QImage& greyLight) {
     drawReadouts(p);
     drawSockets(p);
     for (const KnobPlace& k : kKnobs) drawKnobTrack(p, k);
-    p.setRenderHint(QPainter::Antialiasing, true);
     drawScaleLabels(p);
     drawMeters(p, greyLight);
-    p.setRenderHint(QPainter::Antialiasing, true);
     drawPlaylistPanel(p);
     drawCaptions(p);
     return image;

@@ -1,5 +1,6 @@
 #include "Buttons.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
@@ -45,6 +46,14 @@ void glowingGlyph(QPainter& p, const Glyph& glyph, const QRectF& face, const QCo
     } else {
         DrawSymbol(p, glyph.symbol, face, color);
     }
+}
+
+// The button font, spaced as the captions, narrowed until the word fits.
+QFont fittingFont(const QString& text, double width) {
+    for (QFont f : {SkinFont(9, true, 108), SkinFont(9, true, 100), SkinFont(8, true, 100)}) {
+        if (QFontMetricsF(f).horizontalAdvance(text) <= width) return f;
+    }
+    return SkinFont(7, true, 100);
 }
 
 }  // namespace
@@ -130,7 +139,8 @@ QImage RectButton(QSize size, Glyph glyph, ButtonState state) {
     QColor color = state == ButtonState::Pressed ? kAccent : colors.glyph;
     if (state == ButtonState::Pressed) face.translate(0, 1);
     if (glyph.text) {
-        DrawText(p, face, QString::fromLatin1(glyph.text), SkinFont(9, true, 108), color);
+        QString text = QString::fromLatin1(glyph.text);
+        DrawText(p, face, text, fittingFont(text, face.width() - 8), color);
     } else {
         DrawSymbol(p, glyph.symbol, face, color);
     }

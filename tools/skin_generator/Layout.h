@@ -10,7 +10,6 @@ namespace skin {
 
 inline constexpr int kWindowWidth = 1000;
 inline constexpr int kWindowHeight = 352;
-inline constexpr int kNarrowWidth = 744;  // the window without its playlist panel
 
 enum class ButtonShape { Round, SmallRound, Wide, Narrow, Nudge };
 
