@@ -12,11 +12,11 @@
 // returns what that first call read, even when the file changed or appeared
 // in between. Empty when the first call found no readable file.
 class OnceReadText {
-public:
+  public:
     OnceReadText(std::function<platform::FolderItem()> folder, std::string fileName);
     const std::string& Text();
 
-private:
+  private:
     std::function<platform::FolderItem()> folder_;
     std::string fileName_;
     bool loaded_ = false;

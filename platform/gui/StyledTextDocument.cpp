@@ -39,6 +39,8 @@ void SetStyledText(QTextDocument& document, const StyledText& text) {
     cursor.endEditBlock();
 }
 
-void SetRtf(QTextDocument& document, std::string_view rtf) { SetStyledText(document, ReadRtf(rtf)); }
+void SetRtf(QTextDocument& document, std::string_view rtf) {
+    SetStyledText(document, ReadRtf(rtf));
+}
 
 }  // namespace platform

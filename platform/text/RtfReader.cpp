@@ -121,19 +121,28 @@ int hexValue(char c) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view in) : in_(in) { out_.paragraphs.emplace_back(); }
 
     StyledText run() {
         while (pos_ < in_.size()) {
             char c = in_[pos_++];
             switch (c) {
-                case '{': openGroup(); break;
-                case '}': closeGroup(); break;
-                case '\\': escape(); break;
+                case '{':
+                    openGroup();
+                    break;
+                case '}':
+                    closeGroup();
+                    break;
+                case '\\':
+                    escape();
+                    break;
                 case '\r':
-                case '\n': break;  // line ends in RTF source carry no meaning
-                default: rawCharacter(static_cast<unsigned char>(c)); break;
+                case '\n':
+                    break;  // line ends in RTF source carry no meaning
+                default:
+                    rawCharacter(static_cast<unsigned char>(c));
+                    break;
             }
         }
         flushSurrogate();
@@ -142,7 +151,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     // ---- groups
 
     void openGroup() {
@@ -241,13 +250,24 @@ private:
         switch (c) {
             case '\\':
             case '{':
-            case '}': character(static_cast<unsigned char>(c)); break;
-            case '~': character(0x00A0); break;
-            case '_': character(0x2011); break;
-            case '*': state_.destination = Destination::Skip; break;
+            case '}':
+                character(static_cast<unsigned char>(c));
+                break;
+            case '~':
+                character(0x00A0);
+                break;
+            case '_':
+                character(0x2011);
+                break;
+            case '*':
+                state_.destination = Destination::Skip;
+                break;
             case '\r':
-            case '\n': paragraph(); break;
-            default: break;  // optional hyphens, index marks and the unknown
+            case '\n':
+                paragraph();
+                break;
+            default:
+                break;  // optional hyphens, index marks and the unknown
         }
     }
 
@@ -271,29 +291,53 @@ private:
         TextStyle& style = state_.style;
         bool on = parameter.value_or(1) != 0;
         switch (k.action) {
-            case Action::Paragraph: paragraph(); break;
-            case Action::LineBreak: character('\n'); break;
-            case Action::Tab: character('\t'); break;
-            case Action::Bold: style.bold = on; break;
-            case Action::Italic: style.italic = on; break;
-            case Action::Underline: style.underline = on; break;
-            case Action::UnderlineOff: style.underline = false; break;
-            case Action::FontSize: style.pointSize = fontSize(parameter); break;
-            case Action::ForeColor: style.color = tableColor(parameter.value_or(0)); break;
-            case Action::Plain: style = TextStyle{}; break;
+            case Action::Paragraph:
+                paragraph();
+                break;
+            case Action::LineBreak:
+                character('\n');
+                break;
+            case Action::Tab:
+                character('\t');
+                break;
+            case Action::Bold:
+                style.bold = on;
+                break;
+            case Action::Italic:
+                style.italic = on;
+                break;
+            case Action::Underline:
+                style.underline = on;
+                break;
+            case Action::UnderlineOff:
+                style.underline = false;
+                break;
+            case Action::FontSize:
+                style.pointSize = fontSize(parameter);
+                break;
+            case Action::ForeColor:
+                style.color = tableColor(parameter.value_or(0));
+                break;
+            case Action::Plain:
+                style = TextStyle{};
+                break;
             case Action::Unicode:
                 if (parameter) unicode(*parameter);
                 break;
             case Action::UnicodeSkipCount:
-                state_.unicodeSkipCount = static_cast<int>(std::clamp(parameter.value_or(1), 0L, 16L));
+                state_.unicodeSkipCount =
+                    static_cast<int>(std::clamp(parameter.value_or(1), 0L, 16L));
                 break;
             case Action::ColorTable:
                 state_.destination = Destination::ColorTable;
                 colors_.clear();
                 beginColorEntry();
                 break;
-            case Action::Character: character(k.character); break;
-            default: break;
+            case Action::Character:
+                character(k.character);
+                break;
+            default:
+                break;
         }
     }
 

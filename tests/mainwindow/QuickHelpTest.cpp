@@ -52,9 +52,10 @@ TEST(QuickHelp, ShipsReadableRtfCoveringThePlayer) {
     EXPECT_EQ(text.find('{'), std::string::npos);
     EXPECT_EQ(text.find('}'), std::string::npos);
     EXPECT_EQ(text.find("Helvetica"), std::string::npos);
-    for (const char* topic : {"Opening a song", "Playing", "Marks and nudges", "Tempo, semitones and cents",
-                              "popup slider", "Knobs and meters", "Loop files", "The playlist",
-                              "Preferences", "Keyboard shortcuts", "Space", "Return", "Esc"})
+    for (const char* topic :
+         {"Opening a song", "Playing", "Marks and nudges", "Tempo, semitones and cents",
+          "popup slider", "Knobs and meters", "Loop files", "The playlist", "Preferences",
+          "Keyboard shortcuts", "Space", "Return", "Esc"})
         EXPECT_NE(text.find(topic), std::string::npos) << topic;
 }
 

@@ -19,6 +19,7 @@ struct Expected {
 };
 
 // Every skin picture with the size its controls show it at.
+// clang-format off
 const Expected kPictures[] = {
     {"ButtonRev.png", 48, 49}, {"ButtonRevHigh.png", 48, 49}, {"ButtonRevDown.png", 48, 49},
     {"ButtonPause.png", 48, 49}, {"ButtonPauseHigh.png", 48, 49}, {"ButtonPauseDown.png", 48, 49},
@@ -47,6 +48,7 @@ const Expected kPictures[] = {
     {"ButtonMask.png", 48, 49}, {"ButtonSmMask.png", 31, 33},
     {"helppic.jpg", 400, 189},
 };
+// clang-format on
 
 QString pathOf(const std::string& file) {
     return QString::fromStdString(platform::ResourcesFolder().Child(file).path().string());
@@ -97,17 +99,18 @@ TEST(SkinArtwork, MasksAreGreyRoundShapes) {
         EXPECT_TRUE(grey) << name;
         // Opaque (white) in the middle, transparent (black) in the corners.
         EXPECT_EQ(qGray(mask.pixel(mask.width() / 2, mask.height() / 2)), 255) << name;
-        for (QPoint corner : {QPoint(0, 0), QPoint(mask.width() - 1, 0), QPoint(0, mask.height() - 1),
-                              QPoint(mask.width() - 1, mask.height() - 1)})
+        for (QPoint corner :
+             {QPoint(0, 0), QPoint(mask.width() - 1, 0), QPoint(0, mask.height() - 1),
+              QPoint(mask.width() - 1, mask.height() - 1)})
             EXPECT_EQ(qGray(mask.pixel(corner)), 0) << name;
     }
 }
 
 struct Faces {
     const char* normal;
-    const char* lit;      // nullptr: the normal face is also the lit one
+    const char* lit;  // nullptr: the normal face is also the lit one
     const char* pressed;
-    const char* mask;     // nullptr: shown unmasked
+    const char* mask;  // nullptr: shown unmasked
 };
 
 // The faces of the 26 skin buttons (the steppers and the nudges share theirs).
@@ -151,7 +154,8 @@ TEST(SkinArtwork, LitAndPressedFacesStandOut) {
     // The steppers, the nudges and the transport keys each tell their symbols apart.
     EXPECT_GT(differingShare(load("ButtonSmMinus.png"), load("ButtonSmPluss.png")), 0.01);
     EXPECT_GT(differingShare(load("ButtonFramePlus.png"), load("ButtonFrameMinus.png")), 0.01);
-    const char* transport[] = {"ButtonRev", "ButtonPause", "ButtonPlay", "ButtonMarks", "ButtonRep"};
+    const char* transport[] = {"ButtonRev", "ButtonPause", "ButtonPlay", "ButtonMarks",
+                               "ButtonRep"};
     for (const char* a : transport)
         for (const char* b : transport)
             if (a != b) {
@@ -178,15 +182,16 @@ TEST(SkinArtwork, BackdropLeavesTheLabelsAndListADarkEmptyGround) {
     QImage backdrop = load("background.png");
     ASSERT_FALSE(backdrop.isNull());
     const QRect clear[] = {
-        {29, 24, 417, 19},  {30, 46, 309, 26},  {308, 47, 139, 23}, {380, 179, 68, 20},
-        {379, 261, 68, 20}, {379, 304, 68, 21}, {140, 261, 78, 20}, {140, 304, 78, 21},
+        {29, 24, 417, 19},  {30, 46, 309, 26},   {308, 47, 139, 23}, {380, 179, 68, 20},
+        {379, 261, 68, 20}, {379, 304, 68, 21},  {140, 261, 78, 20}, {140, 304, 78, 21},
         {29, 76, 418, 44},  {764, 33, 211, 263},
     };
     for (const QRect& r : clear) {
         QRgb first = backdrop.pixel(r.topLeft());
         bool even = true;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) even = even && backdrop.pixel(x, y) == first;
+            for (int x = r.left(); x <= r.right(); ++x)
+                even = even && backdrop.pixel(x, y) == first;
         EXPECT_TRUE(even) << "something is drawn under the control at " << r.x() << "," << r.y();
         EXPECT_LT(qGray(first), 40) << r.x() << "," << r.y();
     }

@@ -46,8 +46,9 @@ TEST(RtfReader, ParagraphsLineBreaksAndTabs) {
 }
 
 TEST(RtfReader, CharacterStylesFollowGroupsAndSwitches) {
-    StyledText t = ReadRtf(R"({\rtf1 plain {\b bold {\i both} bold2} after\i it\i0  up\ul under\ulnone  no\ul0 )"
-                           R"(\b b1\b0  b0 \plain\fs40 big\fs  norm})");
+    StyledText t = ReadRtf(
+        R"({\rtf1 plain {\b bold {\i both} bold2} after\i it\i0  up\ul under\ulnone  no\ul0 )"
+        R"(\b b1\b0  b0 \plain\fs40 big\fs  norm})");
     EXPECT_FALSE(runWith(t, "plain").style.bold);
     EXPECT_TRUE(runWith(t, "bold").style.bold);
     EXPECT_TRUE(runWith(t, "both").style.bold);
@@ -69,9 +70,9 @@ TEST(RtfReader, CharacterStylesFollowGroupsAndSwitches) {
 }
 
 TEST(RtfReader, ColourTableAndTextColour) {
-    StyledText t = ReadRtf(
-        R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green139\blue157;\green255;})"
-        R"(auto \cf1 red \cf2 teal \cf3 green \cf0 back \cf9 beyond})");
+    StyledText t =
+        ReadRtf(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green139\blue157;\green255;})"
+                R"(auto \cf1 red \cf2 teal \cf3 green \cf0 back \cf9 beyond})");
     EXPECT_FALSE(runWith(t, "auto").style.color.has_value());
     EXPECT_EQ(runWith(t, "red").style.color, 0xFF0000u);
     EXPECT_EQ(runWith(t, "teal").style.color, 0x008B9Du);
@@ -88,9 +89,9 @@ TEST(RtfReader, Escapes) {
     } cases[] = {
         {R"({\rtf1 caf\'e9})", "caf\u00e9"},
         {R"({\rtf1 \'80 \'93q\'94})", "\u20ac \u201cq\u201d"},  // the 1252 code page
-        {R"({\rtf1 \'4})", ""},                                   // truncated hex
+        {R"({\rtf1 \'4})", ""},                                 // truncated hex
         {R"({\rtf1 \'zz})", "zz"},
-        {R"({\rtf1 \u8364?5})", "\u20ac5"},       // one stand-in skipped
+        {R"({\rtf1 \u8364?5})", "\u20ac5"},        // one stand-in skipped
         {R"({\rtf1\uc2 \u8364 xy!})", "\u20ac!"},  // two skipped
         {R"({\rtf1\uc0 \u233 x})", "\u00e9x"},
         {R"({\rtf1 \u-10179?\u-8704?})", "\U0001F600"},  // a surrogate pair
@@ -106,11 +107,11 @@ TEST(RtfReader, Escapes) {
 }
 
 TEST(RtfReader, SkipsFontTablesAndOtherDestinations) {
-    StyledText t = ReadRtf(
-        R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Helvetica;}{\f1 Times;}})"
-        R"({\stylesheet{\s0 Normal;}}{\info{\title Secret}{\author Me}})"
-        R"({\*\generator Some Writer;}{\*\unknown {nested} text}{\pict\pngblip 89504e47})"
-        R"(\f0 Visible{\field{\*\fldinst HYPERLINK "x"}{\fldrslt  link}} end})");
+    StyledText t =
+        ReadRtf(R"({\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Helvetica;}{\f1 Times;}})"
+                R"({\stylesheet{\s0 Normal;}}{\info{\title Secret}{\author Me}})"
+                R"({\*\generator Some Writer;}{\*\unknown {nested} text}{\pict\pngblip 89504e47})"
+                R"(\f0 Visible{\field{\*\fldinst HYPERLINK "x"}{\fldrslt  link}} end})");
     EXPECT_EQ(t.PlainText(), "Visible link end");
 }
 
@@ -136,7 +137,8 @@ TEST(RtfReader, MalformedInputNeverFails) {
 
 TEST(RtfReader, DeepNestingKeepsTheOuterStyle) {
     const int depth = 100000;
-    std::string rtf = "{\\rtf1\\b " + std::string(depth, '{') + "\\b0 x" + std::string(depth, '}') + "y}";
+    std::string rtf =
+        "{\\rtf1\\b " + std::string(depth, '{') + "\\b0 x" + std::string(depth, '}') + "y}";
     StyledText t = ReadRtf(rtf);
     EXPECT_EQ(t.PlainText(), "xy");
     EXPECT_FALSE(runWith(t, "x").style.bold);

@@ -29,8 +29,9 @@ TEST(StyledTextDocument, RtfBecomesBlocksAndFormats) {
     ensureGuiApplication();
     QTextDocument doc;
     doc.setPlainText("old content");
-    platform::SetRtf(doc, R"({\rtf1{\colortbl;\red0\green139\blue157;})"
-                          R"({\b\fs32 Title}\par plain {\i it} {\ul u} {\cf1 teal}\line next\par})");
+    platform::SetRtf(doc,
+                     R"({\rtf1{\colortbl;\red0\green139\blue157;})"
+                     R"({\b\fs32 Title}\par plain {\i it} {\ul u} {\cf1 teal}\line next\par})");
     ASSERT_EQ(doc.blockCount(), 2);
     EXPECT_EQ(doc.firstBlock().text(), "Title");
     QString second = doc.lastBlock().text();

@@ -12,12 +12,12 @@ namespace {
 
 // Raised sections holding the controls.
 constexpr std::array<QRect, 6> kModules = {{
-    {10, 142, 280, 82},   // transport
-    {10, 228, 68, 116},   // menu, load, save
-    {86, 228, 204, 116},  // marks
-    {298, 142, 164, 202}, // tempo and pitch
-    {470, 12, 266, 332},  // tone, volume, pan and the meters
-    {752, 12, 238, 332},  // playlist
+    {10, 142, 280, 82},    // transport
+    {10, 228, 68, 116},    // menu, load, save
+    {86, 228, 204, 116},   // marks
+    {298, 142, 164, 202},  // tempo and pitch
+    {470, 12, 266, 332},   // tone, volume, pan and the meters
+    {752, 12, 238, 332},   // playlist
 }};
 
 constexpr QRect kDisplay{20, 12, 436, 122};
@@ -195,9 +195,7 @@ void drawMeters(QPainter& p, const QImage& greyLight) {
     p.restore();
 }
 
-void drawPlaylistPanel(QPainter& p) {
-    DrawScreen(p, kPlaylistList.adjusted(-2, -2, 2, 2), 3);
-}
+void drawPlaylistPanel(QPainter& p) { DrawScreen(p, kPlaylistList.adjusted(-2, -2, 2, 2), 3); }
 
 }  // namespace
 

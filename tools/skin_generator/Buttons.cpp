@@ -18,10 +18,12 @@ struct FaceColors {
 
 FaceColors faceColors(ButtonState state) {
     switch (state) {
-        case ButtonState::Lit: return {kLitFaceTop, kLitFaceBottom, kGlyphLit};
+        case ButtonState::Lit:
+            return {kLitFaceTop, kLitFaceBottom, kGlyphLit};
         case ButtonState::Pressed:
             return {kFaceBottom.darker(135), kFaceTop.darker(115), kGlyphPressed};
-        case ButtonState::Normal: break;
+        case ButtonState::Normal:
+            break;
     }
     return {kFaceTop, kFaceBottom, kGlyph};
 }
@@ -129,7 +131,8 @@ QImage RectButton(QSize size, Glyph glyph, ButtonState state) {
     FillGradientRect(p, inner, 3.5, colors.top, colors.bottom);
     if (state == ButtonState::Pressed) {
         p.setPen(QPen(QColor(0, 0, 0, 140), 1.5));
-        p.drawLine(QPointF(inner.left() + 3, inner.top() + 1), QPointF(inner.right() - 3, inner.top() + 1));
+        p.drawLine(QPointF(inner.left() + 3, inner.top() + 1),
+                   QPointF(inner.right() - 3, inner.top() + 1));
     } else {
         p.setPen(QPen(QColor(255, 255, 255, 50), 1));
         p.drawLine(QPointF(inner.left() + 3, inner.top() + 0.5),

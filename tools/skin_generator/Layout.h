@@ -23,6 +23,7 @@ struct ButtonPlace {
     const char* pressed;
 };
 
+// clang-format off
 inline constexpr std::array<ButtonPlace, 26> kButtons = {{
     {0, {18, 157, 48, 49}, ButtonShape::Round, "ButtonRev", "ButtonRevHigh", "ButtonRevDown"},
     {1, {66, 157, 48, 49}, ButtonShape::Round, "ButtonPause", "ButtonPauseHigh", "ButtonPauseDown"},
@@ -51,6 +52,7 @@ inline constexpr std::array<ButtonPlace, 26> kButtons = {{
     {24, {218, 305, 19, 9}, ButtonShape::Nudge, "ButtonFramePlus", "ButtonFramePlus", "ButtonFramePlusDown"},
     {25, {218, 315, 19, 9}, ButtonShape::Nudge, "ButtonFrameMinus", "ButtonFrameMinus", "ButtonFrameMinusDown"},
 }};
+// clang-format on
 
 // The labels that show text on the backdrop (all but the hidden one).
 struct LabelPlace {
@@ -63,7 +65,11 @@ struct LabelPlace {
 
 inline const std::array<LabelPlace, 8> kLabels = {{
     {"labTrackName", {29, 24, 417, 19}, 14, Qt::AlignLeft, "Filename: <none loaded>"},
-    {"labTrackInfo", {30, 46, 309, 26}, 10, Qt::AlignLeft, "Sample Rate: 44100 Hz\nSample Size: 16 bit"},
+    {"labTrackInfo",
+     {30, 46, 309, 26},
+     10,
+     Qt::AlignLeft,
+     "Sample Rate: 44100 Hz\nSample Size: 16 bit"},
     {"labPosition", {308, 47, 139, 23}, 20, Qt::AlignRight, "00:01:23.12"},
     {"labTempo", {380, 179, 68, 20}, 12, Qt::AlignHCenter, "100%"},
     {"labSemi", {379, 261, 68, 20}, 12, Qt::AlignHCenter, "0"},

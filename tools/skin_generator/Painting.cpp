@@ -18,7 +18,8 @@ QFont SkinFont(int pixelSize, bool bold, int spacingPercent) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setLetterSpacing(QFont::PercentageSpacing, spacingPercent);
-    if (spacingPercent > 100) font.setWordSpacing(pixelSize * 0.25);  // keeps spaced capitals' words apart
+    if (spacingPercent > 100)
+        font.setWordSpacing(pixelSize * 0.25);  // keeps spaced capitals' words apart
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }

@@ -59,8 +59,8 @@ QImage PreviewWindow(const PictureSet& set) {
     for (int i = 0; i <= 18; ++i) p.drawImage(kVuLeftX, vuLightTop(i), i == 18 ? yellow : green);
     for (int i = 0; i <= 15; ++i) p.drawImage(kVuRightX, vuLightTop(i), i == 15 ? yellow : green);
     for (const LabelPlace& l : kLabels) {
-        DrawText(p, l.rect, QString::fromLatin1(l.sample), SkinFont(l.textSize, false),
-                 kCaption, l.align | Qt::AlignTop);
+        DrawText(p, l.rect, QString::fromLatin1(l.sample), SkinFont(l.textSize, false), kCaption,
+                 l.align | Qt::AlignTop);
     }
     return out;
 }

@@ -64,7 +64,8 @@ QString png(const QString& name) { return name + QStringLiteral(".png"); }
 
 void addRound(std::vector<SkinPicture>& out, const RoundFamily& f, QSize size) {
     QString base = QString::fromLatin1(f.name);
-    out.push_back({png(base), size, [=] { return RoundButton(size, f.symbol, ButtonState::Normal); }});
+    out.push_back(
+        {png(base), size, [=] { return RoundButton(size, f.symbol, ButtonState::Normal); }});
     if (f.hasLit)
         out.push_back({png(base + "High"), size,
                        [=] { return RoundButton(size, f.symbol, ButtonState::Lit); }});
@@ -82,7 +83,8 @@ void addRect(std::vector<SkinPicture>& out, const RectFamily& f) {
 
 void addNudges(std::vector<SkinPicture>& out) {
     for (bool plus : {true, false}) {
-        QString base = plus ? QStringLiteral("ButtonFramePlus") : QStringLiteral("ButtonFrameMinus");
+        QString base =
+            plus ? QStringLiteral("ButtonFramePlus") : QStringLiteral("ButtonFrameMinus");
         out.push_back({png(base), kNudgeSize,
                        [=] { return NudgeButton(kNudgeSize, plus, ButtonState::Normal); }});
         out.push_back({png(base + "Down"), kNudgeSize,
@@ -91,10 +93,12 @@ void addNudges(std::vector<SkinPicture>& out) {
 }
 
 void addLightsAndKnobs(std::vector<SkinPicture>& out) {
-    out.push_back({png("LightsGreen"), kLightSize, [] { return Light(kLightSize, kLightGreen, true); }});
+    out.push_back(
+        {png("LightsGreen"), kLightSize, [] { return Light(kLightSize, kLightGreen, true); }});
     out.push_back(
         {png("LightsYellow"), kLightSize, [] { return Light(kLightSize, kLightYellow, true); }});
-    out.push_back({png("LightsGrey"), kLightSize, [] { return Light(kLightSize, kLightOff, false); }});
+    out.push_back(
+        {png("LightsGrey"), kLightSize, [] { return Light(kLightSize, kLightOff, false); }});
     const QSize tall{27, 67}, wide{54, 22}, popup{15, 37};
     out.push_back({png("SliderRed"), tall, [=] { return FaderCap(tall, kKnobRed, true); }});
     out.push_back({png("SliderGrey"), tall, [=] { return FaderCap(tall, kKnobWhite, true); }});
@@ -104,9 +108,10 @@ void addLightsAndKnobs(std::vector<SkinPicture>& out) {
 
 void addBackgroundsAndMasks(std::vector<SkinPicture>& out) {
     const QSize window{kWindowWidth, kWindowHeight};
-    out.push_back({png("background"), window,
-                   [] { return Backdrop(Light(kLightSize, kLightOff, false)); }});
-    out.push_back({png("sliderbackground"), kSliderWindow, [] { return SliderBackground(kSliderWindow); }});
+    out.push_back(
+        {png("background"), window, [] { return Backdrop(Light(kLightSize, kLightOff, false)); }});
+    out.push_back(
+        {png("sliderbackground"), kSliderWindow, [] { return SliderBackground(kSliderWindow); }});
     out.push_back({png("ButtonMask"), kTransportSize, [] { return RoundMask(kTransportSize); }});
     out.push_back({png("ButtonSmMask"), kSmallSize, [] { return RoundMask(kSmallSize); }});
     const QSize help{400, 189};

@@ -71,8 +71,12 @@ void DrawSymbol(QPainter& p, Symbol symbol, const QRectF& r, const QColor& color
     const QPointF c = r.center();
     const double s = std::min(r.width(), r.height());
     switch (symbol) {
-        case Symbol::Play: triangle(p, c + QPointF(s * 0.04, 0), s * 0.40, 1); break;
-        case Symbol::Reverse: triangle(p, c - QPointF(s * 0.04, 0), s * 0.40, -1); break;
+        case Symbol::Play:
+            triangle(p, c + QPointF(s * 0.04, 0), s * 0.40, 1);
+            break;
+        case Symbol::Reverse:
+            triangle(p, c - QPointF(s * 0.04, 0), s * 0.40, -1);
+            break;
         case Symbol::Pause:
             bar(p, c - QPointF(s * 0.1, 0), s * 0.12, s * 0.38);
             bar(p, c + QPointF(s * 0.1, 0), s * 0.12, s * 0.38);
@@ -84,8 +88,12 @@ void DrawSymbol(QPainter& p, Symbol symbol, const QRectF& r, const QColor& color
             triangle(p, c + QPointF(s * 0.025, 0), s * 0.26, 1);
             break;
         }
-        case Symbol::Repeat: repeat(p, c, s, color); break;
-        case Symbol::Minus: bar(p, c, s * 0.4, std::max(2.0, s * 0.1)); break;
+        case Symbol::Repeat:
+            repeat(p, c, s, color);
+            break;
+        case Symbol::Minus:
+            bar(p, c, s * 0.4, std::max(2.0, s * 0.1));
+            break;
         case Symbol::Plus:
             bar(p, c, s * 0.4, std::max(2.0, s * 0.1));
             bar(p, c, std::max(2.0, s * 0.1), s * 0.4);
@@ -97,8 +105,12 @@ void DrawSymbol(QPainter& p, Symbol symbol, const QRectF& r, const QColor& color
             p.drawLine(c + QPointF(-d, d), c + QPointF(d, -d));
             break;
         }
-        case Symbol::MarkIn: word(p, r, "IN", s, color); break;
-        case Symbol::MarkOut: word(p, r, "OUT", s, color); break;
+        case Symbol::MarkIn:
+            word(p, r, "IN", s, color);
+            break;
+        case Symbol::MarkOut:
+            word(p, r, "OUT", s, color);
+            break;
         case Symbol::Previous:
             bar(p, c - QPointF(s * 0.15, 0), s * 0.07, s * 0.32);
             triangle(p, c + QPointF(s * 0.05, 0), s * 0.32, -1);

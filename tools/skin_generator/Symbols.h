@@ -8,11 +8,11 @@
 namespace skin {
 
 enum class Symbol {
-    Reverse,   // play backwards: a triangle pointing left
-    Pause,     // two bars
-    Play,      // a triangle pointing right
-    Marks,     // a play triangle between the marks' brackets
-    Repeat,    // a circling arrow
+    Reverse,  // play backwards: a triangle pointing left
+    Pause,    // two bars
+    Play,     // a triangle pointing right
+    Marks,    // a play triangle between the marks' brackets
+    Repeat,   // a circling arrow
     Minus,
     Plus,
     Clear,     // a cross

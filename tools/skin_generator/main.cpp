@@ -41,9 +41,11 @@ int main(int argc, char** argv) {
         preview = args.at(at + 1);
         args.remove(at, 2);
     }
-    if (args.size() != 1) return fail(QStringLiteral("usage: skin_generator OUTDIR [--preview FILE.png]"));
+    if (args.size() != 1)
+        return fail(QStringLiteral("usage: skin_generator OUTDIR [--preview FILE.png]"));
     QDir out(args.first());
-    if (!out.mkpath(QStringLiteral("."))) return fail(QStringLiteral("cannot create ") + out.path());
+    if (!out.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot create ") + out.path());
 
     skin::PictureSet drawn;
     for (const skin::SkinPicture& picture : skin::AllPictures()) {
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
     if (!preview.isEmpty()) {
         QString sheet = preview;
         sheet.replace(QStringLiteral(".png"), QStringLiteral("-sheet.png"));
-        if (!save(skin::PreviewWindow(drawn), preview) || !save(skin::PreviewSheet(drawn, 3), sheet))
+        if (!save(skin::PreviewWindow(drawn), preview) ||
+            !save(skin::PreviewSheet(drawn, 3), sheet))
             return fail(QStringLiteral("cannot write the preview"));
     }
     return 0;
