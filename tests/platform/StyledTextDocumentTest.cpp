@@ -1,22 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <memory>
 
 #include "platform/gui/StyledTextDocument.h"
+#include "tests/support/QtTestApp.h"
 
 namespace {
-
-// Text documents measure fonts, which needs the GUI application object.
-void ensureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) static QGuiApplication app(argc, argv);
-}
 
 // The character format of the character at pos.
 QTextCharFormat formatAt(QTextDocument& doc, int pos) {
@@ -26,7 +17,7 @@ QTextCharFormat formatAt(QTextDocument& doc, int pos) {
 }
 
 TEST(StyledTextDocument, RtfBecomesBlocksAndFormats) {
-    ensureGuiApplication();
+    testsupport::ensureQtApp();  // text documents measure fonts
     QTextDocument doc;
     doc.setPlainText("old content");
     platform::SetRtf(doc,
@@ -52,7 +43,7 @@ TEST(StyledTextDocument, RtfBecomesBlocksAndFormats) {
 }
 
 TEST(StyledTextDocument, EmptyAndJunkGiveAnEmptyOrPlainDocument) {
-    ensureGuiApplication();
+    testsupport::ensureQtApp();  // text documents measure fonts
     QTextDocument doc;
     doc.setPlainText("old");
     platform::SetRtf(doc, "");
