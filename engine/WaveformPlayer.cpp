@@ -1,0 +1,30 @@
+#include "engine/WaveformPlayer.h"
+
+#include <algorithm>
+
+#include "platform/media/Movie.h"
+
+WaveformPlayer::WaveformPlayer() {
+    BitSize = 8;
+    isPlaying = false;
+}
+
+void WaveformPlayer::SetMovie(std::shared_ptr<platform::Movie> movie) {
+    movie_ = std::move(movie);
+    position_ = 0;
+}
+
+double WaveformPlayer::Duration() const { return movie_ ? movie_->DurationMBS() : 0.0; }
+
+void WaveformPlayer::SetPosition(double seconds) {
+    if (!movie_ || !(seconds > 0)) {
+        position_ = 0;
+        return;
+    }
+    position_ = std::min(seconds, Duration());
+}
+
+void WaveformPlayer::SetPlayerPosition(double fraction, double songDuration) {
+    double target = fraction * songDuration;
+    if (position_ != target) SetPosition(target);
+}

@@ -1,0 +1,96 @@
+#include "platform/media/FfmpegInput.h"
+
+#include <mutex>
+#include <system_error>
+
+namespace platform::ffmpeg {
+
+namespace {
+
+// The program keeps no log: FFmpeg's own messages about damaged files would
+// only clutter the terminal.
+void SilenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+}  // namespace
+
+FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) {
+    SilenceLibraryLog();
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        SetReason(reason, "The file does not exist.");
+        return nullptr;
+    }
+    if (std::filesystem::is_directory(status)) {
+        SetReason(reason, "It is a folder, not a file.");
+        return nullptr;
+    }
+    // Pipes and devices could block the reader forever.
+    if (!std::filesystem::is_regular_file(status)) {
+        SetReason(reason, "It is not a regular file.");
+        return nullptr;
+    }
+    if (std::filesystem::file_size(path, ec) == 0 || ec) {
+        SetReason(reason, "The file is empty.");
+        return nullptr;
+    }
+    AVFormatContext* raw = nullptr;
+    int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (err < 0) {
+        SetReason(reason, "The file is not a song or movie that can be read (" + ErrorText(err) + ").");
+        return nullptr;
+    }
+    FormatPtr container(raw);
+    err = avformat_find_stream_info(container.get(), nullptr);
+    if (err < 0) {
+        SetReason(reason, "The file's streams cannot be read (" + ErrorText(err) + ").");
+        return nullptr;
+    }
+    return container;
+}
+
+int SoundStreamIndex(const AVFormatContext& container) {
+    int first = -1;
+    for (unsigned i = 0; i < container.nb_streams; ++i) {
+        const AVStream& stream = *container.streams[i];
+        if (stream.codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+        if (stream.disposition & AV_DISPOSITION_DEFAULT) return static_cast<int>(i);
+        if (first < 0) first = static_cast<int>(i);
+    }
+    return first;
+}
+
+bool IsAttachedPicture(const AVStream& stream) {
+    return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
+
+CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec) {
+        SetReason(reason, "The sound's format (" +
+                              std::string(avcodec_get_name(stream.codecpar->codec_id)) +
+                              ") cannot be decoded.");
+        return nullptr;
+    }
+    CodecPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder) {
+        SetReason(reason, "Out of memory.");
+        return nullptr;
+    }
+    int err = avcodec_parameters_to_context(decoder.get(), stream.codecpar);
+    if (err >= 0) {
+        decoder->pkt_timebase = stream.time_base;
+        decoder->thread_count = 1;
+        err = avcodec_open2(decoder.get(), codec, nullptr);
+    }
+    if (err < 0) {
+        SetReason(reason, "The sound's decoder cannot start (" + ErrorText(err) + ").");
+        return nullptr;
+    }
+    return decoder;
+}
+
+}  // namespace platform::ffmpeg

@@ -1,0 +1,154 @@
+// Movies on FFmpeg: a file's tracks as read from its container, its exact
+// duration and its sound as spans of 16-bit PCM.
+
+#include <cmath>
+#include <mutex>
+
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/FfmpegInput.h"
+#include "platform/media/FfmpegTrack.h"
+#include "platform/media/Movie.h"
+#include "platform/media/SoundDuration.h"
+#include "platform/media/SpanReader.h"
+
+namespace platform {
+
+namespace {
+
+using ffmpeg::FfmpegTrack;
+
+// The format of a sound stream as stored: plain PCM tells its sample size,
+// every other codec counts as 16 bits.
+SoundSampleDescription DescribeSound(const AVCodecParameters& sound) {
+    SoundSampleDescription d;
+    d.ChannelCount = sound.ch_layout.nb_channels;
+    d.SampleRate = sound.sample_rate;
+    bool pcm = sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    int bits = pcm ? av_get_exact_bits_per_sample(sound.codec_id) : 0;
+    d.SampleSize = bits > 0 ? bits : 16;
+    return d;
+}
+
+// The movie's tracks: every sound stream and every video stream, in the
+// order of the file, and among them the track of the sound the movie plays.
+// Cover art, subtitles, data and attachments are no tracks.
+struct TrackList {
+    std::vector<std::shared_ptr<Track>> tracks;
+    std::shared_ptr<Track> sound;
+};
+
+TrackList ReadTracks(const AVFormatContext& container, int soundIndex) {
+    TrackList list;
+    for (unsigned i = 0; i < container.nb_streams; ++i) {
+        const AVStream& stream = *container.streams[i];
+        std::shared_ptr<Track> track;
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            track = std::make_shared<FfmpegTrack>(DescribeSound(*stream.codecpar));
+        } else if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                   !ffmpeg::IsAttachedPicture(stream)) {
+            track = std::make_shared<FfmpegTrack>();
+        }
+        if (!track) continue;
+        if (static_cast<int>(i) == soundIndex) list.sound = track;
+        list.tracks.push_back(std::move(track));
+    }
+    return list;
+}
+
+class FfmpegMovie : public Movie {
+public:
+    FfmpegMovie(FolderItem file, int quality, std::vector<std::shared_ptr<Track>> tracks,
+                std::shared_ptr<Track> sound)
+        : file_(std::move(file)), tracks_(std::move(tracks)), sound_(std::move(sound)) {
+        quality_ = quality;
+    }
+
+    const FolderItem& File() const override { return file_; }
+    int TrackCountMBS() const override { return static_cast<int>(tracks_.size()); }
+
+    std::shared_ptr<Track> GetTrackIndexMBS(int index) const override {
+        if (index < 1 || index > TrackCountMBS()) return nullptr;
+        return tracks_[static_cast<std::size_t>(index - 1)];
+    }
+
+    std::shared_ptr<Track> SoundTrack() const override { return sound_; }
+
+    double DurationMBS() override {
+        std::lock_guard lock(mutex_);
+        return DurationLocked();
+    }
+
+    std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
+                                                             int channels, int /*sampleSize*/,
+                                                             double rate) override {
+        if (!(start >= 0) || !(length > 0) || channels < 0 || channels > kMaxChannels ||
+            !(rate >= 0) || rate > kMaxRate) {
+            return std::nullopt;
+        }
+        std::lock_guard lock(mutex_);
+        if (duration_ && start >= *duration_) return std::nullopt;
+        const auto description = sound_->MediaSampleDescription(1);
+        int wantChannels = channels ? channels : description->ChannelCount;
+        int wantRate = static_cast<int>(std::lround(rate ? rate : description->SampleRate));
+        if (wantRate <= 0) return std::nullopt;
+        if (!reader_ || reader_->channels() != wantChannels || reader_->rate() != wantRate) {
+            reader_ = std::make_unique<ffmpeg::SpanReader>(file_.path(), wantChannels, wantRate);
+        }
+        // Both ends in whole frames, so that spans read one after another join exactly.
+        auto first = static_cast<std::int64_t>(std::llround(start * wantRate));
+        auto stop = static_cast<std::int64_t>(std::llround((start + length) * wantRate));
+        return reader_->Read(first, stop - first);
+    }
+
+    std::unique_ptr<AudioDecoder> OpenDecoder(int channels, int rate,
+                                              std::string* reason) const override {
+        return AudioDecoder::Open(file_.path(), channels, rate, reason);
+    }
+
+private:
+    static constexpr int kMaxChannels = 64;
+    static constexpr double kMaxRate = 768000;
+
+    double DurationLocked() {
+        if (!duration_) duration_ = ffmpeg::MeasureSoundDuration(file_.path()).value_or(0.0);
+        return *duration_;
+    }
+
+    FolderItem file_;
+    std::vector<std::shared_ptr<Track>> tracks_;
+    std::shared_ptr<Track> sound_;
+    std::mutex mutex_;  // the duration and the span reader may be asked from two threads
+    std::optional<double> duration_;
+    std::unique_ptr<ffmpeg::SpanReader> reader_;
+};
+
+}  // namespace
+
+std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::string* reason) {
+    if (file.isNil()) {
+        ffmpeg::SetReason(reason, "No file was given.");
+        return nullptr;
+    }
+    auto container = ffmpeg::OpenContainer(file.path(), reason);
+    if (!container) return nullptr;
+    int soundIndex = ffmpeg::SoundStreamIndex(*container);
+    if (soundIndex < 0) {
+        ffmpeg::SetReason(reason, "The file has no sound.");
+        return nullptr;
+    }
+    const AVStream& soundStream = *container->streams[soundIndex];
+    auto description = DescribeSound(*soundStream.codecpar);
+    if (description.ChannelCount <= 0 || description.SampleRate <= 0) {
+        ffmpeg::SetReason(reason, "The sound's channel count or rate is unknown.");
+        return nullptr;
+    }
+    if (!ffmpeg::OpenStreamDecoder(soundStream, reason)) return nullptr;
+
+    auto list = ReadTracks(*container, soundIndex);
+    return std::make_shared<FfmpegMovie>(file, quality, std::move(list.tracks),
+                                         std::move(list.sound));
+}
+
+std::string NameExtensionMBS(const FolderItem& file) { return file.Extension(); }
+
+}  // namespace platform

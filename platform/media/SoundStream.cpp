@@ -1,0 +1,328 @@
+#include "platform/media/SoundStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/media/FfmpegInput.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace platform::ffmpeg {
+
+namespace {
+
+// A decoder that keeps failing without asking for more input is stuck; give
+// up on it rather than spin.
+constexpr int kMaxFailuresInARow = 64;
+
+// A copy of a channel layout with a known order, so the resampler can mix it.
+void CopyKnownLayout(const AVChannelLayout& in, AVChannelLayout* out) {
+    av_channel_layout_uninit(out);
+    if (in.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(out, in.nb_channels);
+    } else {
+        av_channel_layout_copy(out, &in);
+    }
+}
+
+AVSampleFormat OutputFormat(SampleKind kind) {
+    return kind == SampleKind::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
+}
+
+}  // namespace
+
+// One pass through the file: its container, decoder and resampler.
+struct SoundStream::Pass {
+    FormatPtr container;
+    CodecPtr decoder;
+    PacketPtr packet{av_packet_alloc()};
+    FramePtr frame{av_frame_alloc()};
+    ResamplerPtr resampler;
+    int streamIndex = -1;
+    // The input the resampler was made for.
+    AVSampleFormat inFormat = AV_SAMPLE_FMT_NONE;
+    int inRate = 0;
+    AVChannelLayout inLayout{};
+    AVChannelLayout outLayout{};
+    std::vector<const std::uint8_t*> inPlanes;
+    bool demuxEnded = false;
+    bool decoderDrained = false;
+    bool resamplerFlushed = false;
+    // After a seek: the position in seconds before which decoded sound is
+    // passed over; negative when none.
+    double dropBefore = -1;
+
+    ~Pass() {
+        av_channel_layout_uninit(&inLayout);
+        av_channel_layout_uninit(&outLayout);
+    }
+    const AVStream& stream() const { return *container->streams[streamIndex]; }
+
+    bool MakeResampler(const AVFrame& f, int outChannels, int outRate, AVSampleFormat outFormat) {
+        CopyKnownLayout(f.ch_layout, &inLayout);
+        inFormat = static_cast<AVSampleFormat>(f.format);
+        inRate = f.sample_rate;
+        av_channel_layout_uninit(&outLayout);
+        if (outChannels == inLayout.nb_channels) {
+            av_channel_layout_copy(&outLayout, &inLayout);
+        } else {
+            av_channel_layout_default(&outLayout, outChannels);
+        }
+        SwrContext* raw = nullptr;
+        if (swr_alloc_set_opts2(&raw, &outLayout, outFormat, outRate, &inLayout, inFormat, inRate,
+                                0, nullptr) < 0) {
+            return false;
+        }
+        resampler.reset(raw);
+        // A mono song spread over two channels plays at its own loudness on both.
+        if (inLayout.nb_channels == 1) av_opt_set_double(raw, "center_mix_level", 1.0, 0);
+        if (swr_init(raw) < 0) {
+            resampler.reset();
+            return false;
+        }
+        resamplerFlushed = false;
+        return true;
+    }
+
+    bool ResamplerFits(const AVFrame& f) const {
+        if (!resampler || f.format != inFormat || f.sample_rate != inRate) return false;
+        if (f.ch_layout.nb_channels != inLayout.nb_channels) return false;
+        return f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+               av_channel_layout_compare(&f.ch_layout, &inLayout) == 0;
+    }
+};
+
+SoundStream::SoundStream(std::filesystem::path path, SampleKind kind, int channels, int rate)
+    : path_(std::move(path)), kind_(kind), wantedChannels_(channels), wantedRate_(rate) {}
+
+SoundStream::~SoundStream() = default;
+
+std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& path, SampleKind kind,
+                                               int channels, int rate, std::string* reason) {
+    if (channels < 0 || channels > 64 || rate < 0) {
+        SetReason(reason, "The requested channel count or rate is not possible.");
+        return nullptr;
+    }
+    std::unique_ptr<SoundStream> stream(new SoundStream(path, kind, channels, rate));
+    if (!stream->Start(reason)) return nullptr;
+    return stream;
+}
+
+bool SoundStream::Start(std::string* reason) {
+    auto pass = std::make_unique<Pass>();
+    if (!pass->packet || !pass->frame) {
+        SetReason(reason, "Out of memory.");
+        return false;
+    }
+    pass->container = OpenContainer(path_, reason);
+    if (!pass->container) return false;
+    pass->streamIndex = SoundStreamIndex(*pass->container);
+    if (pass->streamIndex < 0) {
+        SetReason(reason, "The file has no sound.");
+        return false;
+    }
+    pass->decoder = OpenStreamDecoder(pass->stream(), reason);
+    if (!pass->decoder) return false;
+    int nativeChannels = pass->decoder->ch_layout.nb_channels;
+    int nativeRate = pass->decoder->sample_rate;
+    if (nativeChannels <= 0 || nativeRate <= 0) {
+        SetReason(reason, "The sound's channel count or rate is unknown.");
+        return false;
+    }
+    // Every pass keeps the output format of the first one.
+    if (channels_ == 0) {
+        channels_ = wantedChannels_ ? wantedChannels_ : nativeChannels;
+        rate_ = wantedRate_ ? wantedRate_ : nativeRate;
+        frameBytes_ = static_cast<std::size_t>(channels_) *
+                      static_cast<std::size_t>(av_get_bytes_per_sample(OutputFormat(kind_)));
+    }
+    // Only streams the demuxer has to deliver: the others are read and dropped.
+    for (unsigned i = 0; i < pass->container->nb_streams; ++i) {
+        if (static_cast<int>(i) != pass->streamIndex) {
+            pass->container->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+    pass_ = std::move(pass);
+    head_ = tail_ = 0;
+    return true;
+}
+
+int SoundStream::nativeChannels() const { return pass_->decoder->ch_layout.nb_channels; }
+
+int SoundStream::nativeRate() const { return pass_->decoder->sample_rate; }
+
+double SoundStream::durationEstimate() const {
+    const AVStream& stream = pass_->stream();
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    }
+    if (pass_->container->duration != AV_NOPTS_VALUE && pass_->container->duration > 0) {
+        return static_cast<double>(pass_->container->duration) / AV_TIME_BASE;
+    }
+    return 0;
+}
+
+std::uint8_t* SoundStream::Reserve(std::size_t frames) {
+    std::size_t need = tail_ + frames * frameBytes_;
+    if (buffer_.size() < need) buffer_.resize(need);
+    return buffer_.data() + tail_;
+}
+
+bool SoundStream::ConvertFrame() {
+    Pass& p = *pass_;
+    const AVFrame& f = *p.frame;
+    if (f.nb_samples <= 0 || f.sample_rate <= 0 || f.ch_layout.nb_channels <= 0) return true;
+    int first = 0;
+    if (p.dropBefore >= 0) {
+        std::int64_t ts = f.best_effort_timestamp;
+        if (ts != AV_NOPTS_VALUE) {
+            const AVStream& st = p.stream();
+            if (st.start_time != AV_NOPTS_VALUE) ts -= st.start_time;
+            double start = static_cast<double>(ts) * av_q2d(st.time_base);
+            auto skip = std::llround((p.dropBefore - start) * f.sample_rate);
+            if (skip >= f.nb_samples) return true;  // wholly before the seek target
+            first = static_cast<int>(std::max<long long>(skip, 0));
+        }
+        p.dropBefore = -1;
+    }
+    if (!p.ResamplerFits(f)) {
+        // The sound changed its format midway: let the old resampler give
+        // what it holds, then make a new one.
+        if (p.resampler) FlushResampler();
+        if (!p.MakeResampler(f, channels_, rate_, OutputFormat(kind_))) return false;
+    }
+    auto format = static_cast<AVSampleFormat>(f.format);
+    bool planar = av_sample_fmt_is_planar(format);
+    int planes = planar ? f.ch_layout.nb_channels : 1;
+    std::size_t offset = static_cast<std::size_t>(first) *
+                         static_cast<std::size_t>(av_get_bytes_per_sample(format)) *
+                         static_cast<std::size_t>(planar ? 1 : f.ch_layout.nb_channels);
+    p.inPlanes.resize(static_cast<std::size_t>(planes));
+    for (int i = 0; i < planes; ++i) p.inPlanes[static_cast<std::size_t>(i)] = f.extended_data[i] + offset;
+    int count = f.nb_samples - first;
+    int room = swr_get_out_samples(p.resampler.get(), count);
+    if (room <= 0) return true;
+    std::uint8_t* out = Reserve(static_cast<std::size_t>(room));
+    int made = swr_convert(p.resampler.get(), &out, room, p.inPlanes.data(), count);
+    if (made > 0) tail_ += static_cast<std::size_t>(made) * frameBytes_;
+    return true;
+}
+
+bool SoundStream::FlushResampler() {
+    Pass& p = *pass_;
+    if (!p.resampler || p.resamplerFlushed) return false;
+    p.resamplerFlushed = true;
+    int room = swr_get_out_samples(p.resampler.get(), 0);
+    if (room <= 0) return false;
+    std::uint8_t* out = Reserve(static_cast<std::size_t>(room));
+    int made = swr_convert(p.resampler.get(), &out, room, nullptr, 0);
+    if (made <= 0) return false;
+    tail_ += static_cast<std::size_t>(made) * frameBytes_;
+    return true;
+}
+
+// Decodes until some converted frames wait in the buffer; false at the end.
+bool SoundStream::Fill() {
+    Pass& p = *pass_;
+    int failures = 0;
+    while (tail_ == head_) {
+        if (p.decoderDrained) return FlushResampler();
+        int err = avcodec_receive_frame(p.decoder.get(), p.frame.get());
+        if (err == 0) {
+            failures = 0;
+            bool ok = ConvertFrame();
+            av_frame_unref(p.frame.get());
+            if (!ok) p.decoderDrained = true;
+            continue;
+        }
+        if (err == AVERROR_EOF) {
+            p.decoderDrained = true;
+            continue;
+        }
+        if (err != AVERROR(EAGAIN)) {
+            // A damaged frame: pass over it.
+            if (++failures > kMaxFailuresInARow) p.decoderDrained = true;
+            continue;
+        }
+        failures = 0;
+        if (p.demuxEnded) {
+            p.decoderDrained = true;
+            continue;
+        }
+        err = av_read_frame(p.container.get(), p.packet.get());
+        if (err < 0) {
+            // The end of the file, or a read error that ends it.
+            p.demuxEnded = true;
+            avcodec_send_packet(p.decoder.get(), nullptr);
+            continue;
+        }
+        if (p.packet->stream_index == p.streamIndex) {
+            // A packet the decoder refuses is damaged: it is passed over.
+            avcodec_send_packet(p.decoder.get(), p.packet.get());
+        }
+        av_packet_unref(p.packet.get());
+    }
+    return true;
+}
+
+std::size_t SoundStream::Read(void* out, std::size_t maxFrames) {
+    auto* dst = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < maxFrames) {
+        if (head_ == tail_) {
+            head_ = tail_ = 0;
+            if (!Fill()) break;
+        }
+        std::size_t n = std::min((tail_ - head_) / frameBytes_, maxFrames - done);
+        std::memcpy(dst + done * frameBytes_, buffer_.data() + head_, n * frameBytes_);
+        head_ += n * frameBytes_;
+        done += n;
+    }
+    return done;
+}
+
+std::int64_t SoundStream::Skip(std::int64_t frames) {
+    std::int64_t done = 0;
+    while (done < frames) {
+        if (head_ == tail_) {
+            head_ = tail_ = 0;
+            if (!Fill()) break;
+        }
+        auto n = std::min(static_cast<std::int64_t>((tail_ - head_) / frameBytes_), frames - done);
+        head_ += static_cast<std::size_t>(n) * frameBytes_;
+        done += n;
+    }
+    return done;
+}
+
+bool SoundStream::Rewind() {
+    // A new pass rather than a seek: seeking to zero does not bring back, in
+    // every format, the exact frames of the first pass.
+    std::unique_ptr<Pass> old = std::move(pass_);
+    if (Start(nullptr)) return true;
+    pass_ = std::move(old);
+    return false;
+}
+
+bool SoundStream::Seek(double seconds) {
+    if (!(seconds > 0)) return Rewind();
+    Pass& p = *pass_;
+    const AVStream& st = p.stream();
+    std::int64_t target =
+        av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base);
+    if (st.start_time != AV_NOPTS_VALUE) target += st.start_time;
+    if (av_seek_frame(p.container.get(), p.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    avcodec_flush_buffers(p.decoder.get());
+    p.resampler.reset();
+    p.demuxEnded = p.decoderDrained = false;
+    p.dropBefore = seconds;
+    head_ = tail_ = 0;
+    return true;
+}
+
+}  // namespace platform::ffmpeg

@@ -1,0 +1,144 @@
+// Songs and movies of every common format open as movies with the right
+// tracks, sound format and duration.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/Movie.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using fixtures::SongFormat;
+using platform::FolderItem;
+using platform::Movie;
+
+std::vector<std::string> TrackTypes(const Movie& movie) {
+    std::vector<std::string> types;
+    for (int i = 1; i <= movie.TrackCountMBS(); ++i) {
+        auto track = movie.GetTrackIndexMBS(i);
+        types.push_back(track ? track->MediaType() : "nil");
+    }
+    return types;
+}
+
+// The length of the sound as the decoder delivers it, in seconds.
+double DecodedSeconds(const std::filesystem::path& path) {
+    auto decoder = platform::AudioDecoder::Open(path, 0, 0);
+    if (!decoder) return -1;
+    std::vector<float> block(4096 * static_cast<std::size_t>(decoder->channels()));
+    std::size_t frames = 0;
+    while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
+    return static_cast<double>(frames) / decoder->sampleRate();
+}
+
+struct SongCase {
+    const char* name;
+    SongFormat format;
+    int channels;
+    int rate;
+    double seconds;
+    int codecFrame;     // samples in one frame of the codec
+    bool xingHeader = true;
+};
+
+class SongFormats : public ::testing::TestWithParam<SongCase> {};
+
+TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
+    const SongCase& c = GetParam();
+    fixtures::ScratchFolder folder;
+    auto path = folder / (std::string("song.") + fixtures::extensionFor(c.format));
+    fixtures::encodeSong(path, c.format, c.seconds, c.channels, c.rate, 440,
+                         {.coverArt = false, .xingHeader = c.xingHeader});
+
+    std::string reason;
+    auto movie = Movie::Open(FolderItem(path), 127, &reason);
+    ASSERT_TRUE(movie) << reason;
+    EXPECT_EQ(TrackTypes(*movie), std::vector<std::string>{"soun"});
+    auto track = movie->GetTrackIndexMBS(1);
+    EXPECT_EQ(movie->SoundTrack(), track);
+    EXPECT_EQ(track->MediaSampleDescriptionCount(), 1);
+    auto description = track->MediaSampleDescription(1);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ChannelCount, c.channels);
+    EXPECT_EQ(description->SampleRate, c.rate);
+    EXPECT_EQ(description->SampleSize, 16);
+    EXPECT_FALSE(track->MediaSampleDescription(2));
+
+    // Exactly the decoded length, give or take one codec frame, and close to
+    // the length encoded (encoders add a little padding).
+    const double frame = static_cast<double>(c.codecFrame) / c.rate;
+    const double duration = movie->DurationMBS();
+    EXPECT_NEAR(duration, DecodedSeconds(path), frame);
+    EXPECT_NEAR(duration, c.seconds, 2 * frame);
+    EXPECT_EQ(movie->DurationMBS(), duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, SongFormats,
+    ::testing::Values(SongCase{"wav", SongFormat::Wav, 2, 44100, 1.5, 1},
+                      SongCase{"aiff_mono", SongFormat::Aiff, 1, 22050, 1.25, 1},
+                      SongCase{"flac", SongFormat::Flac, 2, 48000, 2.0, 4608},
+                      SongCase{"mp3", SongFormat::Mp3, 2, 44100, 3.0, 1152},
+                      SongCase{"mp3_no_xing_mono", SongFormat::Mp3, 1, 32000, 3.0, 1152, false},
+                      SongCase{"aac_adts", SongFormat::Aac, 2, 44100, 2.5, 1024},
+                      SongCase{"m4a_mono", SongFormat::M4a, 1, 44100, 2.0, 1024},
+                      SongCase{"ogg_vorbis", SongFormat::OggVorbis, 2, 44100, 2.0, 2048},
+                      SongCase{"opus", SongFormat::Opus, 2, 48000, 2.0, 960}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MovieFiles, VideoTracksComeInStreamOrderBeforeOrAfterSound) {
+    fixtures::ScratchFolder folder;
+    struct {
+        const char* name;
+        fixtures::MovieContainer container;
+    } cases[] = {{"clip.mkv", fixtures::MovieContainer::Matroska},
+                 {"clip.mp4", fixtures::MovieContainer::Mp4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = folder / c.name;
+        fixtures::encodeMovie(path, c.container, 2.0, true, 1, 48000);
+        std::string reason;
+        auto movie = Movie::Open(FolderItem(path), 127, &reason);
+        ASSERT_TRUE(movie) << reason;
+        EXPECT_EQ(TrackTypes(*movie), (std::vector<std::string>{"vide", "soun"}));
+        EXPECT_EQ(movie->SoundTrack(), movie->GetTrackIndexMBS(2));
+        EXPECT_FALSE(movie->GetTrackIndexMBS(1)->MediaSampleDescription(1));
+        auto description = movie->GetTrackIndexMBS(2)->MediaSampleDescription(1);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->ChannelCount, 1);
+        EXPECT_EQ(description->SampleRate, 48000);
+        EXPECT_NEAR(movie->DurationMBS(), 2.0, 2 * 1024.0 / 48000);
+        EXPECT_FALSE(movie->GetTrackIndexMBS(0));
+        EXPECT_FALSE(movie->GetTrackIndexMBS(3));
+    }
+}
+
+TEST(MovieFiles, CoverArtIsNoVideoTrack) {
+    fixtures::ScratchFolder folder;
+    for (SongFormat format : {SongFormat::Mp3, SongFormat::M4a}) {
+        auto path = folder / (std::string("covered.") + fixtures::extensionFor(format));
+        SCOPED_TRACE(path.filename().string());
+        fixtures::encodeSong(path, format, 1.0, 2, 44100, 440, {.coverArt = true});
+        std::string reason;
+        auto movie = Movie::Open(FolderItem(path), 127, &reason);
+        ASSERT_TRUE(movie) << reason;
+        EXPECT_EQ(TrackTypes(*movie), std::vector<std::string>{"soun"});
+        auto span = movie->SoundRawDataMBS(0, 10, 2, 16, 44100);
+        ASSERT_TRUE(span);
+        EXPECT_GT(span->size(), 40000u * 2);
+    }
+}
+
+TEST(MovieFiles, NameExtensionIsTheSuffixWithoutItsDot) {
+    EXPECT_EQ(platform::NameExtensionMBS(FolderItem("/music/Song.MP3")), "MP3");
+    EXPECT_EQ(platform::NameExtensionMBS(FolderItem("/music/a.b/song.m4a")), "m4a");
+    EXPECT_EQ(platform::NameExtensionMBS(FolderItem("/music/song")), "");
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+#include "tests/support/MediaFixtures.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+namespace fixtures {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kVideoWidth = 64;
+constexpr int kVideoHeight = 48;
+constexpr int kVideoRate = 25;
+
+[[noreturn]] void Fail(const std::string& what, int err = 0) {
+    std::string text = "media fixture: " + what;
+    if (err < 0) {
+        char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(err, buf, sizeof buf);
+        text += std::string(" (") + buf + ")";
+    }
+    throw std::runtime_error(text);
+}
+
+void Check(int err, const std::string& what) {
+    if (err < 0) Fail(what, err);
+}
+
+std::int16_t ToneSample(std::int64_t frame, int rate, double toneHz, double amplitude) {
+    double v = amplitude * std::sin(2 * kPi * toneHz * static_cast<double>(frame) / rate);
+    return static_cast<std::int16_t>(std::lround(v * 32767));
+}
+
+// --- WAV -------------------------------------------------------------------
+
+void PutLe(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+void WriteWavFile(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                  int channels, int rate, std::uint32_t claimedFrames) {
+    if (channels <= 0 || rate <= 0) Fail("bad WAV format");
+    const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
+    const std::uint64_t claimedBytes = std::uint64_t{claimedFrames} * blockAlign;
+    const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(claimedBytes, 0xFFFFFFF0u));
+    std::string out;
+    out += "RIFF";
+    PutLe(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, static_cast<std::uint32_t>(channels), 2);
+    PutLe(out, static_cast<std::uint32_t>(rate), 4);
+    PutLe(out, static_cast<std::uint32_t>(rate) * blockAlign, 4);
+    PutLe(out, blockAlign, 2);
+    PutLe(out, 16, 2);
+    out += "data";
+    PutLe(out, dataBytes, 4);
+    for (std::int16_t s : samples) PutLe(out, static_cast<std::uint16_t>(s), 2);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!file) Fail("cannot write " + path.string());
+}
+
+// --- Muxing ----------------------------------------------------------------
+
+struct CodecFree {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+// A file being written by one of FFmpeg's muxers.
+class Output {
+public:
+    Output(const std::filesystem::path& path, const char* formatName) : path_(path) {
+        Check(avformat_alloc_output_context2(&ctx_, nullptr, formatName, path.c_str()),
+              std::string("no muxer ") + formatName);
+    }
+    ~Output() {
+        if (ctx_->pb) avio_closep(&ctx_->pb);
+        avformat_free_context(ctx_);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    bool wantsGlobalHeader() const { return ctx_->oformat->flags & AVFMT_GLOBALHEADER; }
+
+    AVStream* AddStream() {
+        AVStream* stream = avformat_new_stream(ctx_, nullptr);
+        if (!stream) Fail("cannot add a stream");
+        return stream;
+    }
+
+    void Start(AVDictionary** options) {
+        Check(avio_open(&ctx_->pb, path_.c_str(), AVIO_FLAG_WRITE), "cannot create " + path_.string());
+        Check(avformat_write_header(ctx_, options), "cannot write the header");
+    }
+    void Write(AVPacket* packet) { Check(av_interleaved_write_frame(ctx_, packet), "cannot write"); }
+    void Finish() {
+        Check(av_write_trailer(ctx_), "cannot finish the file");
+        avio_closep(&ctx_->pb);
+    }
+
+private:
+    std::filesystem::path path_;
+    AVFormatContext* ctx_ = nullptr;
+};
+
+// One encoded stream of an Output.
+class Encoder {
+public:
+    Encoder(const char* name, Output& output) : output_(output) {
+        codec_ = avcodec_find_encoder_by_name(name);
+        if (!codec_) Fail(std::string("no encoder ") + name);
+        ctx_.reset(avcodec_alloc_context3(codec_));
+        if (!ctx_) Fail("out of memory");
+    }
+
+    const AVCodec* codec() const { return codec_; }
+    AVCodecContext* ctx() { return ctx_.get(); }
+    AVStream* stream() { return stream_; }
+
+    void Open() {
+        if (output_.wantsGlobalHeader()) ctx_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Check(avcodec_open2(ctx_.get(), codec_, nullptr),
+              std::string("cannot open encoder ") + codec_->name);
+        stream_ = output_.AddStream();
+        Check(avcodec_parameters_from_context(stream_->codecpar, ctx_.get()), "stream parameters");
+        stream_->time_base = ctx_->time_base;
+    }
+
+    // Encodes frame (nothing: the end) and writes every packet that is ready.
+    void Send(AVFrame* frame) {
+        Check(avcodec_send_frame(ctx_.get(), frame), "cannot encode");
+        PacketPtr packet(av_packet_alloc());
+        while (true) {
+            int err = avcodec_receive_packet(ctx_.get(), packet.get());
+            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return;
+            Check(err, "cannot encode");
+            av_packet_rescale_ts(packet.get(), ctx_->time_base, stream_->time_base);
+            packet->stream_index = stream_->index;
+            output_.Write(packet.get());
+        }
+    }
+
+private:
+    Output& output_;
+    const AVCodec* codec_ = nullptr;
+    CodecPtr ctx_;
+    AVStream* stream_ = nullptr;
+};
+
+AVSampleFormat PickSampleFormat(const AVCodec* codec) {
+    const AVSampleFormat preferred[] = {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_FLTP,
+                                        AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S32P, AV_SAMPLE_FMT_S32};
+    for (AVSampleFormat want : preferred) {
+        for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f) {
+            if (*f == want) return want;
+        }
+    }
+    Fail(std::string("no usable sample format for ") + codec->name);
+}
+
+void PutSample(AVFrame& frame, int channel, int index, std::int16_t value) {
+    auto format = static_cast<AVSampleFormat>(frame.format);
+    bool planar = av_sample_fmt_is_planar(format);
+    int channels = frame.ch_layout.nb_channels;
+    std::uint8_t* base = frame.extended_data[planar ? channel : 0];
+    int slot = planar ? index : index * channels + channel;
+    switch (av_get_packed_sample_fmt(format)) {
+        case AV_SAMPLE_FMT_S16:
+            reinterpret_cast<std::int16_t*>(base)[slot] = value;
+            break;
+        case AV_SAMPLE_FMT_S32:
+            reinterpret_cast<std::int32_t*>(base)[slot] = std::int32_t{value} * 65536;
+            break;
+        case AV_SAMPLE_FMT_FLT:
+            reinterpret_cast<float*>(base)[slot] = static_cast<float>(value) / 32768.0f;
+            break;
+        default:
+            Fail("unexpected sample format");
+    }
+}
+
+// A tone fed to an audio encoder frame by frame.
+class ToneSource {
+public:
+    ToneSource(Encoder& encoder, double seconds, double toneHz)
+        : encoder_(encoder), toneHz_(toneHz) {
+        AVCodecContext* c = encoder.ctx();
+        total_ = std::llround(seconds * c->sample_rate);
+        frameSize_ = c->frame_size > 0 ? c->frame_size : 1024;
+        padLast_ = !(encoder.codec()->capabilities &
+                     (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
+    }
+
+    bool done() const { return next_ >= total_; }
+    double nextTime() const { return static_cast<double>(next_) / encoder_.ctx()->sample_rate; }
+
+    void EncodeNext() {
+        AVCodecContext* c = encoder_.ctx();
+        auto count = static_cast<int>(std::min<std::int64_t>(frameSize_, total_ - next_));
+        FramePtr frame(av_frame_alloc());
+        frame->nb_samples = padLast_ ? frameSize_ : count;
+        frame->format = c->sample_fmt;
+        frame->sample_rate = c->sample_rate;
+        Check(av_channel_layout_copy(&frame->ch_layout, &c->ch_layout), "layout");
+        Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
+        for (int i = 0; i < frame->nb_samples; ++i) {
+            std::int16_t v = i < count ? ToneSample(next_ + i, c->sample_rate, toneHz_, 0.5) : 0;
+            for (int ch = 0; ch < c->ch_layout.nb_channels; ++ch) PutSample(*frame, ch, i, v);
+        }
+        frame->pts = next_;
+        next_ += count;
+        encoder_.Send(frame.get());
+    }
+
+private:
+    Encoder& encoder_;
+    double toneHz_;
+    std::int64_t total_ = 0;
+    std::int64_t next_ = 0;
+    int frameSize_ = 1024;
+    bool padLast_ = false;
+};
+
+void SetUpAudio(Encoder& encoder, int channels, int rate) {
+    AVCodecContext* c = encoder.ctx();
+    c->sample_fmt = PickSampleFormat(encoder.codec());
+    c->sample_rate = rate;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->time_base = AVRational{1, rate};
+    c->bit_rate = 64000L * channels;
+    // Stereo and mono are plenty for tests; the native AAC and Vorbis encoders
+    // want this to accept every rate.
+    c->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
+    encoder.Open();
+}
+
+// A moving grey gradient fed to the MPEG-4 video encoder.
+class PictureSource {
+public:
+    PictureSource(Encoder& encoder, double seconds)
+        : encoder_(encoder), total_(std::llround(seconds * kVideoRate)) {}
+
+    bool done() const { return next_ >= total_; }
+    double nextTime() const { return static_cast<double>(next_) / kVideoRate; }
+
+    void EncodeNext() {
+        FramePtr frame(av_frame_alloc());
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = kVideoWidth;
+        frame->height = kVideoHeight;
+        Check(av_frame_get_buffer(frame.get(), 0), "picture buffer");
+        for (int y = 0; y < kVideoHeight; ++y) {
+            for (int x = 0; x < kVideoWidth; ++x) {
+                frame->data[0][y * frame->linesize[0] + x] =
+                    static_cast<std::uint8_t>(x * 3 + y + next_ * 4);
+            }
+        }
+        for (int plane = 1; plane < 3; ++plane) {
+            for (int y = 0; y < kVideoHeight / 2; ++y) {
+                std::memset(frame->data[plane] + y * frame->linesize[plane], 128, kVideoWidth / 2);
+            }
+        }
+        frame->pts = next_++;
+        encoder_.Send(frame.get());
+    }
+
+private:
+    Encoder& encoder_;
+    std::int64_t total_;
+    std::int64_t next_ = 0;
+};
+
+void SetUpVideo(Encoder& encoder) {
+    AVCodecContext* c = encoder.ctx();
+    c->width = kVideoWidth;
+    c->height = kVideoHeight;
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->time_base = AVRational{1, kVideoRate};
+    c->framerate = AVRational{kVideoRate, 1};
+    c->gop_size = 12;
+    encoder.Open();
+}
+
+// A small PNG picture as the cover art stream of output; its one packet is
+// written once the header is out.
+class CoverArt {
+public:
+    explicit CoverArt(Output& output) : output_(output) {
+        const AVCodec* png = avcodec_find_encoder(AV_CODEC_ID_PNG);
+        if (!png) Fail("no PNG encoder");
+        CodecPtr ctx(avcodec_alloc_context3(png));
+        ctx->width = ctx->height = 16;
+        ctx->pix_fmt = AV_PIX_FMT_RGB24;
+        ctx->time_base = AVRational{1, 1};
+        Check(avcodec_open2(ctx.get(), png, nullptr), "cannot open the PNG encoder");
+        FramePtr frame(av_frame_alloc());
+        frame->format = AV_PIX_FMT_RGB24;
+        frame->width = frame->height = 16;
+        Check(av_frame_get_buffer(frame.get(), 0), "picture buffer");
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 48; ++x) {
+                frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(x * 5 + y * 9);
+            }
+        }
+        frame->pts = 0;
+        packet_.reset(av_packet_alloc());
+        Check(avcodec_send_frame(ctx.get(), frame.get()), "cannot encode the picture");
+        Check(avcodec_send_frame(ctx.get(), nullptr), "cannot encode the picture");
+        Check(avcodec_receive_packet(ctx.get(), packet_.get()), "cannot encode the picture");
+        stream_ = output.AddStream();
+        Check(avcodec_parameters_from_context(stream_->codecpar, ctx.get()), "picture parameters");
+        stream_->disposition |= AV_DISPOSITION_ATTACHED_PIC;
+    }
+
+    void Write() {
+        packet_->stream_index = stream_->index;
+        packet_->pts = packet_->dts = 0;
+        packet_->flags |= AV_PKT_FLAG_KEY;
+        output_.Write(packet_.get());
+    }
+
+private:
+    Output& output_;
+    PacketPtr packet_;
+    AVStream* stream_ = nullptr;
+};
+
+struct FormatRecipe {
+    const char* muxer;
+    const char* encoder;
+    const char* extension;
+};
+
+FormatRecipe RecipeFor(SongFormat format) {
+    switch (format) {
+        case SongFormat::Wav: return {"wav", "pcm_s16le", "wav"};
+        case SongFormat::Aiff: return {"aiff", "pcm_s16be", "aiff"};
+        case SongFormat::Flac: return {"flac", "flac", "flac"};
+        case SongFormat::Mp3: return {"mp3", "libmp3lame", "mp3"};
+        case SongFormat::Aac: return {"adts", "aac", "aac"};
+        case SongFormat::M4a: return {"ipod", "aac", "m4a"};
+        case SongFormat::OggVorbis: return {"ogg", "libvorbis", "ogg"};
+        case SongFormat::Opus: return {"ogg", "libopus", "opus"};
+    }
+    Fail("unknown song format");
+}
+
+}  // namespace
+
+std::vector<std::int16_t> makeTone(double seconds, int channels, int rate, double toneHz,
+                                   double amplitude) {
+    auto frames = std::llround(seconds * rate);
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(frames * channels));
+    for (std::int64_t i = 0; i < frames; ++i) {
+        std::int16_t v = ToneSample(i, rate, toneHz, amplitude);
+        for (int ch = 0; ch < channels; ++ch) samples.push_back(v);
+    }
+    return samples;
+}
+
+void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+              int channels, int rate) {
+    if (channels <= 0) Fail("bad channel count");
+    WriteWavFile(path, samples, channels, rate,
+                 static_cast<std::uint32_t>(samples.size() / static_cast<std::size_t>(channels)));
+}
+
+void writeWavClaiming(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                      int channels, int rate, std::uint32_t claimedFrames) {
+    WriteWavFile(path, samples, channels, rate, claimedFrames);
+}
+
+const char* extensionFor(SongFormat format) { return RecipeFor(format).extension; }
+
+void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
+                int rate, double toneHz, const SongOptions& options) {
+    if (options.coverArt && format != SongFormat::Mp3 && format != SongFormat::M4a) {
+        Fail("cover art is made for MP3 and M4A only");
+    }
+    if (format == SongFormat::Wav) {
+        writeWav(path, makeTone(seconds, channels, rate, toneHz), channels, rate);
+        return;
+    }
+    FormatRecipe recipe = RecipeFor(format);
+    Output output(path, recipe.muxer);
+    Encoder audio(recipe.encoder, output);
+    SetUpAudio(audio, channels, rate);
+    std::unique_ptr<CoverArt> cover;
+    if (options.coverArt) cover = std::make_unique<CoverArt>(output);
+    AVDictionary* muxerOptions = nullptr;
+    if (format == SongFormat::Mp3 && !options.xingHeader) {
+        av_dict_set(&muxerOptions, "write_xing", "0", 0);
+    }
+    output.Start(&muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (cover) cover->Write();
+    ToneSource tone(audio, seconds, toneHz);
+    while (!tone.done()) tone.EncodeNext();
+    audio.Send(nullptr);
+    output.Finish();
+}
+
+void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,
+                 bool withSound, int channels, int rate) {
+    Output output(path, container == MovieContainer::Matroska ? "matroska" : "mp4");
+    Encoder video("mpeg4", output);
+    SetUpVideo(video);
+    PictureSource pictures(video, seconds);
+    std::unique_ptr<Encoder> audio;
+    std::unique_ptr<ToneSource> tone;
+    if (withSound) {
+        audio = std::make_unique<Encoder>("aac", output);
+        SetUpAudio(*audio, channels, rate);
+        tone = std::make_unique<ToneSource>(*audio, seconds, 440.0);
+    }
+    output.Start(nullptr);
+    // Picture and sound in time order, as a player reads them.
+    while (!pictures.done() || (tone && !tone->done())) {
+        bool soundNext = tone && !tone->done() &&
+                         (pictures.done() || tone->nextTime() <= pictures.nextTime());
+        if (soundNext) {
+            tone->EncodeNext();
+        } else {
+            pictures.EncodeNext();
+        }
+    }
+    video.Send(nullptr);
+    if (audio) audio->Send(nullptr);
+    output.Finish();
+}
+
+}  // namespace fixtures

@@ -1,0 +1,56 @@
+#pragma once
+// Songs and movies made on the spot for tests and benchmarks: generated tones
+// written as WAV, or encoded with FFmpeg's own encoders into the common song
+// and movie formats. Every function throws std::runtime_error when it cannot
+// make the file.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace fixtures {
+
+// A sine tone of toneHz as interleaved 16-bit frames, the same on every
+// channel, at amplitude (0..1) of full scale.
+std::vector<std::int16_t> makeTone(double seconds, int channels, int rate, double toneHz,
+                                   double amplitude = 0.5);
+
+// Interleaved 16-bit PCM written as a WAV file.
+void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+              int channels, int rate);
+// The same, but the header claims claimedFrames frames whatever the file holds.
+void writeWavClaiming(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
+                      int channels, int rate, std::uint32_t claimedFrames);
+
+enum class SongFormat {
+    Wav,        // 16-bit PCM in WAV
+    Aiff,       // 16-bit PCM in AIFF
+    Flac,       // FLAC
+    Mp3,        // MP3 (LAME)
+    Aac,        // AAC in an ADTS stream (.aac)
+    M4a,        // AAC in MP4 (.m4a)
+    OggVorbis,  // Vorbis in Ogg
+    Opus,       // Opus in Ogg (rate must be 48000)
+};
+
+// The usual file-name extension of a format, without the dot ("mp3").
+const char* extensionFor(SongFormat format);
+
+struct SongOptions {
+    bool coverArt = false;    // attach a small PNG picture (MP3 and M4A)
+    bool xingHeader = true;   // MP3: write the frame-count header (without it
+                              // players must estimate the duration)
+};
+
+// A song of the given length holding a sine tone of toneHz.
+void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
+                int rate, double toneHz, const SongOptions& options = {});
+
+enum class MovieContainer { Matroska, Mp4 };
+
+// A movie with a generated MPEG-4 picture stream (64 x 48, 25 frames a
+// second) and, when withSound, an AAC sound track with a 440 Hz tone.
+void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,
+                 bool withSound, int channels = 2, int rate = 44100);
+
+}  // namespace fixtures
