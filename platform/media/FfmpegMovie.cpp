@@ -1,6 +1,7 @@
 // Movies on FFmpeg: a file's tracks as read from its container, its exact
 // duration and its sound as spans of 16-bit PCM.
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -95,8 +96,10 @@ public:
             reader_ = std::make_unique<ffmpeg::SpanReader>(file_.path(), wantChannels, wantRate);
         }
         // Both ends in whole frames, so that spans read one after another join exactly.
+        double end = std::min(start + length, kMaxSeconds);
+        if (!(start < end)) return std::nullopt;
         auto first = static_cast<std::int64_t>(std::llround(start * wantRate));
-        auto stop = static_cast<std::int64_t>(std::llround((start + length) * wantRate));
+        auto stop = static_cast<std::int64_t>(std::llround(end * wantRate));
         return reader_->Read(first, stop - first);
     }
 
@@ -108,6 +111,7 @@ public:
 private:
     static constexpr int kMaxChannels = 64;
     static constexpr double kMaxRate = 768000;
+    static constexpr double kMaxSeconds = 1e9;  // keeps frame numbers in range
 
     double DurationLocked() {
         if (!duration_) duration_ = ffmpeg::MeasureSoundDuration(file_.path()).value_or(0.0);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/media/FfmpegInput.h"
+#include "platform/media/FrameReader.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -13,10 +14,6 @@ extern "C" {
 namespace platform::ffmpeg {
 
 namespace {
-
-// A decoder that keeps failing without asking for more input is stuck; give
-// up on it rather than spin.
-constexpr int kMaxFailuresInARow = 64;
 
 // A copy of a channel layout with a known order, so the resampler can mix it.
 void CopyKnownLayout(const AVChannelLayout& in, AVChannelLayout* out) {
@@ -38,7 +35,7 @@ AVSampleFormat OutputFormat(SampleKind kind) {
 struct SoundStream::Pass {
     FormatPtr container;
     CodecPtr decoder;
-    PacketPtr packet{av_packet_alloc()};
+    std::unique_ptr<FrameReader> frames;
     FramePtr frame{av_frame_alloc()};
     ResamplerPtr resampler;
     int streamIndex = -1;
@@ -48,9 +45,8 @@ struct SoundStream::Pass {
     AVChannelLayout inLayout{};
     AVChannelLayout outLayout{};
     std::vector<const std::uint8_t*> inPlanes;
-    bool demuxEnded = false;
-    bool decoderDrained = false;
     bool resamplerFlushed = false;
+    bool failed = false;  // a frame could not be converted: the sound ends
     // After a seek: the position in seconds before which decoded sound is
     // passed over; negative when none.
     double dropBefore = -1;
@@ -77,8 +73,14 @@ struct SoundStream::Pass {
             return false;
         }
         resampler.reset(raw);
-        // A mono song spread over two channels plays at its own loudness on both.
-        if (inLayout.nb_channels == 1) av_opt_set_double(raw, "center_mix_level", 1.0, 0);
+        // Mixing down never makes the sound louder than its loudest channel
+        // (stereo to mono is the average), whatever the sample format.
+        av_opt_set_double(raw, "rematrix_maxval", 1.0, 0);
+        // A mono song spread over two channels keeps its loudness on both.
+        if (inLayout.nb_channels == 1 && outChannels == 2) {
+            const double both[2] = {1.0, 1.0};
+            swr_set_matrix(raw, both, 1);
+        }
         if (swr_init(raw) < 0) {
             resampler.reset();
             return false;
@@ -113,7 +115,7 @@ std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& path
 
 bool SoundStream::Start(std::string* reason) {
     auto pass = std::make_unique<Pass>();
-    if (!pass->packet || !pass->frame) {
+    if (!pass->frame) {
         SetReason(reason, "Out of memory.");
         return false;
     }
@@ -126,6 +128,8 @@ bool SoundStream::Start(std::string* reason) {
     }
     pass->decoder = OpenStreamDecoder(pass->stream(), reason);
     if (!pass->decoder) return false;
+    pass->frames =
+        std::make_unique<FrameReader>(*pass->container, *pass->decoder, pass->streamIndex);
     int nativeChannels = pass->decoder->ch_layout.nb_channels;
     int nativeRate = pass->decoder->sample_rate;
     if (nativeChannels <= 0 || nativeRate <= 0) {
@@ -227,43 +231,10 @@ bool SoundStream::FlushResampler() {
 // Decodes until some converted frames wait in the buffer; false at the end.
 bool SoundStream::Fill() {
     Pass& p = *pass_;
-    int failures = 0;
     while (tail_ == head_) {
-        if (p.decoderDrained) return FlushResampler();
-        int err = avcodec_receive_frame(p.decoder.get(), p.frame.get());
-        if (err == 0) {
-            failures = 0;
-            bool ok = ConvertFrame();
-            av_frame_unref(p.frame.get());
-            if (!ok) p.decoderDrained = true;
-            continue;
-        }
-        if (err == AVERROR_EOF) {
-            p.decoderDrained = true;
-            continue;
-        }
-        if (err != AVERROR(EAGAIN)) {
-            // A damaged frame: pass over it.
-            if (++failures > kMaxFailuresInARow) p.decoderDrained = true;
-            continue;
-        }
-        failures = 0;
-        if (p.demuxEnded) {
-            p.decoderDrained = true;
-            continue;
-        }
-        err = av_read_frame(p.container.get(), p.packet.get());
-        if (err < 0) {
-            // The end of the file, or a read error that ends it.
-            p.demuxEnded = true;
-            avcodec_send_packet(p.decoder.get(), nullptr);
-            continue;
-        }
-        if (p.packet->stream_index == p.streamIndex) {
-            // A packet the decoder refuses is damaged: it is passed over.
-            avcodec_send_packet(p.decoder.get(), p.packet.get());
-        }
-        av_packet_unref(p.packet.get());
+        if (p.failed) return false;
+        if (!p.frames->Next(*p.frame)) return FlushResampler();
+        p.failed = !ConvertFrame();
     }
     return true;
 }
@@ -317,9 +288,8 @@ bool SoundStream::Seek(double seconds) {
     if (av_seek_frame(p.container.get(), p.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }
-    avcodec_flush_buffers(p.decoder.get());
+    p.frames->Restart();
     p.resampler.reset();
-    p.demuxEnded = p.decoderDrained = false;
     p.dropBefore = seconds;
     head_ = tail_ = 0;
     return true;

@@ -4,6 +4,13 @@
 
 namespace platform::ffmpeg {
 
+namespace {
+
+constexpr std::int64_t kBlockFrames = 1 << 16;
+constexpr std::int64_t kReserveFrames = 1 << 22;
+
+}  // namespace
+
 SpanReader::SpanReader(std::filesystem::path path, int channels, int rate)
     : path_(std::move(path)), channels_(channels), rate_(rate) {}
 
@@ -31,7 +38,7 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first,
     }
     const auto ch = static_cast<std::size_t>(channels_);
     std::vector<std::int16_t> span;
-    span.reserve(static_cast<std::size_t>(count) * ch);
+    span.reserve(static_cast<std::size_t>(std::min(count, kReserveFrames)) * ch);
     const std::int64_t stop = first + count;
     if (first < position_) {
         // The part this span shares with the last one.
@@ -40,8 +47,7 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first,
         span.assign(last_.begin() + static_cast<std::ptrdiff_t>(from),
                     last_.begin() + static_cast<std::ptrdiff_t>(to));
     } else if (first > position_) {
-        std::int64_t passed = stream_->Skip(first - position_);
-        position_ += passed;
+        position_ += stream_->Skip(first - position_);
         if (position_ < first) {
             end_ = position_;
             last_.clear();
@@ -49,14 +55,19 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first,
             return std::nullopt;
         }
     }
-    std::int64_t wanted = stop - position_;
-    if (wanted > 0) {
+    // In blocks, so that a span asked far beyond the end costs no more memory
+    // than the sound it gets.
+    while (position_ < stop) {
+        auto block = static_cast<std::size_t>(std::min(stop - position_, kBlockFrames));
         std::size_t have = span.size();
-        span.resize(have + static_cast<std::size_t>(wanted) * ch);
-        std::size_t got = stream_->Read(span.data() + have, static_cast<std::size_t>(wanted));
+        span.resize(have + block * ch);
+        std::size_t got = stream_->Read(span.data() + have, block);
         span.resize(have + got * ch);
         position_ += static_cast<std::int64_t>(got);
-        if (static_cast<std::int64_t>(got) < wanted) end_ = position_;
+        if (got < block) {
+            end_ = position_;
+            break;
+        }
     }
     if (span.empty()) return std::nullopt;
     lastFirst_ = first;

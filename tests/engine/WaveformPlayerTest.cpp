@@ -1,0 +1,52 @@
+// The hidden waveform player: its start values and its position.
+
+#include <gtest/gtest.h>
+
+#include "engine/WaveformPlayer.h"
+#include "platform/media/Movie.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+TEST(WaveformPlayer, StartsWithItsDesignedValues) {
+    WaveformPlayer player;
+    EXPECT_EQ(player.BitSize, 8);
+    EXPECT_FALSE(player.isPlaying);
+    EXPECT_FALSE(player.m);
+    EXPECT_FALSE(player.SoundMemoryBlock);
+    EXPECT_EQ(player.lastError, "");
+    EXPECT_EQ(player.SoundSampleRate, 0);
+    EXPECT_FALSE(player.Movie());
+    EXPECT_EQ(player.Position(), 0);
+    EXPECT_EQ(player.Duration(), 0);
+}
+
+TEST(WaveformPlayer, PositionFollowsAFractionOfTheSongPlayersDuration) {
+    fixtures::ScratchFolder folder;
+    auto path = folder / "song.wav";
+    fixtures::writeWav(path, fixtures::makeTone(4.0, 2, 44100, 440), 2, 44100);
+    auto movie = platform::Movie::Open(platform::FolderItem(path));
+    ASSERT_TRUE(movie);
+
+    WaveformPlayer player;
+    player.SetPlayerPosition(0.5, 4.0);
+    EXPECT_EQ(player.Position(), 0);  // no movie installed
+
+    player.m = movie;
+    player.SetMovie(movie);
+    EXPECT_DOUBLE_EQ(player.Duration(), 4.0);
+    player.SetPlayerPosition(0.25, 4.0);
+    EXPECT_DOUBLE_EQ(player.Position(), 1.0);
+    player.SetPlayerPosition(0.5, 6.0);  // the song player may hold a longer song
+    EXPECT_DOUBLE_EQ(player.Position(), 3.0);
+    player.SetPlayerPosition(2.0, 4.0);
+    EXPECT_DOUBLE_EQ(player.Position(), 4.0);
+    player.SetPosition(-3);
+    EXPECT_EQ(player.Position(), 0);
+    player.SetPosition(2.5);
+    player.SetMovie(movie);
+    EXPECT_EQ(player.Position(), 0);
+}
+
+}  // namespace
