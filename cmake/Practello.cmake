@@ -1,8 +1,11 @@
 # Shared build rules for the project's own targets.
 
 # Our own code builds with every warning as an error.
+# GCC 12 at -O3 (Release) reports a false -Wrestrict inside std::string
+# concatenation (GCC bug 105329); it stays off so Release builds go through.
 function(practello_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 # One static library per subsystem folder: every .cpp below the folder,

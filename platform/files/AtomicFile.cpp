@@ -17,8 +17,9 @@ bool WriteAll(int fd, const void* data, std::size_t size, off_t* offset) {
     const auto* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < size) {
-        ssize_t n = offset ? ::pwrite(fd, bytes + done, size - done, *offset + static_cast<off_t>(done))
-                           : ::write(fd, bytes + done, size - done);
+        ssize_t n =
+            offset ? ::pwrite(fd, bytes + done, size - done, *offset + static_cast<off_t>(done))
+                   : ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);

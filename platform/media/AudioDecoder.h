@@ -1,5 +1,7 @@
 #pragma once
-// Streams a file's first sound track as interleaved float samples.
+// Streams a file's sound track (the one a Movie plays) as interleaved float
+// samples. Reading allocates: decode on a worker thread, never in the audio
+// callback.
 
 #include <cstddef>
 #include <filesystem>
@@ -25,7 +27,9 @@ public:
     // Up to maxFrames frames into out (maxFrames * channels() floats, -1..1);
     // the number of frames given, 0 at the end. Bad packets are skipped.
     virtual std::size_t Read(float* out, std::size_t maxFrames) = 0;
-    // Goes to a position in seconds; false when the file cannot seek there.
+    // Goes to a position in seconds (0 is the exact start; elsewhere the
+    // position the container's timestamps give); false when the file cannot
+    // seek there.
     virtual bool Seek(double seconds) = 0;
 };
 

@@ -28,7 +28,8 @@ private:
 
 std::unique_ptr<AudioDecoder> AudioDecoder::Open(const std::filesystem::path& path, int channels,
                                                  int rate, std::string* reason) {
-    auto stream = ffmpeg::SoundStream::Open(path, ffmpeg::SampleKind::Float, channels, rate, reason);
+    auto stream =
+        ffmpeg::SoundStream::Open(path, ffmpeg::SampleKind::Float, channels, rate, reason);
     if (!stream) return nullptr;
     return std::make_unique<FfmpegDecoder>(std::move(stream));
 }

@@ -40,7 +40,8 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
     AVFormatContext* raw = nullptr;
     int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (err < 0) {
-        SetReason(reason, "The file is not a song or movie that can be read (" + ErrorText(err) + ").");
+        SetReason(reason,
+                  "The file is not a song or movie that can be read (" + ErrorText(err) + ").");
         return nullptr;
     }
     FormatPtr container(raw);

@@ -24,8 +24,11 @@ SoundSampleDescription DescribeSound(const AVCodecParameters& sound) {
     SoundSampleDescription d;
     d.ChannelCount = sound.ch_layout.nb_channels;
     d.SampleRate = sound.sample_rate;
-    bool pcm = sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
-    int bits = pcm ? av_get_exact_bits_per_sample(sound.codec_id) : 0;
+    bool pcm =
+        sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    int bits = !pcm                              ? 0
+               : sound.bits_per_coded_sample > 0 ? sound.bits_per_coded_sample
+                                                 : av_get_bits_per_sample(sound.codec_id);
     d.SampleSize = bits > 0 ? bits : 16;
     return d;
 }

@@ -11,7 +11,9 @@ constexpr int kMaxFailuresInARow = 64;
 }  // namespace
 
 FrameReader::FrameReader(AVFormatContext& container, AVCodecContext& decoder, int streamIndex)
-    : container_(container), decoder_(decoder), streamIndex_(streamIndex),
+    : container_(container),
+      decoder_(decoder),
+      streamIndex_(streamIndex),
       packet_(av_packet_alloc()) {
     if (!packet_) drained_ = true;
 }

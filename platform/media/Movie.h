@@ -35,6 +35,8 @@ struct TrackSoundControls {
     std::atomic<int> levelRight{0};
 };
 
+// A sound or video stream of a movie. Pictures attached to a song (cover art),
+// subtitles, data and attachments are no tracks.
 class Track {
 public:
     virtual ~Track() = default;
@@ -80,18 +82,25 @@ public:
     int Quality() const { return quality_; }
 
     virtual int TrackCountMBS() const = 0;
-    // 1-based; nothing out of range.
+    // 1-based, in the order of the file's streams; nothing out of range.
     virtual std::shared_ptr<Track> GetTrackIndexMBS(int index) const = 0;
     // The first sound track (the one the engine plays).
     virtual std::shared_ptr<Track> SoundTrack() const = 0;
 
-    // Seconds; decode-based where the container's figure is only an estimate.
+    // Seconds of sound, as decoded: decode-based where the container's figure
+    // is only an estimate or claims more than the file holds. Measured on the
+    // first call (a fraction of a second for a long song that has to be
+    // decoded), then kept.
     virtual double DurationMBS() = 0;
 
     // Interleaved signed 16-bit PCM of [start, start + length) seconds at the
-    // requested channels and rate (sampleSize must be 16), nothing at or past
-    // the end. Reading span after span in order neither seeks back nor decodes
-    // anything twice.
+    // requested channels and rate (0 keeps the song's own), nothing at or past
+    // the end or for a request of nothing. The data is 16-bit whatever
+    // sampleSize asks. Span ends are whole frames (start x rate rounded), so
+    // spans read one after another join exactly. Reading span after span in
+    // order neither seeks back nor decodes anything twice; asking again for
+    // (part of) the last span is served from it. DurationMBS and this may be
+    // called from different threads.
     virtual std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
                                                                      int channels, int sampleSize,
                                                                      double rate) = 0;

@@ -22,8 +22,8 @@ bool QTMovieExporterMBS::ConvertMovieToFile(Movie& movie, const FolderItem& file
         Lasterror = kUnsupportedFileType;
         return false;
     }
-    auto sound = ffmpeg::SoundStream::Open(movie.File().path(), ffmpeg::SampleKind::Int16, 0, 0,
-                                           nullptr);
+    auto sound =
+        ffmpeg::SoundStream::Open(movie.File().path(), ffmpeg::SampleKind::Int16, 0, 0, nullptr);
     if (!sound) {
         Lasterror = kCannotReadMovie;
         return false;

@@ -98,7 +98,8 @@ std::optional<Tail> ReadTail(OpenSound& sound, double claimed) {
     while (av_read_frame(sound.container.get(), packet.get()) >= 0) {
         if (packet->stream_index == sound.index && packet->pts != AV_NOPTS_VALUE) {
             double end = static_cast<double>(packet->pts - start +
-                                             std::max<std::int64_t>(packet->duration, 0)) * tb;
+                                             std::max<std::int64_t>(packet->duration, 0)) *
+                         tb;
             if (!tail || end >= tail->end) tail = Tail{end, DroppedSamples(*packet).end};
         }
         av_packet_unref(packet.get());
@@ -128,7 +129,8 @@ std::optional<double> TrustedClaim(const std::filesystem::path& path) {
     auto claimed = ClaimedDuration(*sound);
     if (!claimed) return std::nullopt;
     const AVCodecParameters& codec = *sound->stream().codecpar;
-    std::int64_t droppedAtStart = IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
+    std::int64_t droppedAtStart =
+        IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
     auto tail = ReadTail(*sound, *claimed);
     if (!tail || tail->end < *claimed - kTailTolerance) return std::nullopt;
     std::int64_t dropped = droppedAtStart + (IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
@@ -145,7 +147,8 @@ std::optional<double> DecodedDuration(const std::filesystem::path& path) {
     FrameReader frames(*sound->container, *decoder, sound->index);
     double seconds = 0;
     while (frames.Next(*frame)) {
-        if (frame->sample_rate > 0) seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        if (frame->sample_rate > 0)
+            seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
     }
     return seconds;
 }

@@ -205,7 +205,8 @@ bool SoundStream::ConvertFrame() {
                          static_cast<std::size_t>(av_get_bytes_per_sample(format)) *
                          static_cast<std::size_t>(planar ? 1 : f.ch_layout.nb_channels);
     p.inPlanes.resize(static_cast<std::size_t>(planes));
-    for (int i = 0; i < planes; ++i) p.inPlanes[static_cast<std::size_t>(i)] = f.extended_data[i] + offset;
+    for (int i = 0; i < planes; ++i)
+        p.inPlanes[static_cast<std::size_t>(i)] = f.extended_data[i] + offset;
     int count = f.nb_samples - first;
     int room = swr_get_out_samples(p.resampler.get(), count);
     if (room <= 0) return true;

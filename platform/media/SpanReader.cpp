@@ -29,8 +29,7 @@ bool SpanReader::Reopen() {
     return ok;
 }
 
-std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first,
-                                                           std::int64_t count) {
+std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first, std::int64_t count) {
     if (count <= 0 || first < 0) return std::nullopt;
     if (end_ && first >= *end_) return std::nullopt;
     if (!stream_ || first < lastFirst_) {

@@ -35,9 +35,9 @@ private:
     int channels_;
     int rate_;
     std::unique_ptr<SoundStream> stream_;
-    std::int64_t position_ = 0;                // frames taken from stream_ so far
-    std::optional<std::int64_t> end_;          // the frame count, once the end was met
-    std::vector<std::int16_t> last_;           // the last span, which ends at position_
+    std::int64_t position_ = 0;        // frames taken from stream_ so far
+    std::optional<std::int64_t> end_;  // the frame count, once the end was met
+    std::vector<std::int16_t> last_;   // the last span, which ends at position_
     std::int64_t lastFirst_ = 0;
 };
 

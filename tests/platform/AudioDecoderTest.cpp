@@ -19,7 +19,8 @@ std::vector<float> ReadAll(AudioDecoder& decoder) {
     std::vector<float> all;
     std::vector<float> block(1000 * static_cast<std::size_t>(decoder.channels()));
     while (std::size_t got = decoder.Read(block.data(), 1000)) {
-        all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got) * decoder.channels());
+        all.insert(all.end(), block.begin(),
+                   block.begin() + static_cast<std::ptrdiff_t>(got) * decoder.channels());
     }
     return all;
 }

@@ -39,7 +39,8 @@ TEST(MovieExporter, WritesTheSoundAsAnAiffOfTheSameLengthAndSamples) {
     struct {
         SongFormat format;
         int channels, rate;
-    } cases[] = {{SongFormat::Mp3, 2, 44100}, {SongFormat::Wav, 1, 22050}, {SongFormat::M4a, 2, 48000}};
+    } cases[] = {
+        {SongFormat::Mp3, 2, 44100}, {SongFormat::Wav, 1, 22050}, {SongFormat::M4a, 2, 48000}};
     for (const auto& c : cases) {
         auto source = folder / (std::string("song.") + fixtures::extensionFor(c.format));
         SCOPED_TRACE(source.filename().string());
@@ -88,8 +89,8 @@ TEST(MovieExporter, AFailedExportLeavesTheTargetAsItWas) {
     EXPECT_FALSE(exporter.ConvertMovieToFile(*movie, FolderItem(existing), "WAVE", "", 8));
     EXPECT_EQ(exporter.Lasterror, QTMovieExporterMBS::kUnsupportedFileType);
 
-    EXPECT_FALSE(exporter.ConvertMovieToFile(*movie, FolderItem(folder / "no" / "such.aif"),
-                                             "AIFF", "", 8));
+    EXPECT_FALSE(
+        exporter.ConvertMovieToFile(*movie, FolderItem(folder / "no" / "such.aif"), "AIFF", "", 8));
     EXPECT_EQ(exporter.Lasterror, QTMovieExporterMBS::kCannotWriteFile);
     EXPECT_FALSE(exporter.ConvertMovieToFile(*movie, FolderItem(folder.path()), "AIFF", "", 8));
     EXPECT_EQ(exporter.Lasterror, QTMovieExporterMBS::kCannotWriteFile);

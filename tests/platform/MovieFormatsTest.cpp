@@ -43,9 +43,12 @@ struct SongCase {
     int channels;
     int rate;
     double seconds;
-    int codecFrame;     // samples in one frame of the codec
+    int codecFrame;  // samples in one frame of the codec
     bool xingHeader = true;
+    int bitsPerSample = 16;  // as made, and as the description tells
 };
+
+void PrintTo(const SongCase& c, std::ostream* out) { *out << c.name; }
 
 class SongFormats : public ::testing::TestWithParam<SongCase> {};
 
@@ -54,7 +57,7 @@ TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     fixtures::ScratchFolder folder;
     auto path = folder / (std::string("song.") + fixtures::extensionFor(c.format));
     fixtures::encodeSong(path, c.format, c.seconds, c.channels, c.rate, 440,
-                         {.coverArt = false, .xingHeader = c.xingHeader});
+                         {.xingHeader = c.xingHeader, .bitsPerSample = c.bitsPerSample});
 
     std::string reason;
     auto movie = Movie::Open(FolderItem(path), 127, &reason);
@@ -67,7 +70,7 @@ TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     ASSERT_TRUE(description);
     EXPECT_EQ(description->ChannelCount, c.channels);
     EXPECT_EQ(description->SampleRate, c.rate);
-    EXPECT_EQ(description->SampleSize, 16);
+    EXPECT_EQ(description->SampleSize, c.bitsPerSample);
     EXPECT_FALSE(track->MediaSampleDescription(2));
 
     // Exactly the decoded length, give or take one codec frame, and close to
@@ -83,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Songs, SongFormats,
     ::testing::Values(SongCase{"wav", SongFormat::Wav, 2, 44100, 1.5, 1},
                       SongCase{"aiff_mono", SongFormat::Aiff, 1, 22050, 1.25, 1},
+                      SongCase{"wav_24_bit", SongFormat::Wav, 2, 96000, 1.0, 1, true, 24},
                       SongCase{"flac", SongFormat::Flac, 2, 48000, 2.0, 4608},
                       SongCase{"mp3", SongFormat::Mp3, 2, 44100, 3.0, 1152},
                       SongCase{"mp3_no_xing_mono", SongFormat::Mp3, 1, 32000, 3.0, 1152, false},

@@ -84,7 +84,7 @@ TEST(SoundRawData, RequestsThatAskForNothingGiveNothing) {
         double start, length;
         int channels;
         double rate;
-    } cases[] = {{-1, 10, 2, 44100}, {0, 0, 2, 44100},   {0, -5, 2, 44100},
+    } cases[] = {{-1, 10, 2, 44100},  {0, 0, 2, 44100},   {0, -5, 2, 44100},
                  {nan, 10, 2, 44100}, {0, nan, 2, 44100}, {0, 10, -1, 44100},
                  {0, 10, 2, -44100},  {0, 10, 2, nan},    {0, 1e-9, 2, 44100}};
     for (const auto& c : cases) {
@@ -116,6 +116,8 @@ struct SpanCase {
     int rate;      // asked for
 };
 
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
+
 class SpanJoins : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanJoins, SpansReadInOrderJoinIntoTheWholeDecode) {
@@ -131,8 +133,9 @@ TEST_P(SpanJoins, SpansReadInOrderJoinIntoTheWholeDecode) {
     Samples joined = ReadInSpans(*movie, c.spanSeconds, c.channels, c.rate, &spans);
     EXPECT_EQ(joined.size(), whole.size());
     EXPECT_TRUE(joined == whole);
-    EXPECT_EQ(spans, static_cast<int>(std::ceil(static_cast<double>(whole.size()) / c.channels /
-                                                c.rate / c.spanSeconds - 1e-9)));
+    EXPECT_EQ(spans,
+              static_cast<int>(std::ceil(
+                  static_cast<double>(whole.size()) / c.channels / c.rate / c.spanSeconds - 1e-9)));
     // The whole decode is as long as the song, give or take a codec frame.
     EXPECT_NEAR(static_cast<double>(whole.size()) / c.channels / c.rate, movie->DurationMBS(),
                 2048.0 / 44100);

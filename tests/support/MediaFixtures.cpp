@@ -52,7 +52,8 @@ void WriteWavFile(const std::filesystem::path& path, const std::vector<std::int1
     if (channels <= 0 || rate <= 0) Fail("bad WAV format");
     const std::uint32_t blockAlign = static_cast<std::uint32_t>(channels) * 2;
     const std::uint64_t claimedBytes = std::uint64_t{claimedFrames} * blockAlign;
-    const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(claimedBytes, 0xFFFFFFF0u));
+    const auto dataBytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(claimedBytes, 0xFFFFFFF0u));
     std::string out;
     out += "RIFF";
     PutLe(out, 36 + dataBytes, 4);
@@ -110,10 +111,13 @@ public:
     }
 
     void Start(AVDictionary** options) {
-        Check(avio_open(&ctx_->pb, path_.c_str(), AVIO_FLAG_WRITE), "cannot create " + path_.string());
+        Check(avio_open(&ctx_->pb, path_.c_str(), AVIO_FLAG_WRITE),
+              "cannot create " + path_.string());
         Check(avformat_write_header(ctx_, options), "cannot write the header");
     }
-    void Write(AVPacket* packet) { Check(av_interleaved_write_frame(ctx_, packet), "cannot write"); }
+    void Write(AVPacket* packet) {
+        Check(av_interleaved_write_frame(ctx_, packet), "cannot write");
+    }
     void Finish() {
         Check(av_write_trailer(ctx_), "cannot finish the file");
         avio_closep(&ctx_->pb);
@@ -320,7 +324,8 @@ public:
         Check(av_frame_get_buffer(frame.get(), 0), "picture buffer");
         for (int y = 0; y < 16; ++y) {
             for (int x = 0; x < 48; ++x) {
-                frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(x * 5 + y * 9);
+                frame->data[0][y * frame->linesize[0] + x] =
+                    static_cast<std::uint8_t>(x * 5 + y * 9);
             }
         }
         frame->pts = 0;
@@ -352,16 +357,26 @@ struct FormatRecipe {
     const char* extension;
 };
 
-FormatRecipe RecipeFor(SongFormat format) {
+FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
+    if (bitsPerSample != 16 && bitsPerSample != 24) Fail("PCM is made with 16 or 24 bits");
+    bool wide = bitsPerSample == 24;
     switch (format) {
-        case SongFormat::Wav: return {"wav", "pcm_s16le", "wav"};
-        case SongFormat::Aiff: return {"aiff", "pcm_s16be", "aiff"};
-        case SongFormat::Flac: return {"flac", "flac", "flac"};
-        case SongFormat::Mp3: return {"mp3", "libmp3lame", "mp3"};
-        case SongFormat::Aac: return {"adts", "aac", "aac"};
-        case SongFormat::M4a: return {"ipod", "aac", "m4a"};
-        case SongFormat::OggVorbis: return {"ogg", "libvorbis", "ogg"};
-        case SongFormat::Opus: return {"ogg", "libopus", "opus"};
+        case SongFormat::Wav:
+            return {"wav", wide ? "pcm_s24le" : "pcm_s16le", "wav"};
+        case SongFormat::Aiff:
+            return {"aiff", wide ? "pcm_s24be" : "pcm_s16be", "aiff"};
+        case SongFormat::Flac:
+            return {"flac", "flac", "flac"};
+        case SongFormat::Mp3:
+            return {"mp3", "libmp3lame", "mp3"};
+        case SongFormat::Aac:
+            return {"adts", "aac", "aac"};
+        case SongFormat::M4a:
+            return {"ipod", "aac", "m4a"};
+        case SongFormat::OggVorbis:
+            return {"ogg", "libvorbis", "ogg"};
+        case SongFormat::Opus:
+            return {"ogg", "libopus", "opus"};
     }
     Fail("unknown song format");
 }
@@ -399,11 +414,11 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     if (options.coverArt && format != SongFormat::Mp3 && format != SongFormat::M4a) {
         Fail("cover art is made for MP3 and M4A only");
     }
-    if (format == SongFormat::Wav) {
+    if (format == SongFormat::Wav && options.bitsPerSample == 16) {
         writeWav(path, makeTone(seconds, channels, rate, toneHz), channels, rate);
         return;
     }
-    FormatRecipe recipe = RecipeFor(format);
+    FormatRecipe recipe = RecipeFor(format, options.bitsPerSample);
     Output output(path, recipe.muxer);
     Encoder audio(recipe.encoder, output);
     SetUpAudio(audio, channels, rate);
@@ -438,8 +453,8 @@ void encodeMovie(const std::filesystem::path& path, MovieContainer container, do
     output.Start(nullptr);
     // Picture and sound in time order, as a player reads them.
     while (!pictures.done() || (tone && !tone->done())) {
-        bool soundNext = tone && !tone->done() &&
-                         (pictures.done() || tone->nextTime() <= pictures.nextTime());
+        bool soundNext =
+            tone && !tone->done() && (pictures.done() || tone->nextTime() <= pictures.nextTime());
         if (soundNext) {
             tone->EncodeNext();
         } else {

@@ -37,9 +37,10 @@ enum class SongFormat {
 const char* extensionFor(SongFormat format);
 
 struct SongOptions {
-    bool coverArt = false;    // attach a small PNG picture (MP3 and M4A)
-    bool xingHeader = true;   // MP3: write the frame-count header (without it
-                              // players must estimate the duration)
+    bool coverArt = false;   // attach a small PNG picture (MP3 and M4A)
+    bool xingHeader = true;  // MP3: write the frame-count header (without it
+                             // players must estimate the duration)
+    int bitsPerSample = 16;  // Wav and Aiff: 16 or 24
 };
 
 // A song of the given length holding a sine tone of toneHz.

@@ -1,0 +1,90 @@
+// How long the movie layer takes to read a whole five-minute song in
+// 10-second spans (as the waveform reads it), against FFmpeg's own command-line
+// decoder on the same file: ffmpeg -threads 1 -i FILE -f null -.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/media/Movie.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSongSeconds = 300;
+constexpr int kRuns = 3;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Opens the song and reads all of it in 10-second spans of stereo 16-bit
+// 44.1 kHz sound; the seconds of sound read.
+double ReadInSpans(const std::filesystem::path& path) {
+    auto movie = platform::Movie::Open(platform::FolderItem(path));
+    if (!movie) return -1;
+    double t = 0;
+    while (auto span = movie->SoundRawDataMBS(t, 10.0, 2, 16, 44100)) {
+        t += static_cast<double>(span->size()) / 2 / 44100;
+    }
+    return t;
+}
+
+// Runs ffmpeg on the file (no shell: the path is one argument as it is).
+bool RunFfmpeg(const std::filesystem::path& path) {
+    std::vector<std::string> args = {"ffmpeg", "-nostdin",    "-v", "error", "-threads", "1",
+                                     "-i",     path.string(), "-f", "null",  "-"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <class F>
+double BestOf(F&& run) {
+    double best = 1e300;
+    for (int i = 0; i < kRuns; ++i) {
+        auto start = Clock::now();
+        if (!run()) return -1;
+        best = std::min(best, Seconds(Clock::now() - start));
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    fixtures::ScratchFolder folder;
+    struct {
+        const char* name;
+        fixtures::SongFormat format;
+    } songs[] = {{"mp3", fixtures::SongFormat::Mp3}, {"aac", fixtures::SongFormat::M4a}};
+    int failures = 0;
+    for (const auto& song : songs) {
+        auto path = folder / (std::string("song.") + fixtures::extensionFor(song.format));
+        fixtures::encodeSong(path, song.format, kSongSeconds, 2, 44100, 440);
+        double ours = BestOf([&] { return ReadInSpans(path) > kSongSeconds - 1; });
+        double theirs = BestOf([&] { return RunFfmpeg(path); });
+        if (ours < 0 || theirs <= 0) {
+            std::fprintf(stderr, "media_span_read: the %s song could not be read\n", song.name);
+            ++failures;
+            continue;
+        }
+        std::printf("span_read_%s_seconds: %.3f\n", song.name, ours);
+        std::printf("ffmpeg_%s_seconds: %.3f\n", song.name, theirs);
+        std::printf("span_read_vs_ffmpeg_%s: %.3f\n", song.name, ours / theirs);
+    }
+    return failures ? 1 : 0;
+}
