@@ -1,5 +1,6 @@
 #include "platform/media/FfmpegInput.h"
 
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 
@@ -39,9 +40,12 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
     }
     AVFormatContext* raw = nullptr;
     int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (err == AVERROR(EACCES) || err == AVERROR(EIO)) {
+        SetReason(reason, "The file cannot be read (" + ErrorText(err) + ").");
+        return nullptr;
+    }
     if (err < 0) {
-        SetReason(reason,
-                  "The file is not a song or movie that can be read (" + ErrorText(err) + ").");
+        SetReason(reason, "The file is not a song or movie that can be read.");
         return nullptr;
     }
     FormatPtr container(raw);

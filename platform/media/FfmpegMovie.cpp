@@ -16,49 +16,6 @@ namespace platform {
 
 namespace {
 
-using ffmpeg::FfmpegTrack;
-
-// The format of a sound stream as stored: plain PCM tells its sample size,
-// every other codec counts as 16 bits.
-SoundSampleDescription DescribeSound(const AVCodecParameters& sound) {
-    SoundSampleDescription d;
-    d.ChannelCount = sound.ch_layout.nb_channels;
-    d.SampleRate = sound.sample_rate;
-    bool pcm =
-        sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
-    int bits = !pcm                              ? 0
-               : sound.bits_per_coded_sample > 0 ? sound.bits_per_coded_sample
-                                                 : av_get_bits_per_sample(sound.codec_id);
-    d.SampleSize = bits > 0 ? bits : 16;
-    return d;
-}
-
-// The movie's tracks: every sound stream and every video stream, in the
-// order of the file, and among them the track of the sound the movie plays.
-// Cover art, subtitles, data and attachments are no tracks.
-struct TrackList {
-    std::vector<std::shared_ptr<Track>> tracks;
-    std::shared_ptr<Track> sound;
-};
-
-TrackList ReadTracks(const AVFormatContext& container, int soundIndex) {
-    TrackList list;
-    for (unsigned i = 0; i < container.nb_streams; ++i) {
-        const AVStream& stream = *container.streams[i];
-        std::shared_ptr<Track> track;
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            track = std::make_shared<FfmpegTrack>(DescribeSound(*stream.codecpar));
-        } else if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-                   !ffmpeg::IsAttachedPicture(stream)) {
-            track = std::make_shared<FfmpegTrack>();
-        }
-        if (!track) continue;
-        if (static_cast<int>(i) == soundIndex) list.sound = track;
-        list.tracks.push_back(std::move(track));
-    }
-    return list;
-}
-
 class FfmpegMovie : public Movie {
 public:
     FfmpegMovie(FolderItem file, int quality, std::vector<std::shared_ptr<Track>> tracks,
@@ -144,14 +101,14 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
         return nullptr;
     }
     const AVStream& soundStream = *container->streams[soundIndex];
-    auto description = DescribeSound(*soundStream.codecpar);
+    auto description = ffmpeg::DescribeSound(*soundStream.codecpar);
     if (description.ChannelCount <= 0 || description.SampleRate <= 0) {
         ffmpeg::SetReason(reason, "The sound's channel count or rate is unknown.");
         return nullptr;
     }
     if (!ffmpeg::OpenStreamDecoder(soundStream, reason)) return nullptr;
 
-    auto list = ReadTracks(*container, soundIndex);
+    auto list = ffmpeg::ReadTracks(*container, soundIndex);
     return std::make_shared<FfmpegMovie>(file, quality, std::move(list.tracks),
                                          std::move(list.sound));
 }

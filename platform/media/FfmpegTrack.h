@@ -1,10 +1,13 @@
 #pragma once
-// A track of a movie opened through FFmpeg: one sound or video stream.
+// The tracks of a movie opened through FFmpeg: one per sound or video stream.
 // Private to platform/media.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/media/FfmpegPtr.h"
 #include "platform/media/Movie.h"
 
 namespace platform::ffmpeg {
@@ -23,5 +26,18 @@ public:
 private:
     std::optional<SoundSampleDescription> sound_;
 };
+
+// The format of a sound stream as stored: plain PCM tells its sample size,
+// every other codec counts as 16 bits.
+SoundSampleDescription DescribeSound(const AVCodecParameters& sound);
+
+// A movie's tracks: every sound stream and every video stream, in the order
+// of the file, and among them the track of the sound the movie plays (the
+// stream soundIndex). Cover art, subtitles, data and attachments are no tracks.
+struct TrackList {
+    std::vector<std::shared_ptr<Track>> tracks;
+    std::shared_ptr<Track> sound;
+};
+TrackList ReadTracks(const AVFormatContext& container, int soundIndex);
 
 }  // namespace platform::ffmpeg

@@ -205,8 +205,9 @@ bool SoundStream::ConvertFrame() {
                          static_cast<std::size_t>(av_get_bytes_per_sample(format)) *
                          static_cast<std::size_t>(planar ? 1 : f.ch_layout.nb_channels);
     p.inPlanes.resize(static_cast<std::size_t>(planes));
-    for (int i = 0; i < planes; ++i)
+    for (int i = 0; i < planes; ++i) {
         p.inPlanes[static_cast<std::size_t>(i)] = f.extended_data[i] + offset;
+    }
     int count = f.nb_samples - first;
     int room = swr_get_out_samples(p.resampler.get(), count);
     if (room <= 0) return true;
@@ -281,6 +282,7 @@ bool SoundStream::Rewind() {
 
 bool SoundStream::Seek(double seconds) {
     if (!(seconds > 0)) return Rewind();
+    seconds = std::min(seconds, 1e9);  // beyond any song, and in range of the timestamps
     Pass& p = *pass_;
     const AVStream& st = p.stream();
     std::int64_t target =
