@@ -103,20 +103,23 @@ TEST(MovieBadInput, FilesWithoutReadableSoundAreRefusedWithAReason) {
     EXPECT_FALSE(reason.empty());
 }
 
-TEST(MovieBadInput, ATruncatedMp3EndsWhereItsDataEnds) {
+TEST(MovieBadInput, ATruncatedSongEndsWhereItsDataEnds) {
     fixtures::ScratchFolder folder;
-    auto path = folder / "cut.mp3";
-    // Its header still counts the frames of all 20 seconds.
-    fixtures::encodeSong(path, SongFormat::Mp3, 20, 2, 44100, 440);
-    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    // Their headers still count all 20 seconds.
+    for (SongFormat format : {SongFormat::Mp3, SongFormat::Flac, SongFormat::Aiff}) {
+        auto path = folder / (std::string("cut.") + fixtures::extensionFor(format));
+        SCOPED_TRACE(path.filename().string());
+        fixtures::encodeSong(path, format, 20, 2, 44100, 440);
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
 
-    std::string reason;
-    auto movie = Movie::Open(FolderItem(path), 127, &reason);
-    ASSERT_TRUE(movie) << reason;
-    double duration = movie->DurationMBS();
-    EXPECT_NEAR(duration, 10, 0.5);
-    long long frames = FramesReadInSpans(*movie);
-    EXPECT_NEAR(static_cast<double>(frames) / 44100, duration, 2 * 1152.0 / 44100);
+        std::string reason;
+        auto movie = Movie::Open(FolderItem(path), 127, &reason);
+        ASSERT_TRUE(movie) << reason;
+        double duration = movie->DurationMBS();
+        EXPECT_NEAR(duration, 10, 0.5);
+        long long frames = FramesReadInSpans(*movie);
+        EXPECT_NEAR(static_cast<double>(frames) / 44100, duration, 2 * 1152.0 / 44100);
+    }
 }
 
 TEST(MovieBadInput, AWavWhoseHeaderClaimsHoursHoldsOnlyItsSeconds) {

@@ -253,9 +253,6 @@ void SetUpAudio(Encoder& encoder, int channels, int rate) {
     av_channel_layout_default(&c->ch_layout, channels);
     c->time_base = AVRational{1, rate};
     c->bit_rate = 64000L * channels;
-    // Stereo and mono are plenty for tests; the native AAC and Vorbis encoders
-    // want this to accept every rate.
-    c->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     encoder.Open();
 }
 
