@@ -13,7 +13,7 @@
 
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -66,15 +66,15 @@ double BestOf(F&& run) {
 }  // namespace
 
 int main() {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     struct {
         const char* name;
-        fixtures::SongFormat format;
-    } songs[] = {{"mp3", fixtures::SongFormat::Mp3}, {"aac", fixtures::SongFormat::M4a}};
+        testsupport::SongFormat format;
+    } songs[] = {{"mp3", testsupport::SongFormat::Mp3}, {"aac", testsupport::SongFormat::M4a}};
     int failures = 0;
     for (const auto& song : songs) {
-        auto path = folder / (std::string("song.") + fixtures::extensionFor(song.format));
-        fixtures::encodeSong(path, song.format, kSongSeconds, 2, 44100, 440);
+        auto path = folder / (std::string("song.") + testsupport::extensionFor(song.format));
+        testsupport::encodeSong(path, song.format, kSongSeconds, 2, 44100, 440);
         double ours = BestOf([&] { return ReadInSpans(path) > kSongSeconds - 1; });
         double theirs = BestOf([&] { return RunFfmpeg(path); });
         if (ours < 0 || theirs <= 0) {

@@ -5,7 +5,7 @@
 #include "engine/WaveformPlayer.h"
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ TEST(WaveformPlayer, StartsWithItsDesignedValues) {
 }
 
 TEST(WaveformPlayer, PositionFollowsAFractionOfTheSongPlayersDuration) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "song.wav";
-    fixtures::writeWav(path, fixtures::makeTone(4.0, 2, 44100, 440), 2, 44100);
+    testsupport::writeWav(path, testsupport::makeTone(4.0, 2, 44100, 440), 2, 44100);
     auto movie = platform::Movie::Open(platform::FolderItem(path));
     ASSERT_TRUE(movie);
 

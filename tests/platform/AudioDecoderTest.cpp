@@ -8,12 +8,12 @@
 
 #include "platform/media/AudioDecoder.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::SongFormat;
 using platform::AudioDecoder;
+using testsupport::SongFormat;
 
 std::vector<float> ReadAll(AudioDecoder& decoder) {
     std::vector<float> all;
@@ -32,10 +32,10 @@ double Rms(const std::vector<float>& samples) {
 }
 
 TEST(AudioDecoder, GivesTheSongsOwnSamplesAsFloats) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "tone.wav";
-    auto tone = fixtures::makeTone(1.0, 2, 44100, 440);
-    fixtures::writeWav(path, tone, 2, 44100);
+    auto tone = testsupport::makeTone(1.0, 2, 44100, 440);
+    testsupport::writeWav(path, tone, 2, 44100);
     std::string reason;
     auto decoder = AudioDecoder::Open(path, 0, 0, &reason);
     ASSERT_TRUE(decoder) << reason;
@@ -53,11 +53,11 @@ TEST(AudioDecoder, GivesTheSongsOwnSamplesAsFloats) {
 }
 
 TEST(AudioDecoder, ConvertsChannelsAndRateKeepingTheLevel) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto stereo = folder / "stereo.wav";
     auto mono = folder / "mono.wav";
-    fixtures::writeWav(stereo, fixtures::makeTone(2.0, 2, 44100, 440), 2, 44100);
-    fixtures::writeWav(mono, fixtures::makeTone(2.0, 1, 44100, 440), 1, 44100);
+    testsupport::writeWav(stereo, testsupport::makeTone(2.0, 2, 44100, 440), 2, 44100);
+    testsupport::writeWav(mono, testsupport::makeTone(2.0, 1, 44100, 440), 1, 44100);
     struct {
         std::filesystem::path path;
         int channels, rate;
@@ -79,7 +79,7 @@ TEST(AudioDecoder, ConvertsChannelsAndRateKeepingTheLevel) {
     // A mono song spread over two channels is the same on both, at its own level.
     auto decoder = AudioDecoder::Open(mono, 2, 44100);
     auto all = ReadAll(*decoder);
-    auto tone = fixtures::makeTone(2.0, 1, 44100, 440);
+    auto tone = testsupport::makeTone(2.0, 1, 44100, 440);
     ASSERT_EQ(all.size(), tone.size() * 2);
     for (std::size_t i = 0; i < tone.size(); i += 97) {
         ASSERT_FLOAT_EQ(all[2 * i], static_cast<float>(tone[i]) / 32768.0f);
@@ -88,10 +88,10 @@ TEST(AudioDecoder, ConvertsChannelsAndRateKeepingTheLevel) {
 }
 
 TEST(AudioDecoder, SeeksToAPositionAndBackToTheStart) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "tone.wav";
-    auto tone = fixtures::makeTone(2.0, 2, 44100, 440);
-    fixtures::writeWav(path, tone, 2, 44100);
+    auto tone = testsupport::makeTone(2.0, 2, 44100, 440);
+    testsupport::writeWav(path, tone, 2, 44100);
     auto decoder = AudioDecoder::Open(path, 0, 0);
     ASSERT_TRUE(decoder);
     std::vector<float> block(2 * 100);
@@ -109,11 +109,11 @@ TEST(AudioDecoder, SeeksToAPositionAndBackToTheStart) {
 }
 
 TEST(AudioDecoder, SeekingACompressedSongLandsWhereAsked) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     for (SongFormat format : {SongFormat::Mp3, SongFormat::M4a, SongFormat::OggVorbis}) {
-        auto path = folder / (std::string("song.") + fixtures::extensionFor(format));
+        auto path = folder / (std::string("song.") + testsupport::extensionFor(format));
         SCOPED_TRACE(path.filename().string());
-        fixtures::encodeSong(path, format, 8, 2, 44100, 440);
+        testsupport::encodeSong(path, format, 8, 2, 44100, 440);
         auto decoder = AudioDecoder::Open(path, 2, 44100);
         ASSERT_TRUE(decoder);
         double whole = static_cast<double>(ReadAll(*decoder).size()) / 2 / 44100;

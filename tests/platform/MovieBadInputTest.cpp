@@ -12,17 +12,13 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::SongFormat;
 using platform::FolderItem;
 using platform::Movie;
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testsupport::SongFormat;
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -47,12 +43,12 @@ long long FramesReadInSpans(Movie& movie) {
 
 struct Refusal {
     const char* name;
-    std::function<std::filesystem::path(const fixtures::ScratchFolder&)> make;
+    std::function<std::filesystem::path(const testsupport::TempFolder&)> make;
     const char* reasonHas;
 };
 
 TEST(MovieBadInput, FilesWithoutReadableSoundAreRefusedWithAReason) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     const Refusal cases[] = {
         {"missing file", [](auto& f) { return f / "missing.mp3"; }, "does not exist"},
         {"folder",
@@ -61,28 +57,18 @@ TEST(MovieBadInput, FilesWithoutReadableSoundAreRefusedWithAReason) {
              return f / "album.mp3";
          },
          "folder"},
-        {"zero-byte file",
-         [](auto& f) {
-             WriteBytes(f / "empty.mp3", "");
-             return f / "empty.mp3";
-         },
-         "empty"},
+        {"zero-byte file", [](auto& f) { return f.write("empty.mp3", ""); }, "empty"},
         {"text named .mp3",
          [](auto& f) {
-             WriteBytes(f / "notes.mp3", "These are my practice notes.\nBar 12: slow down.\n");
-             return f / "notes.mp3";
+             return f.write("notes.mp3", "These are my practice notes.\nBar 12: slow down.\n");
          },
-         ""},
+         "not a song"},
         {"random bytes named .wav",
-         [](auto& f) {
-             WriteBytes(f / "noise.wav", RandomBytes(20000, 7));
-             return f / "noise.wav";
-         },
-         ""},
+         [](auto& f) { return f.write("noise.wav", RandomBytes(20000, 7)); }, "not a song"},
         {"video without sound",
          [](auto& f) {
-             fixtures::encodeMovie(f / "silent.mkv", fixtures::MovieContainer::Matroska, 1.0,
-                                   false);
+             testsupport::encodeMovie(f / "silent.mkv", testsupport::MovieContainer::Matroska, 1.0,
+                                      false);
              return f / "silent.mkv";
          },
          "no sound"},
@@ -104,12 +90,12 @@ TEST(MovieBadInput, FilesWithoutReadableSoundAreRefusedWithAReason) {
 }
 
 TEST(MovieBadInput, ATruncatedSongEndsWhereItsDataEnds) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     // Their headers still count all 20 seconds.
     for (SongFormat format : {SongFormat::Mp3, SongFormat::Flac, SongFormat::Aiff}) {
-        auto path = folder / (std::string("cut.") + fixtures::extensionFor(format));
+        auto path = folder / (std::string("cut.") + testsupport::extensionFor(format));
         SCOPED_TRACE(path.filename().string());
-        fixtures::encodeSong(path, format, 20, 2, 44100, 440);
+        testsupport::encodeSong(path, format, 20, 2, 44100, 440);
         std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
 
         std::string reason;
@@ -123,10 +109,10 @@ TEST(MovieBadInput, ATruncatedSongEndsWhereItsDataEnds) {
 }
 
 TEST(MovieBadInput, AWavWhoseHeaderClaimsHoursHoldsOnlyItsSeconds) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "liar.wav";
-    auto tone = fixtures::makeTone(2.0, 2, 44100, 440);
-    fixtures::writeWavClaiming(path, tone, 2, 44100, 44100u * 3600 * 5);
+    auto tone = testsupport::makeTone(2.0, 2, 44100, 440);
+    testsupport::writeWavClaiming(path, tone, 2, 44100, 44100u * 3600 * 5);
 
     std::string reason;
     auto movie = Movie::Open(FolderItem(path), 127, &reason);
@@ -139,11 +125,11 @@ TEST(MovieBadInput, AWavWhoseHeaderClaimsHoursHoldsOnlyItsSeconds) {
 }
 
 TEST(MovieBadInput, DamagedPacketsInsideASongAreSkipped) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     for (SongFormat format : {SongFormat::Mp3, SongFormat::Aac, SongFormat::OggVorbis}) {
-        auto path = folder / (std::string("damaged.") + fixtures::extensionFor(format));
+        auto path = folder / (std::string("damaged.") + testsupport::extensionFor(format));
         SCOPED_TRACE(path.filename().string());
-        fixtures::encodeSong(path, format, 20, 2, 44100, 440);
+        testsupport::encodeSong(path, format, 20, 2, 44100, 440);
         // 4 KB of junk in the middle of the sound data.
         {
             std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -164,9 +150,9 @@ TEST(MovieBadInput, DamagedPacketsInsideASongAreSkipped) {
 }
 
 TEST(MovieBadInput, JunkAfterAValidStartEndsTheSoundCleanly) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "tail.mp3";
-    fixtures::encodeSong(path, SongFormat::Mp3, 5, 2, 44100, 440);
+    testsupport::encodeSong(path, SongFormat::Mp3, 5, 2, 44100, 440);
     {
         std::ofstream file(path, std::ios::binary | std::ios::app);
         file << RandomBytes(200000, 3);

@@ -9,14 +9,14 @@
 #include "platform/media/Movie.h"
 #include "platform/media/MovieExporter.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::SongFormat;
 using platform::FolderItem;
 using platform::Movie;
 using platform::QTMovieExporterMBS;
+using testsupport::SongFormat;
 
 std::shared_ptr<Movie> OpenMovie(const std::filesystem::path& path) {
     std::string reason;
@@ -35,16 +35,16 @@ std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
 }
 
 TEST(MovieExporter, WritesTheSoundAsAnAiffOfTheSameLengthAndSamples) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     struct {
         SongFormat format;
         int channels, rate;
     } cases[] = {
         {SongFormat::Mp3, 2, 44100}, {SongFormat::Wav, 1, 22050}, {SongFormat::M4a, 2, 48000}};
     for (const auto& c : cases) {
-        auto source = folder / (std::string("song.") + fixtures::extensionFor(c.format));
+        auto source = folder / (std::string("song.") + testsupport::extensionFor(c.format));
         SCOPED_TRACE(source.filename().string());
-        fixtures::encodeSong(source, c.format, 3.0, c.channels, c.rate, 440);
+        testsupport::encodeSong(source, c.format, 3.0, c.channels, c.rate, 440);
         auto movie = OpenMovie(source);
         auto target = folder / "temp.aif";
 
@@ -78,9 +78,9 @@ TEST(MovieExporter, WritesTheSoundAsAnAiffOfTheSameLengthAndSamples) {
 }
 
 TEST(MovieExporter, AFailedExportLeavesTheTargetAsItWas) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto source = folder / "song.wav";
-    fixtures::writeWav(source, fixtures::makeTone(1.0, 2, 44100, 440), 2, 44100);
+    testsupport::writeWav(source, testsupport::makeTone(1.0, 2, 44100, 440), 2, 44100);
     auto movie = OpenMovie(source);
     auto existing = folder / "old.aif";
     std::ofstream(existing) << "old content";
@@ -107,7 +107,7 @@ TEST(MovieExporter, AFailedExportLeavesTheTargetAsItWas) {
 
     // A good export replaces it in one step.
     auto song = folder / "song2.wav";
-    fixtures::writeWav(song, fixtures::makeTone(1.0, 2, 44100, 440), 2, 44100);
+    testsupport::writeWav(song, testsupport::makeTone(1.0, 2, 44100, 440), 2, 44100);
     ASSERT_TRUE(exporter.ConvertMovieToFile(*OpenMovie(song), FolderItem(existing), "AIFF", "", 8));
     EXPECT_EQ(exporter.Lasterror, 0);
     EXPECT_NEAR(OpenMovie(existing)->DurationMBS(), 1.0, 1e-9);

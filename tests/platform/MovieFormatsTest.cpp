@@ -10,13 +10,13 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::SongFormat;
 using platform::FolderItem;
 using platform::Movie;
+using testsupport::SongFormat;
 
 std::vector<std::string> TrackTypes(const Movie& movie) {
     std::vector<std::string> types;
@@ -54,10 +54,10 @@ class SongFormats : public ::testing::TestWithParam<SongCase> {};
 
 TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     const SongCase& c = GetParam();
-    fixtures::ScratchFolder folder;
-    auto path = folder / (std::string("song.") + fixtures::extensionFor(c.format));
-    fixtures::encodeSong(path, c.format, c.seconds, c.channels, c.rate, 440,
-                         {.xingHeader = c.xingHeader, .bitsPerSample = c.bitsPerSample});
+    testsupport::TempFolder folder;
+    auto path = folder / (std::string("song.") + testsupport::extensionFor(c.format));
+    testsupport::encodeSong(path, c.format, c.seconds, c.channels, c.rate, 440,
+                            {.xingHeader = c.xingHeader, .bitsPerSample = c.bitsPerSample});
 
     std::string reason;
     auto movie = Movie::Open(FolderItem(path), 127, &reason);
@@ -97,16 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieFiles, VideoTracksComeInStreamOrderBeforeOrAfterSound) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     struct {
         const char* name;
-        fixtures::MovieContainer container;
-    } cases[] = {{"clip.mkv", fixtures::MovieContainer::Matroska},
-                 {"clip.mp4", fixtures::MovieContainer::Mp4}};
+        testsupport::MovieContainer container;
+    } cases[] = {{"clip.mkv", testsupport::MovieContainer::Matroska},
+                 {"clip.mp4", testsupport::MovieContainer::Mp4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto path = folder / c.name;
-        fixtures::encodeMovie(path, c.container, 2.0, true, 1, 48000);
+        testsupport::encodeMovie(path, c.container, 2.0, true, 1, 48000);
         std::string reason;
         auto movie = Movie::Open(FolderItem(path), 127, &reason);
         ASSERT_TRUE(movie) << reason;
@@ -124,11 +124,11 @@ TEST(MovieFiles, VideoTracksComeInStreamOrderBeforeOrAfterSound) {
 }
 
 TEST(MovieFiles, CoverArtIsNoVideoTrack) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     for (SongFormat format : {SongFormat::Mp3, SongFormat::M4a}) {
-        auto path = folder / (std::string("covered.") + fixtures::extensionFor(format));
+        auto path = folder / (std::string("covered.") + testsupport::extensionFor(format));
         SCOPED_TRACE(path.filename().string());
-        fixtures::encodeSong(path, format, 1.0, 2, 44100, 440, {.coverArt = true});
+        testsupport::encodeSong(path, format, 1.0, 2, 44100, 440, {.coverArt = true});
         std::string reason;
         auto movie = Movie::Open(FolderItem(path), 127, &reason);
         ASSERT_TRUE(movie) << reason;

@@ -10,13 +10,13 @@
 
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-using fixtures::SongFormat;
 using platform::FolderItem;
 using platform::Movie;
+using testsupport::SongFormat;
 using Samples = std::vector<std::int16_t>;
 
 std::shared_ptr<Movie> OpenMovie(const std::filesystem::path& path) {
@@ -48,10 +48,10 @@ Samples ReadInSpans(Movie& movie, double spanSeconds, int channels, int rate, in
 }
 
 TEST(SoundRawData, TenSecondsOfAOneSecondSongIsTheWholeSongExactly) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "one.wav";
-    Samples tone = fixtures::makeTone(1.0, 2, 44100, 440);
-    fixtures::writeWav(path, tone, 2, 44100);
+    Samples tone = testsupport::makeTone(1.0, 2, 44100, 440);
+    testsupport::writeWav(path, tone, 2, 44100);
     auto movie = OpenMovie(path);
 
     auto whole = movie->SoundRawDataMBS(0, 10, 2, 16, 44100);
@@ -75,9 +75,9 @@ TEST(SoundRawData, TenSecondsOfAOneSecondSongIsTheWholeSongExactly) {
 }
 
 TEST(SoundRawData, RequestsThatAskForNothingGiveNothing) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "one.wav";
-    fixtures::writeWav(path, fixtures::makeTone(1.0, 2, 44100, 440), 2, 44100);
+    testsupport::writeWav(path, testsupport::makeTone(1.0, 2, 44100, 440), 2, 44100);
     auto movie = OpenMovie(path);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct {
@@ -98,10 +98,10 @@ TEST(SoundRawData, RequestsThatAskForNothingGiveNothing) {
 }
 
 TEST(SoundRawData, ZeroChannelsAndRateMeanTheSongsOwn) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "mono.wav";
-    Samples tone = fixtures::makeTone(0.5, 1, 22050, 440);
-    fixtures::writeWav(path, tone, 1, 22050);
+    Samples tone = testsupport::makeTone(0.5, 1, 22050, 440);
+    testsupport::writeWav(path, tone, 1, 22050);
     auto span = OpenMovie(path)->SoundRawDataMBS(0, 10, 0, 16, 0);
     ASSERT_TRUE(span);
     EXPECT_EQ(*span, tone);
@@ -122,9 +122,9 @@ class SpanJoins : public ::testing::TestWithParam<SpanCase> {};
 
 TEST_P(SpanJoins, SpansReadInOrderJoinIntoTheWholeDecode) {
     const SpanCase& c = GetParam();
-    fixtures::ScratchFolder folder;
-    auto path = folder / (std::string("song.") + fixtures::extensionFor(c.format));
-    fixtures::encodeSong(path, c.format, c.seconds, 2, 44100, 330);
+    testsupport::TempFolder folder;
+    auto path = folder / (std::string("song.") + testsupport::extensionFor(c.format));
+    testsupport::encodeSong(path, c.format, c.seconds, 2, 44100, 330);
 
     Samples whole = WholeSound(path, c.channels, c.rate);
     ASSERT_FALSE(whole.empty());
@@ -152,9 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundRawData, TheWaveformsReadingKeepsOneDecodingFromStartToEnd) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "song.mp3";
-    fixtures::encodeSong(path, SongFormat::Mp3, 25, 2, 44100, 440);
+    testsupport::encodeSong(path, SongFormat::Mp3, 25, 2, 44100, 440);
     Samples whole = WholeSound(path, 2, 44100);
     auto movie = OpenMovie(path);
 
@@ -173,9 +173,9 @@ TEST(SoundRawData, TheWaveformsReadingKeepsOneDecodingFromStartToEnd) {
 }
 
 TEST(SoundRawData, SpansInAnyOrderGiveTheSameFrames) {
-    fixtures::ScratchFolder folder;
+    testsupport::TempFolder folder;
     auto path = folder / "song.mp3";
-    fixtures::encodeSong(path, SongFormat::Mp3, 12, 2, 44100, 440);
+    testsupport::encodeSong(path, SongFormat::Mp3, 12, 2, 44100, 440);
     Samples whole = WholeSound(path, 2, 44100);
     auto frames = [&](double start, double length) {
         auto first = static_cast<std::ptrdiff_t>(std::llround(start * 44100) * 2);

@@ -13,7 +13,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
-namespace fixtures {
+namespace testsupport {
 
 namespace {
 
@@ -463,4 +463,4 @@ void encodeMovie(const std::filesystem::path& path, MovieContainer container, do
     output.Finish();
 }
 
-}  // namespace fixtures
+}  // namespace testsupport

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace fixtures {
+namespace testsupport {
 
 // A sine tone of toneHz as interleaved 16-bit frames, the same on every
 // channel, at amplitude (0..1) of full scale.
@@ -54,4 +54,4 @@ enum class MovieContainer { Matroska, Mp4 };
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,
                  bool withSound, int channels = 2, int rate = 44100);
 
-}  // namespace fixtures
+}  // namespace testsupport
