@@ -1,13 +1,11 @@
 // Practello: a music-practice player.
 
 #include <QApplication>
-#include <QWidget>
+
+#include "mainwindow/frmMain.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Practello");
-    window.setFixedSize(1000, 352);
-    window.show();
+    frmMain();
     return app.exec();
 }

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-static QColor toQColor(Color c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff); }
+QColor ToQColor(Color c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff); }
 
 struct Graphics::Impl {
     QPainter painter;
@@ -27,12 +27,12 @@ int Graphics::Width() const { return impl_->target->width(); }
 int Graphics::Height() const { return impl_->target->height(); }
 
 void Graphics::FillRect(int x, int y, int w, int h) {
-    if (w > 0 && h > 0) impl_->painter.fillRect(x, y, w, h, toQColor(ForeColor));
+    if (w > 0 && h > 0) impl_->painter.fillRect(x, y, w, h, ToQColor(ForeColor));
 }
 
 void Graphics::DrawRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
-    QColor c = toQColor(ForeColor);
+    QColor c = ToQColor(ForeColor);
     impl_->painter.fillRect(x, y, w, 1, c);
     impl_->painter.fillRect(x, y + h - 1, w, 1, c);
     impl_->painter.fillRect(x, y, 1, h, c);
@@ -41,10 +41,10 @@ void Graphics::DrawRect(int x, int y, int w, int h) {
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     QPainter& p = impl_->painter;
-    p.setPen(QPen(toQColor(ForeColor), 1));
+    p.setPen(QPen(ToQColor(ForeColor), 1));
     p.setRenderHint(QPainter::Antialiasing, false);
     if (x1 == x2 && y1 == y2) {
-        p.fillRect(x1, y1, 1, 1, toQColor(ForeColor));
+        p.fillRect(x1, y1, 1, 1, ToQColor(ForeColor));
     } else {
         p.drawLine(x1, y1, x2, y2);
     }
@@ -73,7 +73,7 @@ static QFont fontFor(const Graphics& g, int size, bool bold, const std::string& 
 void Graphics::DrawString(const std::string& text, int x, int baselineY) {
     QPainter& p = impl_->painter;
     p.setFont(fontFor(*this, TextSize, Bold, TextFont));
-    p.setPen(toQColor(ForeColor));
+    p.setPen(ToQColor(ForeColor));
     p.drawText(x, baselineY, QString::fromStdString(text));
 }
 
@@ -92,6 +92,23 @@ Picture::Picture(QImage image) : image_(image.convertToFormat(QImage::Format_ARG
 Color Picture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
     return image_.pixel(x, y) & 0xffffffu;
+}
+
+int Picture::AlphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+    return qAlpha(image_.pixel(x, y));
+}
+
+void Picture::ApplyMask(const Picture& mask) {
+    int w = std::min(Width(), mask.Width()), h = std::min(Height(), mask.Height());
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            int grey = qGray(mask.image().pixel(x, y));
+            QRgb p = line[x];
+            line[x] = qRgba(qRed(p), qGreen(p), qBlue(p), qAlpha(p) * grey / 255);
+        }
+    }
 }
 
 PicturePtr Picture::Open(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include <QColor>
 #include <QImage>
 
 namespace platform {
@@ -14,6 +15,8 @@ using PicturePtr = std::shared_ptr<Picture>;
 
 // Colours are 24-bit RGB values, 0xRRGGBB.
 using Color = std::uint32_t;
+
+QColor ToQColor(Color c);
 
 class Graphics {
 public:
@@ -52,6 +55,12 @@ public:
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
     Color PixelAt(int x, int y) const;
+    int AlphaAt(int x, int y) const;  // 0 transparent .. 255 opaque
+
+    // Draws mask into the picture's mask at 0, 0, unscaled: the grey level of
+    // each mask pixel (black 0 .. white 255) scales the opacity of the pixel
+    // under it; pixels outside the mask keep theirs.
+    void ApplyMask(const Picture& mask);
 
     // A fresh painter on the picture; keep it only while drawing.
     std::unique_ptr<Graphics> graphics() { return std::make_unique<Graphics>(image_); }
@@ -59,7 +68,7 @@ public:
     const QImage& image() const { return image_; }
     QImage& image() { return image_; }
 
-    // Nothing when the file is missing or is no picture.
+    // PNG or JPEG (by content); nothing when the file is missing or is no picture.
     static PicturePtr Open(const std::string& path);
     // PNG, written atomically; false on any failure.
     bool SavePng(const std::string& path) const;

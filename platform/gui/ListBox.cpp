@@ -1,0 +1,232 @@
+#include "platform/gui/ListBox.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <stdexcept>
+
+#include "platform/gui/ListBoxCellDelegate.h"
+#include "platform/gui/MouseEvents.h"
+
+namespace platform {
+
+ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
+    : QTableWidget(0, columnCount, parent), Control(std::move(name), index) {
+    setItemDelegate(new ListBoxCellDelegate(*this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    SetTextSize(textSize_);
+    QObject::connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                         int row = editRow_, column = editColumn_;
+                         editRow_ = editColumn_ = -1;
+                         if (hint == QAbstractItemDelegate::RevertModelCache || row < 0) return;
+                         if (CellAction) CellAction(row, column);
+                     });
+}
+
+// An editor still open closes while the base class is destroyed: its
+// closing must not reach this object any more.
+ListBox::~ListBox() { QObject::disconnect(itemDelegate(), nullptr, this, nullptr); }
+
+void ListBox::SetColumnWidths(const std::string& widths) {
+    QStringList parts = QString::fromStdString(widths).split(',');
+    for (int c = 0; c < columnCount(); ++c) {
+        QString w = c < parts.size() ? parts[c].trimmed() : QString("*");
+        if (w == "*") {
+            setColumnHidden(c, false);
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else if (int px = w.toInt(); px > 0) {
+            setColumnHidden(c, false);
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+            setColumnWidth(c, px);
+        } else {
+            setColumnHidden(c, true);
+        }
+    }
+}
+
+void ListBox::SetTextSize(int pixels) {
+    textSize_ = pixels > 0 ? pixels : 12;
+    QFont f = font();
+    f.setPixelSize(textSize_);
+    setFont(f);
+    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+}
+
+int ListBox::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void ListBox::checkCell(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        throw std::out_of_range("list cell " + std::to_string(row) + ", " +
+                                std::to_string(column) + " out of range");
+}
+
+std::string ListBox::Cell(int row, int column) const {
+    checkCell(row, column);
+    const QTableWidgetItem* it = item(row, column);
+    return it ? it->text().toStdString() : std::string();
+}
+
+void ListBox::SetCell(int row, int column, const std::string& text) {
+    checkCell(row, column);
+    item(row, column)->setText(QString::fromStdString(text));
+}
+
+void ListBox::AddRow(const std::string& text) {
+    int row = rowCount();
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(row, c, new QTableWidgetItem(c == 0 ? QString::fromStdString(text) : QString()));
+    lastIndex_ = row;
+}
+
+void ListBox::RemoveRow(int row) {
+    checkCell(row, 0);
+    removeRow(row);
+}
+
+void ListBox::DeleteAllRows() { setRowCount(0); }
+
+int ListBox::ListIndex() const {
+    QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::SetListIndex(int row) {
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        return;
+    }
+    selectRow(row);
+}
+
+int ListBox::ScrollPosition() const { return verticalScrollBar()->value(); }
+
+void ListBox::SetScrollPosition(int row) { verticalScrollBar()->setValue(row); }
+
+void ListBox::Refresh() { viewport()->update(); }
+
+void ListBox::EditCell(int row, int column) {
+    checkCell(row, column);
+    editRow_ = row;
+    editColumn_ = column;
+    editItem(item(row, column));
+}
+
+bool ListBox::bindEvent(std::string_view event, const EventHandler& h) {
+    if (event == "GotFocus") return AssignHandler(GotFocus, h);
+    if (event == "DoubleClick") return AssignHandler(DoubleClick, h);
+    if (event == "MouseEnter") return AssignHandler(MouseEnter, h);
+    if (event == "MouseExit") return AssignHandler(MouseExit, h);
+    if (event == "MouseDown") return AssignHandler(MouseDown, h);
+    if (event == "CellClick") return AssignHandler(CellClick, h);
+    if (event == "CellAction") return AssignHandler(CellAction, h);
+    if (event == "DragReorderRows") return AssignHandler(DragReorderRows, h);
+    if (event == "CellBackgroundPaint") return AssignHandler(CellBackgroundPaint, h);
+    if (event == "CellTextPaint") return AssignHandler(CellTextPaint, h);
+    return false;
+}
+
+// A press: MouseDown first; unless the program took it, CellClick on the
+// cell under the mouse and, unless that took it, the row is selected and may
+// be dragged.
+void ListBox::press(QMouseEvent& e) {
+    e.accept();
+    int x = int(e.position().x()), y = int(e.position().y());
+    ContextualClickScope contextual(e.button() == Qt::RightButton);
+    if (MouseDown && MouseDown(x, y)) return;
+    int row = rowAt(y), column = columnAt(x);
+    if (row < 0 || column < 0) {
+        SetListIndex(-1);
+        return;
+    }
+    QRect cell = visualRect(model()->index(row, column));
+    if (CellClick && CellClick(row, column, x - cell.x(), y - cell.y())) return;
+    if (row >= rowCount()) return;  // the handler removed rows
+    SetListIndex(row);
+    if (e.button() == Qt::LeftButton) {
+        dragRow_ = row;
+        pressPos_ = e.position().toPoint();
+    }
+}
+
+void ListBox::mousePressEvent(QMouseEvent* e) { press(*e); }
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    press(*e);
+    if (DoubleClick) DoubleClick();
+}
+
+int ListBox::insertionRow(int y) const {
+    int row = rowAt(y);
+    if (row < 0) return y < 0 ? 0 : rowCount();
+    QRect r = visualRect(model()->index(row, 0));
+    return y >= r.center().y() ? row + 1 : row;
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+    if (dragRow_ < 0 || !dragReorder_ || !(e->buttons() & Qt::LeftButton)) return;
+    if (!reordering_ && (e->position().toPoint() - pressPos_).manhattanLength() <
+                            QApplication::startDragDistance())
+        return;
+    reordering_ = true;
+    dropRow_ = insertionRow(int(e->position().y()));
+    viewport()->update();
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton) return;
+    int from = dragRow_, insertAt = dropRow_;
+    bool reordered = reordering_;
+    dragRow_ = dropRow_ = -1;
+    reordering_ = false;
+    viewport()->update();
+    if (!reordered || from < 0 || from >= rowCount()) return;
+    int to = insertAt > from ? insertAt - 1 : insertAt;
+    if (to == from) return;
+    if (DragReorderRows && DragReorderRows(to, -1)) return;
+    if (from >= rowCount()) return;
+    moveRow(from, std::min(to, rowCount() - 1));
+}
+
+void ListBox::moveRow(int from, int to) {
+    QList<QTableWidgetItem*> cells;
+    for (int c = 0; c < columnCount(); ++c) cells << takeItem(from, c);
+    removeRow(from);
+    insertRow(to);
+    for (int c = 0; c < columnCount(); ++c) setItem(to, c, cells[c]);
+    SetListIndex(to);
+}
+
+void ListBox::enterEvent(QEnterEvent* e) {
+    QTableWidget::enterEvent(e);
+    if (MouseEnter) MouseEnter();
+}
+
+void ListBox::leaveEvent(QEvent* e) {
+    QTableWidget::leaveEvent(e);
+    if (MouseExit) MouseExit();
+}
+
+void ListBox::focusInEvent(QFocusEvent* e) {
+    QTableWidget::focusInEvent(e);
+    if (GotFocus) GotFocus();
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+// A list box of text rows with several columns, no heading and only the
+// columns that have a width shown. The program paints its cells through
+// CellBackgroundPaint and CellTextPaint, edits a cell in place (CellAction
+// when the edit is committed), and may let the user drag whole rows to a new
+// place (DragReorderRows, before the row moves).
+
+#include <QTableWidget>
+
+#include "platform/gui/Control.h"
+#include "platform/gui/MouseEvents.h"  // IsContextualClick during CellClick
+
+namespace platform {
+
+class ListBox : public QTableWidget, public Control {
+public:
+    ListBox(QWidget* parent, std::string name, int columnCount, int index = kNoIndex);
+    ~ListBox() override;
+
+    std::string_view ClassName() const override { return "Listbox"; }
+    QWidget* widget() override { return this; }
+
+    int ColumnCount() const { return columnCount(); }
+    // Comma-separated widths: "*" takes the room left, a number that many
+    // pixels, 0 hides the column.
+    void SetColumnWidths(const std::string& widths);
+    bool ColumnVisible(int column) const { return !isColumnHidden(column); }
+    void SetTextSize(int pixels);
+    int TextSize() const { return textSize_; }
+    bool EnableDragReorder() const { return dragReorder_; }
+    void SetEnableDragReorder(bool enable) { dragReorder_ = enable; }
+
+    int ListCount() const { return rowCount(); }
+    // Row and column from 0; std::out_of_range outside the list.
+    std::string Cell(int row, int column) const;
+    void SetCell(int row, int column, const std::string& text);
+    // Appends a row whose first cell holds text and whose other cells are empty.
+    void AddRow(const std::string& text);
+    int LastIndex() const { return lastIndex_; }  // the row added last, -1 before any
+    void RemoveRow(int row);                       // std::out_of_range outside the list
+    void DeleteAllRows();
+    int ListIndex() const;  // the selected row, -1 when none
+    void SetListIndex(int row);
+    int ScrollPosition() const;  // the first row shown
+    void SetScrollPosition(int row);
+    void Refresh();
+    // Opens the in-place editor on the cell.
+    void EditCell(int row, int column);
+
+    ActionHandler GotFocus;
+    ActionHandler DoubleClick;
+    ActionHandler MouseEnter;
+    ActionHandler MouseExit;
+    PressHandler MouseDown;        // true: the program takes the press, the list does nothing
+    CellClickHandler CellClick;    // row, column, x, y in the cell; true: no selection, no drag
+    PointHandler CellAction;       // row, column of a committed edit
+    PressHandler DragReorderRows;  // new row position, parent row (-1); true: the row stays
+    CellBackgroundPaintHandler CellBackgroundPaint;  // also for the empty rows below the last
+    CellTextPaintHandler CellTextPaint;              // false: the list draws the text in ForeColor
+
+    // The height of every row in pixels.
+    int RowHeight() const;
+
+protected:
+    bool bindEvent(std::string_view event, const EventHandler& handler) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void checkCell(int row, int column) const;
+    void press(QMouseEvent& e);
+    int insertionRow(int y) const;
+    void moveRow(int from, int to);
+    void paintEmptyRows(QPainter& p);
+    void paintDropLine(QPainter& p);
+
+    int textSize_ = 12;
+    bool dragReorder_ = false;
+    int lastIndex_ = -1;
+    int dragRow_ = -1;        // the row a left press is on, while it is held
+    bool reordering_ = false; // the held row is being dragged
+    int dropRow_ = -1;        // insertion point of the dragged row
+    QPoint pressPos_;
+    int editRow_ = -1, editColumn_ = -1;
+};
+
+}  // namespace platform

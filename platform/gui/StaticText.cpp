@@ -1,0 +1,88 @@
+#include "platform/gui/StaticText.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+StaticText::StaticText(QWidget* parent, std::string name, int index)
+    : QWidget(parent), Control(std::move(name), index) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void StaticText::SetText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void StaticText::SetTextColor(Color c) {
+    textColor_ = c;
+    update();
+}
+
+void StaticText::SetBackColor(Color c) {
+    backColor_ = c;
+    update();
+}
+
+void StaticText::SetTransparent(bool transparent) {
+    transparent_ = transparent;
+    update();
+}
+
+void StaticText::SetTextSize(int pixels) {
+    textSize_ = pixels > 0 ? pixels : 12;
+    update();
+}
+
+void StaticText::SetAlignment(TextAlign align) {
+    align_ = align;
+    update();
+}
+
+void StaticText::SetMultiline(bool multiline) {
+    multiline_ = multiline;
+    update();
+}
+
+bool StaticText::bindEvent(std::string_view event, const EventHandler& handler) {
+    if (!mouse_.Bind(event, handler)) return false;
+    mouse_.track(*this);
+    return true;
+}
+
+// The text as Qt draws it: CR, LF and CR LF are line breaks; a single-line
+// label shows its lines joined by spaces.
+static QString displayText(const std::string& text, bool multiline) {
+    QString s = QString::fromStdString(text);
+    s.replace("\r\n", "\n");
+    s.replace('\r', '\n');
+    if (!multiline) s.replace('\n', ' ');
+    return s;
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!transparent_) p.fillRect(rect(), ToQColor(backColor_));
+    QFont f = font();
+    f.setPixelSize(textSize_);
+    p.setFont(f);
+    p.setPen(ToQColor(textColor_));
+    int flags = Qt::AlignTop | Qt::TextIncludeTrailingSpaces;
+    flags |= align_ == TextAlign::Left     ? Qt::AlignLeft
+             : align_ == TextAlign::Center ? Qt::AlignHCenter
+                                           : Qt::AlignRight;
+    if (multiline_) flags |= Qt::TextWordWrap;
+    // drawText with a QString never interprets markup: the text stays plain.
+    p.drawText(rect(), flags, displayText(text_, multiline_));
+}
+
+void StaticText::mousePressEvent(QMouseEvent* e) { mouse_.press(*e); }
+void StaticText::mouseMoveEvent(QMouseEvent* e) { mouse_.move(*e); }
+void StaticText::mouseReleaseEvent(QMouseEvent* e) { mouse_.release(*e); }
+void StaticText::mouseDoubleClickEvent(QMouseEvent* e) { mouse_.press(*e); }
+void StaticText::enterEvent(QEnterEvent*) { mouse_.enter(); }
+void StaticText::leaveEvent(QEvent*) { mouse_.leave(); }
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+#include "platform/gui/Window.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include "platform/files/FolderItem.h"
+#include "platform/gui/Keys.h"
+
+namespace platform {
+
+// The content area: paints the backdrop, reports presses on itself.
+class Window::Content : public QWidget {
+public:
+    explicit Content(Window& window) : QWidget(&window), window_(window) {
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    PicturePtr backdrop;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!backdrop) return;
+        QPainter p(this);
+        p.drawImage(0, 0, backdrop->image());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        window_.Event_MouseDown(int(e->position().x()), int(e->position().y()));
+    }
+
+private:
+    Window& window_;
+};
+
+Window::Window() : content_(new Content(*this)) {
+    setCentralWidget(content_);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    content_->setFixedSize(100, 100);
+}
+
+Window::~Window() = default;
+
+QWidget* Window::content() const { return content_; }
+
+void Window::Construct() {
+    Layout();
+    CreateControls();
+    Event_Open();
+    constructed_ = true;
+    if (visible_) show();
+}
+
+bool Window::Event_KeyDown(const std::string&) { return false; }
+void Window::Event_DropObject(DragItem&, int) {}
+bool Window::Event_MouseDown(int, int) { return false; }
+
+const PicturePtr& Window::Backdrop() const { return content_->backdrop; }
+
+void Window::SetBackdrop(PicturePtr picture) {
+    content_->backdrop = std::move(picture);
+    content_->update();
+}
+
+std::string Window::Title() const { return windowTitle().toStdString(); }
+void Window::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
+
+int Window::Width() const { return content_->width(); }
+int Window::Height() const { return content_->height(); }
+void Window::SetWidth(int width) { content_->setFixedSize(width, content_->height()); }
+void Window::SetHeight(int height) { content_->setFixedSize(content_->width(), height); }
+
+void Window::SetTitleBarButtons(bool close, bool minimize, bool maximize) {
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (close) f |= Qt::WindowCloseButtonHint;
+    if (minimize) f |= Qt::WindowMinimizeButtonHint;
+    if (maximize) f |= Qt::WindowMaximizeButtonHint;
+    setWindowFlags(f);
+}
+
+void Window::SetVisible(bool visible) {
+    visible_ = visible;
+    if (constructed_) setVisible(visible);
+}
+
+void Window::SetFocus() { content_->setFocus(Qt::OtherFocusReason); }
+
+void Window::AcceptFileDrop(const FileType& type) {
+    fileDropTypes_.push_back(type);
+    setAcceptDrops(true);
+}
+
+void Window::AcceptMacDataDrop(const std::string& type) {
+    dataDropTypes_.insert(type);
+    setAcceptDrops(true);
+}
+
+void Window::AddControl(Control& control) { controls_.push_back(&control); }
+
+Control* Window::FindControl(const std::string& name, int index) const {
+    for (Control* c : controls_)
+        if (c->Name() == name && c->Index() == index) return c;
+    return nullptr;
+}
+
+void Window::closeEvent(QCloseEvent* e) {
+    Event_Close();
+    e->accept();
+}
+
+void Window::keyPressEvent(QKeyEvent* e) {
+    std::string key = KeyText(*e);
+    if (!key.empty() && Event_KeyDown(key)) {
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void Window::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (constructed_) Event_Moved();
+}
+
+bool Window::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && constructed_) Event_Activate();
+    return QMainWindow::event(e);
+}
+
+static bool fileMatches(const FileType& type, const FolderItem& file) {
+    if (type.Name == kAnyFileTypeName || type.Extensions.empty()) return true;
+    return "." + file.Extension() == type.Extensions;
+}
+
+bool Window::acceptsDrop(const QMimeData& data) const {
+    for (const QString& format : data.formats())
+        if (dataDropTypes_.count(format.toStdString())) return true;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile()) continue;
+        FolderItem file(url.toLocalFile().toStdString());
+        for (const FileType& type : fileDropTypes_)
+            if (fileMatches(type, file)) return true;
+    }
+    return false;
+}
+
+void Window::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+}
+
+void Window::dragMoveEvent(QDragMoveEvent* e) {
+    if (e->mimeData() && acceptsDrop(*e->mimeData())) e->acceptProposedAction();
+}
+
+void Window::dropEvent(QDropEvent* e) {
+    if (!e->mimeData() || !acceptsDrop(*e->mimeData())) return;
+    e->acceptProposedAction();
+    DragItem item(*e->mimeData());
+    Event_DropObject(item, int(e->dropAction()));
+}
+
+}  // namespace platform

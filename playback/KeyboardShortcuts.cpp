@@ -1,0 +1,5 @@
+// The main window's keyboard shortcuts.
+
+#include "mainwindow/frmMain.h"
+
+bool frmMainWindow::Event_KeyDown(const std::string&) { return false; }

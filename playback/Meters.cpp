@@ -1,0 +1,7 @@
+// The VU meters.
+
+#include "mainwindow/frmMain.h"
+
+void frmMainWindow::updateVU(int, int) {}
+
+void frmMainWindow::resetVU() {}

@@ -1,0 +1,210 @@
+// The list box: cells of hidden columns, rows, selection, clicks, in-place
+// editing, drag reordering and the program's cell paint.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <stdexcept>
+
+#include "platform/gui/ListBox.h"
+#include "platform/gui/Picture.h"
+#include "tests/support/GuiApp.h"
+
+using namespace platform;
+using testsupport::Press;
+using testsupport::Release;
+
+namespace {
+
+class ListBoxTest : public ::testing::Test, testsupport::GuiTest {
+protected:
+    ListBoxTest() : list(nullptr, "lst", 14) {
+        list.SetColumnWidths("*,0,0,0,0,0,0,0,0,0,0,0,0,0");
+        list.SetTextSize(12);
+        list.SetEnableDragReorder(true);
+        list.resize(211, 263);
+        list.show();
+        QApplication::processEvents();
+    }
+    void addRows(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            list.AddRow(n);
+            list.SetCell(list.LastIndex(), 1, std::string("/songs/") + n);
+        }
+    }
+    QPoint rowPoint(int row) const {
+        return {20, row * list.RowHeight() + list.RowHeight() / 2};
+    }
+    std::vector<std::string> column(int c) const {
+        std::vector<std::string> v;
+        for (int r = 0; r < list.ListCount(); ++r) v.push_back(list.Cell(r, c));
+        return v;
+    }
+
+    ListBox list;
+};
+
+TEST_F(ListBoxTest, OnlyTheFirstColumnIsShownAndTakesTheWholeWidth) {
+    EXPECT_EQ(list.ColumnCount(), 14);
+    EXPECT_TRUE(list.ColumnVisible(0));
+    for (int c = 1; c < 14; ++c) EXPECT_FALSE(list.ColumnVisible(c)) << c;
+    EXPECT_EQ(list.columnWidth(0), list.viewport()->width());
+}
+
+TEST_F(ListBoxTest, RowsKeepTheirCellsAndCellsOutsideTheListAreErrors) {
+    addRows({"a", "b", "c"});
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.LastIndex(), 2);
+    EXPECT_EQ(list.Cell(1, 1), "/songs/b");
+    EXPECT_EQ(list.Cell(1, 13), "");
+    list.SetCell(2, 2, "*");
+    EXPECT_EQ(list.Cell(2, 2), "*");
+    EXPECT_THROW(list.Cell(3, 0), std::out_of_range);
+    EXPECT_THROW(list.Cell(0, 14), std::out_of_range);
+    EXPECT_THROW(list.SetCell(-1, 0, "x"), std::out_of_range);
+    EXPECT_THROW(list.RemoveRow(3), std::out_of_range);
+    list.RemoveRow(0);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b", "c"}));
+    list.DeleteAllRows();
+    EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST_F(ListBoxTest, ListIndexAndScrollPosition) {
+    for (int i = 0; i < 40; ++i) list.AddRow("row " + std::to_string(i));
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.SetListIndex(5);
+    EXPECT_EQ(list.ListIndex(), 5);
+    list.SetListIndex(-1);
+    EXPECT_EQ(list.ListIndex(), -1);
+    list.SetScrollPosition(10);
+    EXPECT_EQ(list.ScrollPosition(), 10);
+    EXPECT_EQ(list.rowAt(1), 10);
+}
+
+TEST_F(ListBoxTest, AClickRaisesMouseDownThenCellClickThenSelectsTheRow) {
+    addRows({"a", "b", "c"});
+    std::vector<std::string> log;
+    bool contextual = false;
+    list.MouseDown = [&](int, int) { log.push_back("down"); return false; };
+    list.CellClick = [&](int row, int column, int, int) {
+        log.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
+        contextual = IsContextualClick();
+        return false;
+    };
+    Press(*list.viewport(), rowPoint(1), /*secondaryButton=*/true);
+    Release(*list.viewport(), rowPoint(1), true);
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "cell 1,0"}));
+    EXPECT_TRUE(contextual);
+    EXPECT_EQ(list.ListIndex(), 1);
+
+    list.SetListIndex(-1);
+    list.CellClick = [&](int, int, int, int) { return true; };  // the program keeps the click
+    Press(*list.viewport(), rowPoint(2));
+    Release(*list.viewport(), rowPoint(2));
+    EXPECT_EQ(list.ListIndex(), -1);
+}
+
+TEST_F(ListBoxTest, ADoubleClickFollowsTheClickOfItsSecondPress) {
+    addRows({"a", "b"});
+    std::vector<std::string> log;
+    list.CellClick = [&](int row, int, int, int) {
+        log.push_back("cell " + std::to_string(row));
+        return false;
+    };
+    list.DoubleClick = [&] { log.push_back("double " + std::to_string(list.ListIndex())); };
+    Press(*list.viewport(), rowPoint(1));
+    Release(*list.viewport(), rowPoint(1));
+    testsupport::DoubleClick(*list.viewport(), rowPoint(1));
+    Release(*list.viewport(), rowPoint(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"cell 1", "cell 1", "double 1"}));
+}
+
+TEST_F(ListBoxTest, DraggingARowMovesAllItsCellsAfterTellingTheProgram) {
+    addRows({"a", "b", "c", "d"});
+    list.SetCell(0, 2, "*");
+    std::vector<int> told;
+    list.DragReorderRows = [&](int newPosition, int parent) {
+        EXPECT_EQ(parent, -1);
+        told.push_back(newPosition);
+        return false;
+    };
+    Press(*list.viewport(), rowPoint(0));
+    testsupport::Drag(*list.viewport(), rowPoint(1));
+    testsupport::Drag(*list.viewport(), rowPoint(2) + QPoint(0, list.RowHeight() / 2 - 1));
+    Release(*list.viewport(), rowPoint(2));
+    EXPECT_EQ(told, std::vector<int>{2});
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b", "c", "a", "d"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"/songs/b", "/songs/c", "/songs/a", "/songs/d"}));
+    EXPECT_EQ(list.Cell(2, 2), "*");
+
+    list.DragReorderRows = [&](int, int) { return true; };  // the program keeps the order
+    Press(*list.viewport(), rowPoint(3));
+    testsupport::Drag(*list.viewport(), rowPoint(0) - QPoint(0, list.RowHeight() / 2 - 1));
+    Release(*list.viewport(), rowPoint(0));
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b", "c", "a", "d"}));
+}
+
+TEST_F(ListBoxTest, AClickWithoutDragMovesNothing) {
+    addRows({"a", "b"});
+    int told = 0;
+    list.DragReorderRows = [&](int, int) { return ++told, false; };
+    Press(*list.viewport(), rowPoint(0));
+    Release(*list.viewport(), rowPoint(0));
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ListBoxTest, ACommittedEditRaisesCellActionAndACancelledOneDoesNot) {
+    addRows({"a", "b"});
+    std::vector<std::pair<int, int>> actions;
+    list.CellAction = [&](int row, int column) { actions.emplace_back(row, column); };
+    auto typeInEditor = [&](const QString& text, int key) {
+        auto* editor = list.findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(editor, &e);
+        QApplication::processEvents();
+    };
+    list.EditCell(1, 0);
+    typeInEditor("renamed", Qt::Key_Return);
+    EXPECT_EQ(list.Cell(1, 0), "renamed");
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 0}}));
+
+    list.EditCell(0, 0);
+    typeInEditor("dropped", Qt::Key_Escape);
+    EXPECT_EQ(list.Cell(0, 0), "a");
+    EXPECT_EQ(actions.size(), 1u);
+}
+
+TEST_F(ListBoxTest, TheProgramPaintsCellsAndTheEmptyRowsBelow) {
+    addRows({"plain", "marked"});
+    list.SetCell(1, 2, "*");
+    std::vector<int> backgroundRows;
+    list.CellBackgroundPaint = [&](Graphics& g, int row, int) {
+        backgroundRows.push_back(row);
+        g.ForeColor = 0x0E1421;
+        if (row < list.ListCount() && list.Cell(row, 2) == "*") g.ForeColor = 0x008B9D;
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    list.CellTextPaint = [&](Graphics& g, int row, int, int, int) {
+        g.ForeColor = list.Cell(row, 2) == "*" ? 0x0E1421 : 0x008B9D;
+        return false;
+    };
+    Picture shot(list.grab().toImage());
+    int h = list.RowHeight();
+    EXPECT_EQ(shot.PixelAt(list.width() - 20, h / 2), 0x0E1421u);          // ordinary row
+    EXPECT_EQ(shot.PixelAt(list.width() - 20, h + h / 2), 0x008B9Du);      // marked row
+    EXPECT_EQ(shot.PixelAt(list.width() - 20, 5 * h + h / 2), 0x0E1421u);  // below the rows
+    EXPECT_GT(*std::max_element(backgroundRows.begin(), backgroundRows.end()), 2);
+    // The text of the ordinary row is drawn in the colour its handler chose.
+    bool textColourFound = false;
+    for (int x = 0; x < 60 && !textColourFound; ++x)
+        for (int y = 0; y < h; ++y) textColourFound |= shot.PixelAt(x, y) == 0x008B9Du;
+    EXPECT_TRUE(textColourFound);
+}
+
+}  // namespace

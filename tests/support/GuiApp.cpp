@@ -1,0 +1,68 @@
+#include "tests/support/GuiApp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWidget>
+
+namespace testsupport {
+
+void EnsureGuiApp() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "practello-tests";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends: widgets of the tests may outlive any scope.
+    new QApplication(argc, argv);
+}
+
+static void sendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+    QPointF local(at);
+    QMouseEvent e(type, local, w.mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+void Press(QWidget& w, QPoint at, bool secondary) {
+    Qt::MouseButton b = secondary ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(w, QEvent::MouseButtonPress, at, b, b);
+}
+
+void Drag(QWidget& w, QPoint to) {
+    sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+}
+
+void Hover(QWidget& w, QPoint at) { sendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+
+void Release(QWidget& w, QPoint at, bool secondary) {
+    Qt::MouseButton b = secondary ? Qt::RightButton : Qt::LeftButton;
+    sendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+}
+
+void DoubleClick(QWidget& w, QPoint at) {
+    sendMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+}
+
+void Enter(QWidget& w) {
+    QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w.mapToGlobal(QPointF(1, 1)));
+    QApplication::sendEvent(&w, &e);
+}
+
+void Leave(QWidget& w) {
+    QEvent e(QEvent::Leave);
+    QApplication::sendEvent(&w, &e);
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+}  // namespace testsupport
