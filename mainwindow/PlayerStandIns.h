@@ -7,9 +7,8 @@
 // frmMain.h names the classes through the aliases at its top, so the real
 // classes replace these by changing those aliases.
 
-#include <memory>
-
 #include <QWidget>
+#include <memory>
 
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Control.h"
@@ -19,7 +18,7 @@ class Movie;
 }
 
 class MoviePlayerStandIn : public QWidget, public platform::Control {
-public:
+  public:
     MoviePlayerStandIn(QWidget* parent, std::string name);
     std::string_view ClassName() const override { return "MoviePlayer"; }
     QWidget* widget() override { return this; }
@@ -29,27 +28,27 @@ public:
 
     platform::ActionHandler Stop;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const platform::EventHandler& handler) override;
 
-private:
+  private:
     std::shared_ptr<platform::Movie> movie_;
 };
 
 class WaveformPlayerStandIn : public QWidget, public platform::Control {
-public:
+  public:
     WaveformPlayerStandIn(QWidget* parent, std::string name);
     std::string_view ClassName() const override { return "WaveformPlayer"; }
     QWidget* widget() override { return this; }
 
     bool isPlaying = false;
 
-protected:
+  protected:
     bool bindEvent(std::string_view, const platform::EventHandler&) override { return false; }
 };
 
 class WaveformCanvasStandIn : public platform::Canvas {
-public:
+  public:
     WaveformCanvasStandIn(QWidget* parent, std::string name);
     std::string_view ClassName() const override { return "WaveformCanvas"; }
 
@@ -69,7 +68,7 @@ public:
 
     platform::ActionHandler HeadMoved;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const platform::EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
 };

@@ -23,7 +23,7 @@ using WaveformPlayer = WaveformPlayerStandIn;
 using WaveformCanvas = WaveformCanvasStandIn;
 
 class frmMainWindow : public platform::Window {
-public:
+  public:
     using Canvas = platform::Canvas;
     using StaticText = platform::StaticText;
     using Timer = platform::Timer;
@@ -197,7 +197,7 @@ public:
     void exportAudio();
     void stopWaveThread();
 
-private:
+  private:
     // Creation steps by group of controls.
     void createSkinButtons();
     void createPlayers();

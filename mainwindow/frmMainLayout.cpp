@@ -72,7 +72,8 @@ void frmMainWindow::createPlayers() {
     const Place& p1 = kMoviePlayer1;
     MoviePlayer1 = adopt(*this, new MoviePlayer(content(), "MoviePlayer1"), p1, false);
     bindEvents(*this, *MoviePlayer1, kMoviePlayer1Events);
-    MoviePlayerW = adopt(*this, new WaveformPlayer(content(), "MoviePlayerW"), kMoviePlayerW, false);
+    MoviePlayerW =
+        adopt(*this, new WaveformPlayer(content(), "MoviePlayerW"), kMoviePlayerW, false);
     MoviePlayerW->isPlaying = false;
 }
 

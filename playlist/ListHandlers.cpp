@@ -2,9 +2,7 @@
 
 #include "mainwindow/frmMain.h"
 
-bool frmMainWindow::lstPlaylist_CellBackgroundPaint(platform::Graphics&, int, int) {
-    return false;
-}
+bool frmMainWindow::lstPlaylist_CellBackgroundPaint(platform::Graphics&, int, int) { return false; }
 
 bool frmMainWindow::lstPlaylist_CellTextPaint(platform::Graphics&, int, int, int, int) {
     return false;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class BevelButton : public QPushButton, public Control {
-public:
+  public:
     BevelButton(QWidget* parent, std::string name, int index = kNoIndex);
 
     std::string_view ClassName() const override { return "BevelButton"; }
@@ -21,7 +21,7 @@ public:
 
     ActionHandler Action;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
 };
 

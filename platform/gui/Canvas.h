@@ -11,7 +11,7 @@
 namespace platform {
 
 class Canvas : public QWidget, public Control {
-public:
+  public:
     Canvas(QWidget* parent, std::string name, int index = kNoIndex);
 
     std::string_view ClassName() const override { return "Canvas"; }
@@ -28,7 +28,7 @@ public:
 
     MouseEvents& mouse() { return mouse_; }
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -39,7 +39,7 @@ protected:
     void leaveEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
-private:
+  private:
     PicturePtr backdrop_;
     MouseEvents mouse_;
     bool acceptTabs_ = false;

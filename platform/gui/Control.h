@@ -19,7 +19,7 @@ namespace platform {
 inline constexpr int kNoIndex = std::numeric_limits<std::int32_t>::min();
 
 class Control {
-public:
+  public:
     Control(std::string name, int index) : name_(std::move(name)), index_(index) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
@@ -57,10 +57,10 @@ public:
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
-protected:
+  protected:
     virtual bool bindEvent(std::string_view event, const EventHandler& handler) = 0;
 
-private:
+  private:
     std::string name_;
     int index_;
     std::vector<std::string> bound_;

@@ -11,7 +11,7 @@ namespace platform {
 
 template <class T, std::size_t N>
 class ControlArray {
-public:
+  public:
     static constexpr int kCount = static_cast<int>(N);
 
     // The member with the index; std::out_of_range for an index outside 0..N-1
@@ -26,7 +26,7 @@ public:
     auto begin() const { return members_.begin(); }
     auto end() const { return members_.end(); }
 
-private:
+  private:
     std::array<T*, N> members_{};
 };
 

@@ -13,12 +13,13 @@ class QMimeData;
 namespace platform {
 
 class DragItem {
-public:
+  public:
     DragItem() = default;
     // The local files of the drop's URLs, in the drag's order, and the data
     // of every format it carries.
     explicit DragItem(const QMimeData& data);
-    DragItem(std::vector<platform::FolderItem> files, std::vector<std::pair<std::string, std::string>> data);
+    DragItem(std::vector<platform::FolderItem> files,
+             std::vector<std::pair<std::string, std::string>> data);
 
     bool FolderItemAvailable() const { return current_ < files_.size(); }
     // The current file; nil when there is none.
@@ -28,7 +29,7 @@ public:
     // The data the drop carries under the type (a MIME type); empty when none.
     std::string PrivateMacData(const std::string& type) const;
 
-private:
+  private:
     std::vector<platform::FolderItem> files_;
     std::vector<std::pair<std::string, std::string>> data_;
     std::size_t current_ = 0;

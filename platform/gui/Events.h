@@ -11,17 +11,17 @@ namespace platform {
 
 class Graphics;
 
-using ActionHandler = std::function<void()>;               // Action, Stop, MouseEnter ...
-using PressHandler = std::function<bool(int, int)>;        // MouseDown, DragReorderRows
-using PointHandler = std::function<void(int, int)>;        // MouseUp, MouseDrag, CellAction ...
+using ActionHandler = std::function<void()>;                 // Action, Stop, MouseEnter ...
+using PressHandler = std::function<bool(int, int)>;          // MouseDown, DragReorderRows
+using PointHandler = std::function<void(int, int)>;          // MouseUp, MouseDrag, CellAction ...
 using KeyHandler = std::function<bool(const std::string&)>;  // KeyDown: true = consumed
 using CellClickHandler = std::function<bool(int, int, int, int)>;
 using CellBackgroundPaintHandler = std::function<bool(Graphics&, int, int)>;
 using CellTextPaintHandler = std::function<bool(Graphics&, int, int, int, int)>;
 
-using EventHandler = std::variant<ActionHandler, PressHandler, PointHandler, KeyHandler,
-                                  CellClickHandler, CellBackgroundPaintHandler,
-                                  CellTextPaintHandler>;
+using EventHandler =
+    std::variant<ActionHandler, PressHandler, PointHandler, KeyHandler, CellClickHandler,
+                 CellBackgroundPaintHandler, CellTextPaintHandler>;
 
 // Stores the handler in slot when it has the slot's signature.
 template <class Slot>

@@ -71,8 +71,8 @@ int ListBox::RowHeight() const { return verticalHeader()->defaultSectionSize(); 
 
 void ListBox::checkCell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-        throw std::out_of_range("list cell " + std::to_string(row) + ", " +
-                                std::to_string(column) + " out of range");
+        throw std::out_of_range("list cell " + std::to_string(row) + ", " + std::to_string(column) +
+                                " out of range");
 }
 
 std::string ListBox::Cell(int row, int column) const {
@@ -181,8 +181,8 @@ int ListBox::insertionRow(int y) const {
 void ListBox::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
     if (dragRow_ < 0 || !dragReorder_ || !(e->buttons() & Qt::LeftButton)) return;
-    if (!reordering_ && (e->position().toPoint() - pressPos_).manhattanLength() <
-                            QApplication::startDragDistance())
+    if (!reordering_ &&
+        (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
         return;
     reordering_ = true;
     dropRow_ = insertionRow(int(e->position().y()));

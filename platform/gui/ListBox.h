@@ -13,7 +13,7 @@
 namespace platform {
 
 class ListBox : public QTableWidget, public Control {
-public:
+  public:
     ListBox(QWidget* parent, std::string name, int columnCount, int index = kNoIndex);
     ~ListBox() override;
 
@@ -37,7 +37,7 @@ public:
     // Appends a row whose first cell holds text and whose other cells are empty.
     void AddRow(const std::string& text);
     int LastIndex() const { return lastIndex_; }  // the row added last, -1 before any
-    void RemoveRow(int row);                       // std::out_of_range outside the list
+    void RemoveRow(int row);                      // std::out_of_range outside the list
     void DeleteAllRows();
     int ListIndex() const;  // the selected row, -1 when none
     void SetListIndex(int row);
@@ -61,7 +61,7 @@ public:
     // The height of every row in pixels.
     int RowHeight() const;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -72,7 +72,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     void checkCell(int row, int column) const;
     void press(QMouseEvent& e);
     int insertionRow(int y) const;
@@ -83,9 +83,9 @@ private:
     int textSize_ = 12;
     bool dragReorder_ = false;
     int lastIndex_ = -1;
-    int dragRow_ = -1;        // the row a left press is on, while it is held
-    bool reordering_ = false; // the held row is being dragged
-    int dropRow_ = -1;        // insertion point of the dragged row
+    int dragRow_ = -1;         // the row a left press is on, while it is held
+    bool reordering_ = false;  // the held row is being dragged
+    int dropRow_ = -1;         // insertion point of the dragged row
     QPoint pressPos_;
     int editRow_ = -1, editColumn_ = -1;
 };

@@ -27,7 +27,8 @@ QImage ListBoxCellDelegate::paintCell(QSize size, int row, int column, bool sele
         bool ownBackground = false;
         {
             Graphics g(cell);
-            if (list_.CellBackgroundPaint) ownBackground = list_.CellBackgroundPaint(g, row, column);
+            if (list_.CellBackgroundPaint)
+                ownBackground = list_.CellBackgroundPaint(g, row, column);
         }
         if (selected && !ownBackground) {
             QPainter p(&cell);

@@ -9,7 +9,7 @@ namespace platform {
 class ListBox;
 
 class ListBoxCellDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit ListBoxCellDelegate(ListBox& list);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -19,7 +19,7 @@ public:
     // row may lie past the last row (the empty area); then no text is drawn.
     QImage paintCell(QSize size, int row, int column, bool selected) const;
 
-private:
+  private:
     ListBox& list_;
 };
 

@@ -29,7 +29,8 @@ void ListBox::paintEmptyRows(QPainter& p) {
         for (int c = 0; c < columnCount(); ++c) {
             if (isColumnHidden(c) || columnWidth(c) <= 0) continue;
             QSize size(columnWidth(c), h);
-            p.drawImage(QPoint(columnViewportPosition(c), y), delegate->paintCell(size, row, c, false));
+            p.drawImage(QPoint(columnViewportPosition(c), y),
+                        delegate->paintCell(size, row, c, false));
         }
     }
 }

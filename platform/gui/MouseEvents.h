@@ -19,7 +19,7 @@ namespace platform {
 bool IsContextualClick();
 
 class MouseEvents {
-public:
+  public:
     PressHandler MouseDown;
     PointHandler MouseDrag;
     PointHandler MouseUp;
@@ -42,19 +42,19 @@ public:
 
     bool pressHeld() const { return held_; }
 
-private:
+  private:
     bool held_ = false;
 };
 
 // While one lives, IsContextualClick() answers the given value.
 class ContextualClickScope {
-public:
+  public:
     explicit ContextualClickScope(bool contextual);
     ~ContextualClickScope();
     ContextualClickScope(const ContextualClickScope&) = delete;
     ContextualClickScope& operator=(const ContextualClickScope&) = delete;
 
-private:
+  private:
     bool saved_;
 };
 

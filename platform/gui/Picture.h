@@ -1,12 +1,11 @@
 #pragma once
 // Pictures and the graphics that draw on them.
 
+#include <QColor>
+#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <QColor>
-#include <QImage>
 
 namespace platform {
 
@@ -19,7 +18,7 @@ using Color = std::uint32_t;
 QColor ToQColor(Color c);
 
 class Graphics {
-public:
+  public:
     explicit Graphics(QImage& target);
     ~Graphics();
     Graphics(const Graphics&) = delete;
@@ -42,13 +41,13 @@ public:
     void DrawString(const std::string& text, int x, int baselineY);
     int StringWidth(const std::string& text);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 class Picture {
-public:
+  public:
     Picture(int width, int height);  // 32-bit, filled with opaque black
     explicit Picture(QImage image);
 
@@ -73,7 +72,7 @@ public:
     // PNG, written atomically; false on any failure.
     bool SavePng(const std::string& path) const;
 
-private:
+  private:
     QImage image_;
 };
 

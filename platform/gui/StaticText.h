@@ -16,7 +16,7 @@ namespace platform {
 enum class TextAlign { Left, Center, Right };
 
 class StaticText : public QWidget, public Control {
-public:
+  public:
     StaticText(QWidget* parent, std::string name, int index = kNoIndex);
 
     std::string_view ClassName() const override { return "StaticText"; }
@@ -40,7 +40,7 @@ public:
 
     MouseEvents& mouse() { return mouse_; }
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -50,7 +50,7 @@ protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
-private:
+  private:
     std::string text_;
     Color textColor_ = 0x000000;
     Color backColor_ = 0xFFFFFF;

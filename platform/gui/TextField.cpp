@@ -27,9 +27,7 @@ void TextField::SetLimitText(int limit) {
     setMaxLength(limit_ > 0 ? limit_ : 32767);
 }
 
-int TextField::SelStart() const {
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int TextField::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void TextField::SetSelStart(int start) {
     deselect();

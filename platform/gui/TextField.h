@@ -13,7 +13,7 @@ namespace platform {
 class MaskValidator;
 
 class TextField : public QLineEdit, public Control {
-public:
+  public:
     TextField(QWidget* parent, std::string name, int index = kNoIndex);
 
     std::string_view ClassName() const override { return "TextField"; }
@@ -39,11 +39,11 @@ public:
 
     KeyHandler KeyDown;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     MaskValidator* validator_;
     std::string mask_;
     int limit_ = 0;

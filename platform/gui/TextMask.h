@@ -5,21 +5,20 @@
 // longer than the mask and each of its characters fits its position. The
 // empty mask admits everything.
 
-#include <string>
-
 #include <QValidator>
+#include <string>
 
 namespace platform {
 
 bool MaskAdmits(const std::string& mask, const QString& text);
 
 class MaskValidator : public QValidator {
-public:
+  public:
     explicit MaskValidator(QObject* parent) : QValidator(parent) {}
     void setMask(std::string mask) { mask_ = std::move(mask); }
     State validate(QString& input, int& pos) const override;
 
-private:
+  private:
     std::string mask_;
 };
 

@@ -10,7 +10,7 @@
 namespace platform {
 
 class Timer : public QObject, public Control {
-public:
+  public:
     static constexpr int kOff = 0, kSingle = 1, kMultiple = 2;  // modes
 
     Timer(QObject* owner, std::string name, int index = kNoIndex);
@@ -27,10 +27,10 @@ public:
 
     ActionHandler Action;
 
-protected:
+  protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
 
-private:
+  private:
     void fire();
 
     QTimer timer_;

@@ -13,13 +13,13 @@ namespace platform {
 
 // The content area: paints the backdrop, reports presses on itself.
 class Window::Content : public QWidget {
-public:
+  public:
     explicit Content(Window& window) : QWidget(&window), window_(window) {
         setFocusPolicy(Qt::ClickFocus);
     }
     PicturePtr backdrop;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (!backdrop) return;
         QPainter p(this);
@@ -30,7 +30,7 @@ protected:
         window_.Event_MouseDown(int(e->position().x()), int(e->position().y()));
     }
 
-private:
+  private:
     Window& window_;
 };
 

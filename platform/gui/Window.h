@@ -17,7 +17,7 @@
 namespace platform {
 
 class Window : public QMainWindow {
-public:
+  public:
     Window();
     ~Window() override;
 
@@ -71,7 +71,7 @@ public:
     }
     const std::vector<Control*>& Controls() const { return controls_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
@@ -80,7 +80,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
-private:
+  private:
     class Content;
     bool acceptsDrop(const QMimeData& data) const;
 

@@ -27,17 +27,21 @@ struct EventLog {
 
     void attach(Control& c) {
         ASSERT_TRUE(c.Bind("MouseDown", PressHandler([this](int x, int y) {
-            events.push_back("down " + std::to_string(x) + "," + std::to_string(y));
-            contextualSeen = IsContextualClick();
-            return takePress;
-        })));
+                               events.push_back("down " + std::to_string(x) + "," +
+                                                std::to_string(y));
+                               contextualSeen = IsContextualClick();
+                               return takePress;
+                           })));
         ASSERT_TRUE(c.Bind("MouseDrag", PointHandler([this](int x, int y) {
-            events.push_back("drag " + std::to_string(x) + "," + std::to_string(y));
-        })));
+                               events.push_back("drag " + std::to_string(x) + "," +
+                                                std::to_string(y));
+                           })));
         ASSERT_TRUE(c.Bind("MouseUp", PointHandler([this](int x, int y) {
-            events.push_back("up " + std::to_string(x) + "," + std::to_string(y));
-        })));
-        ASSERT_TRUE(c.Bind("MouseMove", PointHandler([this](int, int) { events.push_back("move"); })));
+                               events.push_back("up " + std::to_string(x) + "," +
+                                                std::to_string(y));
+                           })));
+        ASSERT_TRUE(
+            c.Bind("MouseMove", PointHandler([this](int, int) { events.push_back("move"); })));
         ASSERT_TRUE(c.Bind("MouseEnter", ActionHandler([this] { events.push_back("enter"); })));
         ASSERT_TRUE(c.Bind("MouseExit", ActionHandler([this] { events.push_back("exit"); })));
     }
@@ -77,11 +81,10 @@ TEST_P(PressContract, DragAndReleaseFollowOnlyATakenPress) {
 
 INSTANTIATE_TEST_SUITE_P(
     CanvasAndLabel, PressContract,
-    ::testing::Values(
-        PressCase{"Canvas", true, {"down 3,4", "drag 10,12", "up 60,70", "move"}},
-        PressCase{"Canvas", false, {"down 3,4", "move"}},
-        PressCase{"StaticText", true, {"down 3,4", "drag 10,12", "up 60,70", "move"}},
-        PressCase{"StaticText", false, {"down 3,4", "move"}}),
+    ::testing::Values(PressCase{"Canvas", true, {"down 3,4", "drag 10,12", "up 60,70", "move"}},
+                      PressCase{"Canvas", false, {"down 3,4", "move"}},
+                      PressCase{"StaticText", true, {"down 3,4", "drag 10,12", "up 60,70", "move"}},
+                      PressCase{"StaticText", false, {"down 3,4", "move"}}),
     [](const auto& info) {
         return std::string(info.param.kind) + (info.param.takePress ? "Takes" : "Refuses");
     });

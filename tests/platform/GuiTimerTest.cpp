@@ -12,7 +12,7 @@ using testsupport::RunEventsUntil;
 namespace {
 
 class GuiTimerTest : public ::testing::Test, testsupport::GuiTest {
-protected:
+  protected:
     GuiTimerTest() : timer(nullptr, "Timer1") {
         timer.Bind("Action", ActionHandler([this] { ++fired; }));
         timer.SetPeriod(5);

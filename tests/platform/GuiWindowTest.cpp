@@ -19,7 +19,7 @@ using namespace platform;
 namespace {
 
 class TestWindow : public Window {
-public:
+  public:
     using Window::dropEvent;  // what the platform's drag and drop calls
     std::vector<std::string> log;
     int lastIndex = -1;
@@ -42,9 +42,7 @@ public:
         AddControl(*knob);
         BindEvents(*this, *knob, std::vector<std::string_view>{"MouseUp"}, handlers());
     }
-    void Event_Open() override {
-        log.push_back("Open " + std::to_string(Controls().size()));
-    }
+    void Event_Open() override { log.push_back("Open " + std::to_string(Controls().size())); }
     bool Event_KeyDown(const std::string& key) override {
         log.push_back("key " + std::to_string(int(key[0])));
         return true;
@@ -72,7 +70,7 @@ public:
 };
 
 class GuiWindowTest : public ::testing::Test, testsupport::GuiTest {
-protected:
+  protected:
     GuiWindowTest() { window.Construct(); }
     TestWindow window;
 };
@@ -98,9 +96,9 @@ TEST_F(GuiWindowTest, ControlsAreFoundByNameAndIndexAndArrayHandlersGetTheIndex)
 
 TEST_F(GuiWindowTest, BindingFailsForAMissingHandlerOrAWrongSignature) {
     Canvas c(window.content(), "knob");
-    EXPECT_THROW(BindEvents(window, c, std::vector<std::string_view>{"MouseDrag"},
-                            TestWindow::handlers()),
-                 std::logic_error);
+    EXPECT_THROW(
+        BindEvents(window, c, std::vector<std::string_view>{"MouseDrag"}, TestWindow::handlers()),
+        std::logic_error);
     // knob_MouseUp cannot answer a MouseDown.
     HandlerTable<TestWindow> wrong = {{"knob_MouseDown", Handler(&TestWindow::knob_MouseUp)}};
     EXPECT_THROW(BindEvents(window, c, std::vector<std::string_view>{"MouseDown"}, wrong),

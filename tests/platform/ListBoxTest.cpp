@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <stdexcept>
 
 #include "platform/gui/ListBox.h"
@@ -19,7 +19,7 @@ using testsupport::Release;
 namespace {
 
 class ListBoxTest : public ::testing::Test, testsupport::GuiTest {
-protected:
+  protected:
     ListBoxTest() : list(nullptr, "lst", 14) {
         list.SetColumnWidths("*,0,0,0,0,0,0,0,0,0,0,0,0,0");
         list.SetTextSize(12);
@@ -34,9 +34,7 @@ protected:
             list.SetCell(list.LastIndex(), 1, std::string("/songs/") + n);
         }
     }
-    QPoint rowPoint(int row) const {
-        return {20, row * list.RowHeight() + list.RowHeight() / 2};
-    }
+    QPoint rowPoint(int row) const { return {20, row * list.RowHeight() + list.RowHeight() / 2}; }
     std::vector<std::string> column(int c) const {
         std::vector<std::string> v;
         for (int r = 0; r < list.ListCount(); ++r) v.push_back(list.Cell(r, c));
@@ -87,7 +85,10 @@ TEST_F(ListBoxTest, AClickRaisesMouseDownThenCellClickThenSelectsTheRow) {
     addRows({"a", "b", "c"});
     std::vector<std::string> log;
     bool contextual = false;
-    list.MouseDown = [&](int, int) { log.push_back("down"); return false; };
+    list.MouseDown = [&](int, int) {
+        log.push_back("down");
+        return false;
+    };
     list.CellClick = [&](int row, int column, int, int) {
         log.push_back("cell " + std::to_string(row) + "," + std::to_string(column));
         contextual = IsContextualClick();
@@ -136,7 +137,8 @@ TEST_F(ListBoxTest, DraggingARowMovesAllItsCellsAfterTellingTheProgram) {
     Release(*list.viewport(), rowPoint(2));
     EXPECT_EQ(told, std::vector<int>{2});
     EXPECT_EQ(column(0), (std::vector<std::string>{"b", "c", "a", "d"}));
-    EXPECT_EQ(column(1), (std::vector<std::string>{"/songs/b", "/songs/c", "/songs/a", "/songs/d"}));
+    EXPECT_EQ(column(1),
+              (std::vector<std::string>{"/songs/b", "/songs/c", "/songs/a", "/songs/d"}));
     EXPECT_EQ(list.Cell(2, 2), "*");
 
     list.DragReorderRows = [&](int, int) { return true; };  // the program keeps the order

@@ -10,7 +10,7 @@
 namespace {
 
 class ResourcesFolderTest : public ::testing::Test {
-protected:
+  protected:
     ResourcesFolderTest() {
         if (const char* v = std::getenv("PRACTELLO_RESOURCES")) saved = v, hadValue = true;
     }
@@ -36,8 +36,9 @@ TEST_F(ResourcesFolderTest, OtherwiseItIsResourcesBesideTheExecutablesFolder) {
     unsetenv("PRACTELLO_RESOURCES");
     platform::FolderItem folder = platform::ResourcesFolder();
     std::error_code ec;
-    auto expected = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
-                    "Resources";
+    auto expected =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
+        "Resources";
     if (std::filesystem::is_directory(expected))
         EXPECT_EQ(folder.path(), expected);
     else

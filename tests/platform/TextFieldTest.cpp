@@ -22,11 +22,11 @@ struct MaskCase {
 
 TEST(TextMask, EachPositionAdmitsItsKindOfCharacter) {
     const MaskCase cases[] = {
-        {"###", "", true},     {"###", "1", true},    {"###", "120", true},
-        {"###", "1200", false}, {"###", "1a", false}, {"###", "-1", false},
-        {"C##", "-12", true},  {"C##", "+5", true},   {"C##", "7", true},
-        {"C##", "-1x", false}, {"C##", "-123", false}, {"", "anything at all", true},
-        {"(##)", "(1", true},  {"(##)", "1", false},
+        {"###", "", true},      {"###", "1", true},     {"###", "120", true},
+        {"###", "1200", false}, {"###", "1a", false},   {"###", "-1", false},
+        {"C##", "-12", true},   {"C##", "+5", true},    {"C##", "7", true},
+        {"C##", "-1x", false},  {"C##", "-123", false}, {"", "anything at all", true},
+        {"(##)", "(1", true},   {"(##)", "1", false},
     };
     for (const MaskCase& c : cases)
         EXPECT_EQ(MaskAdmits(c.mask, QString::fromUtf8(c.text)), c.admitted)
@@ -34,7 +34,7 @@ TEST(TextMask, EachPositionAdmitsItsKindOfCharacter) {
 }
 
 class TextFieldTest : public ::testing::Test, testsupport::GuiTest {
-protected:
+  protected:
     TextFieldTest() : field(nullptr, "txtInput") {}
     void type(int key, const QString& text) {
         QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -59,9 +59,9 @@ TEST_F(TextFieldTest, TypingKeepsToTheMaskAndTheLimit) {
 TEST_F(TextFieldTest, KeyDownSeesEveryKeyAndASwallowedKeyIsNotTyped) {
     std::vector<std::string> keys;
     field.Bind("KeyDown", KeyHandler([&](const std::string& key) {
-        keys.push_back(key);
-        return key == "x" || key == "\r";
-    }));
+                   keys.push_back(key);
+                   return key == "x" || key == "\r";
+               }));
     type(0, "a");
     type(0, "x");
     type(Qt::Key_Return, "\r");

@@ -34,7 +34,9 @@ void Drag(QWidget& w, QPoint to) {
     sendMouse(w, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
 }
 
-void Hover(QWidget& w, QPoint at) { sendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+void Hover(QWidget& w, QPoint at) {
+    sendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+}
 
 void Release(QWidget& w, QPoint at, bool secondary) {
     Qt::MouseButton b = secondary ? Qt::RightButton : Qt::LeftButton;

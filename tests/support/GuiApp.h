@@ -2,9 +2,8 @@
 // The one QApplication that GUI tests need, and small helpers to drive
 // widgets by synthetic input.
 
-#include <functional>
-
 #include <QPoint>
+#include <functional>
 
 class QWidget;
 
@@ -20,7 +19,7 @@ struct GuiTest {
 
 // Mouse input delivered straight to a widget, at a point in its coordinates.
 void Press(QWidget& w, QPoint at, bool secondaryButton = false);
-void Drag(QWidget& w, QPoint to);  // a move with the primary button held
+void Drag(QWidget& w, QPoint to);   // a move with the primary button held
 void Hover(QWidget& w, QPoint at);  // a move with no button held
 void Release(QWidget& w, QPoint at, bool secondaryButton = false);
 void DoubleClick(QWidget& w, QPoint at);

@@ -1,0 +1,80 @@
+// The skin buttons' faces: pressed, lit and normal; the buttons that react
+// without a song; the playlist panel's width.
+
+#include <set>
+
+#include "mainwindow/SkinPictures.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+
+using testsupport::Press;
+using testsupport::Release;
+
+namespace {
+
+TEST_F(MainWindowTest, WithoutASongOnlyMenuLoadAndThreePlaylistButtonsTakeAPress) {
+    const std::set<int> reacting = {14, 15, 17, 18, 19};
+    for (int i = 0; i < 26; ++i) {
+        SCOPED_TRACE(i);
+        platform::Canvas& button = *window->imgButton(i);
+        Press(button, {5, 5});
+        bool taken = reacting.count(i) > 0;
+        EXPECT_EQ(button.mouse().pressHeld(), taken);
+        EXPECT_EQ(button.Backdrop(),
+                  (taken ? window->imgButtonDown(i) : window->imgButtonNorm(i))->Backdrop());
+        Release(button, {5, 5});
+        // A refused press gets no release: no state flips, the face stays normal.
+        EXPECT_EQ(Trainer::intButton[i], taken ? 1 : 0);
+    }
+}
+
+TEST_F(MainWindowTest, AReleaseOutsideTheButtonStillEndsItsPress) {
+    platform::Canvas& load = *window->imgButton(15);
+    Press(load, {5, 5});
+    Release(load, {200, -40});
+    EXPECT_EQ(Trainer::intButton[15], 1);
+    EXPECT_EQ(load.Backdrop(), window->imgButtonHigh(15)->Backdrop());
+}
+
+TEST_F(MainWindowTest, TheTransportButtonsAreOneLitButtonAtATime) {
+    window->highlightControl(2);
+    window->highlightControl(0);
+    for (int i = 0; i <= 3; ++i) {
+        EXPECT_EQ(Trainer::intButton[i], i == 0 ? 1 : 0) << i;
+        auto expected = i == 0 ? window->imgButtonHigh(i) : window->imgButtonNorm(i);
+        EXPECT_EQ(window->imgButton(i)->Backdrop(), expected->Backdrop()) << i;
+    }
+}
+
+TEST_F(MainWindowTest, ResetButtonsRepaintsButtonsUpTo21FromTheirStates) {
+    Trainer::intButton.fill(1);
+    for (int i = 0; i < 26; ++i) window->imgButton(i)->SetBackdrop(nullptr);
+    window->resetButtons();
+    for (int i = 0; i < 26; ++i) {
+        auto expected = i <= 21 ? window->imgButtonHigh(i)->Backdrop() : nullptr;
+        EXPECT_EQ(window->imgButton(i)->Backdrop(), expected) << i;
+    }
+}
+
+TEST_F(MainWindowTest, TheNarrowWindowCutsOffExactlyThePlaylistAndItsFiveButtons) {
+    Trainer::intPlaylist = 0;
+    window->checkPlayList();
+    EXPECT_EQ(window->Width(), 744);
+    EXPECT_EQ(window->Height(), 352);
+    std::set<std::string> cutOff;
+    for (platform::Control* c : window->Controls()) {
+        if (!c->widget() || c->Top() >= 352) continue;
+        bool inside = c->Left() + c->Width() <= 744;
+        bool outside = c->Left() >= 744;
+        EXPECT_TRUE(inside || outside) << c->Name() << " is cut in two";
+        if (outside) cutOff.insert(c->Name() + (c->Index() >= 0 ? std::to_string(c->Index()) : ""));
+    }
+    EXPECT_EQ(cutOff, (std::set<std::string>{"imgButton17", "imgButton18", "imgButton19",
+                                             "imgButton20", "imgButton21", "lstPlaylist"}));
+    for (int shown : {1, 2}) {
+        Trainer::intPlaylist = shown;
+        window->checkPlayList();
+        EXPECT_EQ(window->Width(), 1000);
+    }
+}
+
+}  // namespace
