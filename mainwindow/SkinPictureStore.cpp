@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/files/ResourcesFolder.h"
+#include "platform/files/Resources.h"
 
 namespace {
 

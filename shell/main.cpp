@@ -1,11 +1,10 @@
 // Practello: a music-practice player.
 
-#include <QApplication>
-
 #include "mainwindow/frmMain.h"
+#include "platform/gui/GuiApplication.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    platform::GuiApplication app(argc, argv);
     frmMain();
     return app.exec();
 }

@@ -5,45 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TempResources.h"
+#include "tests/support/WidgetInput.h"
 
 class MainWindowTest : public ::testing::Test, testsupport::GuiTest {
   protected:
     void SetUp() override {
-        if (const char* v = std::getenv("XDG_DATA_HOME")) savedDataHome_ = v, hadDataHome_ = true;
-        setenv("XDG_DATA_HOME", dataHome_.path().toUtf8().constData(), 1);
         resources.WriteAllSkinPictures(missingPictures());
         prepareResources();
         Trainer::resetToProgramStart();
         window = std::make_unique<frmMainWindow>();
         window->Construct();
     }
-    void TearDown() override {
-        window.reset();
-        if (hadDataHome_)
-            setenv("XDG_DATA_HOME", savedDataHome_.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
+    void TearDown() override { window.reset(); }
     // The skin pictures left out of the resources folder.
     virtual std::set<std::string> missingPictures() const { return {}; }
     // Runs after the pictures were written and before the window is built.
     virtual void prepareResources() {}
 
+    testsupport::ScopedSupportFolder supportFolder;
     testsupport::TempResources resources;
     std::unique_ptr<frmMainWindow> window;
-
-  private:
-    QTemporaryDir dataHome_;
-    std::string savedDataHome_;
-    bool hadDataHome_ = false;
 };

@@ -8,7 +8,7 @@
 
 #include "mainwindow/SkinPictureStore.h"
 #include "mainwindow/SkinPictures.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 #include "tests/support/TempResources.h"
 
 using platform::Picture;

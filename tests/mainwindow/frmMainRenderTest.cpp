@@ -94,7 +94,7 @@ TEST_F(RenderTest, AButtonWithoutItsPictureIsBlankAndStillWorks) {
 }
 
 TEST(RenderWithoutArtwork, TheWindowOpensWithEveryControlAndNoPictures) {
-    testsupport::EnsureGuiApp();
+    testsupport::ensureQtApp();
     TempResources empty;
     frmMainWindow window;
     window.Construct();

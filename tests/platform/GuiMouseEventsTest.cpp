@@ -9,7 +9,7 @@
 
 #include "platform/gui/Canvas.h"
 #include "platform/gui/StaticText.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 using namespace platform;
 using testsupport::Drag;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/Timer.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 using platform::ActionHandler;
 using platform::Timer;

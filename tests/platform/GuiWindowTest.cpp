@@ -12,7 +12,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/EventBinding.h"
 #include "platform/gui/Window.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 using namespace platform;
 

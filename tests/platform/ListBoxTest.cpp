@@ -10,7 +10,7 @@
 
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Picture.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 using namespace platform;
 using testsupport::Press;

@@ -8,7 +8,7 @@
 
 #include "platform/gui/TextField.h"
 #include "platform/gui/TextMask.h"
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 using namespace platform;
 

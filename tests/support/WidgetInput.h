@@ -1,20 +1,18 @@
 #pragma once
-// The one QApplication that GUI tests need, and small helpers to drive
-// widgets by synthetic input.
+// Driving widgets by synthetic input in tests.
 
 #include <QPoint>
 #include <functional>
+
+#include "tests/support/QtTestApp.h"
 
 class QWidget;
 
 namespace testsupport {
 
-// Creates the application on the first call (offscreen under ctest).
-void EnsureGuiApp();
-
-// A test fixture base that makes sure the application exists.
+// A base of widget test fixtures: the Qt application exists before them.
 struct GuiTest {
-    GuiTest() { EnsureGuiApp(); }
+    GuiTest() { ensureQtApp(); }
 };
 
 // Mouse input delivered straight to a widget, at a point in its coordinates.

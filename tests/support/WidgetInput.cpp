@@ -1,4 +1,4 @@
-#include "tests/support/GuiApp.h"
+#include "tests/support/WidgetInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,15 +8,6 @@
 #include <QWidget>
 
 namespace testsupport {
-
-void EnsureGuiApp() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "practello-tests";
-    static char* argv[] = {name, nullptr};
-    // Lives until the process ends: widgets of the tests may outlive any scope.
-    new QApplication(argc, argv);
-}
 
 static void sendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
                       Qt::MouseButtons held) {
