@@ -35,6 +35,15 @@ TEST_F(MainWindowTest, AReleaseOutsideTheButtonStillEndsItsPress) {
     EXPECT_EQ(load.Backdrop(), window->imgButtonHigh(15)->Backdrop());
 }
 
+TEST_F(MainWindowTest, TheMarkTimeLabelsTakeAClickAndChangeNothing) {
+    for (platform::StaticText* label : {window->labSelStart, window->labSelEnd}) {
+        Press(*label, {3, 3});
+        EXPECT_TRUE(label->mouse().pressHeld()) << label->Name();
+        Release(*label, {3, 3});
+        EXPECT_EQ(label->Text(), "--:--:--");
+    }
+}
+
 TEST_F(MainWindowTest, TheTransportButtonsAreOneLitButtonAtATime) {
     window->highlightControl(2);
     window->highlightControl(0);
