@@ -9,9 +9,6 @@ bool MoviePlayerStandIn::bindEvent(std::string_view event, const platform::Event
     return event == "Stop" && platform::AssignHandler(Stop, h);
 }
 
-WaveformPlayerStandIn::WaveformPlayerStandIn(QWidget* parent, std::string name)
-    : QWidget(parent), Control(std::move(name), platform::kNoIndex) {}
-
 WaveformCanvasStandIn::WaveformCanvasStandIn(QWidget* parent, std::string name)
     : Canvas(parent, std::move(name)) {}
 

@@ -1,9 +1,9 @@
 #pragma once
-// Stand-ins for the three controls of the main window whose classes are
-// written elsewhere: the song player MoviePlayer1, the waveform player
-// MoviePlayerW and the waveform strip WaveformCanvas1. Each has the place,
-// the events and the properties that the window's design gives it and
-// nothing more: the players hold no movie, the strip paints its ground.
+// Stand-ins for the two controls of the main window whose classes are
+// written elsewhere: the song player MoviePlayer1 and the waveform strip
+// WaveformCanvas1. Each has the place, the events and the properties that
+// the window's design gives it and nothing more: the player holds no movie,
+// the strip paints its ground.
 // frmMain.h names the classes through the aliases at its top, so the real
 // classes replace these by changing those aliases.
 
@@ -33,18 +33,6 @@ class MoviePlayerStandIn : public QWidget, public platform::Control {
 
   private:
     std::shared_ptr<platform::Movie> movie_;
-};
-
-class WaveformPlayerStandIn : public QWidget, public platform::Control {
-  public:
-    WaveformPlayerStandIn(QWidget* parent, std::string name);
-    std::string_view ClassName() const override { return "WaveformPlayer"; }
-    QWidget* widget() override { return this; }
-
-    bool isPlaying = false;
-
-  protected:
-    bool bindEvent(std::string_view, const platform::EventHandler&) override { return false; }
 };
 
 class WaveformCanvasStandIn : public platform::Canvas {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mainwindow/PlayerStandIns.h"
+#include "mainwindow/WaveformPlayerControl.h"
 #include "platform/files/FolderItem.h"
 #include "platform/gui/BevelButton.h"
 #include "platform/gui/Canvas.h"
@@ -17,9 +18,8 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/Window.h"
 
-// The classes of the song player, the waveform player and the waveform strip.
+// The classes of the song player and the waveform strip.
 using MoviePlayer = MoviePlayerStandIn;
-using WaveformPlayer = WaveformPlayerStandIn;
 using WaveformCanvas = WaveformCanvasStandIn;
 
 class frmMainWindow : public platform::Window {
@@ -35,7 +35,7 @@ class frmMainWindow : public platform::Window {
 
     // Controls, by design name.
     MoviePlayer* MoviePlayer1 = nullptr;
-    WaveformPlayer* MoviePlayerW = nullptr;
+    WaveformPlayerControl* MoviePlayerW = nullptr;
     WaveformCanvas* WaveformCanvas1 = nullptr;
     platform::ListBox* lstPlaylist = nullptr;
     platform::TextField* txtInput = nullptr;

@@ -73,7 +73,7 @@ void frmMainWindow::createPlayers() {
     MoviePlayer1 = adopt(*this, new MoviePlayer(content(), "MoviePlayer1"), p1, false);
     bindEvents(*this, *MoviePlayer1, kMoviePlayer1Events);
     MoviePlayerW =
-        adopt(*this, new WaveformPlayer(content(), "MoviePlayerW"), kMoviePlayerW, false);
+        adopt(*this, new WaveformPlayerControl(content(), "MoviePlayerW"), kMoviePlayerW, false);
     MoviePlayerW->isPlaying = false;
 }
 

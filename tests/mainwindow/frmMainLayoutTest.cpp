@@ -301,6 +301,7 @@ TEST_F(MainWindowTest, TheListEntryFieldButtonStripAndTimersHaveTheirSettings) {
     EXPECT_EQ(w.MarkerColour, 0x00F819u);
     EXPECT_EQ(window->MoviePlayer1->Movie(), nullptr);
     EXPECT_FALSE(window->MoviePlayerW->isPlaying);
+    EXPECT_EQ(window->MoviePlayerW->Movie(), nullptr);
 
     const std::map<platform::Timer*, int> periods = {
         {window->Timer1, 50},     {window->Timer3, 5000},    {window->Timer4, 500},
