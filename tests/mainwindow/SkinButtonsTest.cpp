@@ -4,6 +4,8 @@
 #include <set>
 
 #include "mainwindow/SkinPictures.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Menu.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 using testsupport::Press;
@@ -84,6 +86,29 @@ TEST_F(MainWindowTest, TheNarrowWindowCutsOffExactlyThePlaylistAndItsFiveButtons
         window->checkPlayList();
         EXPECT_EQ(window->Width(), 1000);
     }
+}
+
+TEST_F(MainWindowTest, TheShowPlaylistItemsSayWhatChoosingThemWillDo) {
+    platform::MenuBar bar;
+    platform::MenuItem* file = bar.Append(std::make_unique<platform::MenuItem>("FileMenu", "File"));
+    platform::MenuItem* list =
+        bar.Append(std::make_unique<platform::MenuItem>("PlaylistMenu", "Playlist"));
+    platform::MenuItem* inPopup =
+        file->Append(std::make_unique<platform::MenuItem>("MenuShowPlaylist", "Show Playlist"));
+    platform::MenuItem* inMenu =
+        list->Append(std::make_unique<platform::MenuItem>("PlaylistShowPlaylist", "Show Playlist"));
+    platform::Application app;
+    app.MenuBar = &bar;
+    platform::Application::Register(&app);
+    Trainer::intPlaylist = 1;
+    window->checkPlayList();
+    EXPECT_EQ(inPopup->Text(), "Hide Playlist");
+    EXPECT_EQ(inMenu->Text(), "Hide Playlist");
+    Trainer::intPlaylist = 0;
+    window->checkPlayList();
+    EXPECT_EQ(inPopup->Text(), "Show Playlist");
+    EXPECT_EQ(inMenu->Text(), "Show Playlist");
+    platform::Application::Register(nullptr);
 }
 
 }  // namespace
