@@ -1,9 +1,26 @@
 // The main window's opening, closing and drops.
 
+#include <QCoreApplication>
+
+#include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "playlist/playlist.h"
 
 void frmMainWindow::Event_Open() {}
 
-void frmMainWindow::Event_Close() {}
+// Closing the main window ends the program: playback stops as a stop by the
+// user, a waveform build is cancelled, the preferences and the playlist are
+// saved, and the event loop ends with status 0.
+void frmMainWindow::Event_Close() {
+    if (Trainer::intPlaying == 1) {
+        Trainer::boolPauseClicked = true;
+        doPause();
+        resetButtons();
+    }
+    stopWaveThread();
+    savePrefs();
+    playlist::savePlaylistIndex();
+    QCoreApplication::exit(0);
+}
 
 void frmMainWindow::Event_DropObject(platform::DragItem&, int) {}

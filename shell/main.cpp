@@ -1,10 +1,17 @@
 // Practello: a music-practice player.
 
-#include "mainwindow/frmMain.h"
 #include "platform/gui/GuiApplication.h"
+#include "shell/DefaultView.h"
+#include "shell/LiveAppTargets.h"
+#include "shell/Startup.h"
 
 int main(int argc, char** argv) {
     platform::GuiApplication app(argc, argv);
-    frmMain();
-    return app.exec();
+    LiveAppTargets targets;
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    steps.makeDefaultView = shell::_MakeDefaultView;
+    // Files named on the command line are opened as documents.
+    for (int i = 1; i < argc; ++i) steps.documents.emplace_back(argv[i]);
+    return shell::_Main(steps);
 }

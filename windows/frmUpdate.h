@@ -1,10 +1,9 @@
 #pragma once
 // The update-check window.
 
-class frmUpdateWindow {
-public:
-    void Show();
-};
+#include "windows/SecondaryWindows.h"
+
+class frmUpdateWindow : public SecondaryWindow {};
 
 // The open update-check window, or a new one when none is open.
 frmUpdateWindow* frmUpdate();

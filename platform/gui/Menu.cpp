@@ -28,7 +28,8 @@ static QAction::MenuRole roleOf(MenuItemKind kind, const std::string& text) {
 
 MenuItem::MenuItem(std::string name, std::string text, MenuItemKind kind)
     : name_(std::move(name)), text_(std::move(text)), kind_(kind) {
-    holder_ = std::make_unique<QAction>(QString::fromStdString(text_));
+    // A separator shows as a line only, without its "-" caption.
+    holder_ = std::make_unique<QAction>(IsSeparator() ? QString() : QString::fromStdString(text_));
     action_ = holder_.get();
     action_->setObjectName(QString::fromStdString(name_));
     action_->setSeparator(IsSeparator());

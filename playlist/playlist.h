@@ -1,0 +1,26 @@
+#pragma once
+// The playlist operations the rest of the program calls. The playlist lives
+// in the rows of the main window's list; column 2 of a row holds the playing
+// mark "*".
+
+#include "platform/files/FolderItem.h"
+
+namespace playlist {
+
+// True when a row carries the playing mark.
+bool checkPlaylistPlaying();
+// The last row that carries the playing mark; -1 when none does.
+int getCurrentPlaying();
+
+// Not written yet: each does nothing.
+void addCurrentPlaylist();
+void doAddPlaylist();
+void doDelItem();
+void doExportPlaylist();
+void playlistPrev();
+void playlistNext();
+void loadPlaylist();
+void doLoadPlaylist(const platform::FolderItem& file);
+void savePlaylistIndex();
+
+}  // namespace playlist

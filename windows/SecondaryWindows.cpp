@@ -1,0 +1,16 @@
+#include "windows/SecondaryWindows.h"
+
+#include <memory>
+
+namespace {
+template <class W>
+W* singleInstance() {
+    static std::unique_ptr<W> window;
+    if (!window) window = std::make_unique<W>();
+    return window.get();
+}
+}  // namespace
+
+frmAboutWindow* frmAbout() { return singleInstance<frmAboutWindow>(); }
+frmPrefsWindow* frmPrefs() { return singleInstance<frmPrefsWindow>(); }
+frmHelpWindow* frmHelp() { return singleInstance<frmHelpWindow>(); }
