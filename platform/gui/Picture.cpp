@@ -66,7 +66,7 @@ static QFont fontFor(const Graphics& g, int size, bool bold, const std::string& 
     QFont f(family.empty() ? QString("DejaVu Sans") : QString::fromStdString(family));
     f.setPixelSize(size > 0 ? size : 12);
     f.setBold(bold);
-    (void)g;
+    if (!g.TextAntialias) f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
 
@@ -80,6 +80,12 @@ void Graphics::DrawString(const std::string& text, int x, int baselineY) {
 int Graphics::StringWidth(const std::string& text) {
     QFontMetrics m(fontFor(*this, TextSize, Bold, TextFont));
     return m.horizontalAdvance(QString::fromStdString(text));
+}
+
+int Graphics::StringHeight(const std::string& text) {
+    QFontMetrics m(fontFor(*this, TextSize, Bold, TextFont));
+    const auto lines = QString::fromStdString(text).count('\n') + 1;
+    return static_cast<int>(lines) * m.height();
 }
 
 Picture::Picture(int width, int height)

@@ -31,6 +31,7 @@ class Graphics {
     int TextSize = 12;  // pixels
     bool Bold = false;
     std::string TextFont;  // empty: the default sans font
+    bool TextAntialias = true;  // false: every text pixel is exactly ForeColor
 
     void FillRect(int x, int y, int w, int h);
     void DrawRect(int x, int y, int w, int h);  // outline inside the rectangle
@@ -40,6 +41,7 @@ class Graphics {
     void DrawPicture(const Picture& p, int x, int y, int w = -1, int h = -1);
     void DrawString(const std::string& text, int x, int baselineY);
     int StringWidth(const std::string& text);
+    int StringHeight(const std::string& text);  // its lines' height, unwrapped
 
   private:
     struct Impl;

@@ -1,0 +1,55 @@
+#include "engine/WaveformBuildThread.h"
+
+#include <algorithm>
+
+#include <QMetaObject>
+
+#include "engine/Trainer.h"
+#include "platform/threads/ThreadPriority.h"
+
+namespace wave {
+
+WaveformBuildThreads::~WaveformBuildThreads() {
+    shuttingDown_->store(true);
+    for (Build& b : builds_) b.thread.join();
+}
+
+void WaveformBuildThreads::start(WaveBuildRequest request, WaveformMedia media, Completion done) {
+    joinFinished();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto stop = shuttingDown_;
+    QObject* target = &guiThread_;
+    ++started_;
+    std::thread thread([request = std::move(request), media = std::move(media),
+                        done = std::move(done), finished, stop, target, this]() mutable {
+        platform::LowerCurrentThreadPriority();
+        const std::int32_t generation = request.generation;
+        auto stillWanted = [generation, stop] {
+            return !stop->load() && Trainer::runningThread.load() == generation;
+        };
+        WaveBuildResult result = Trainer::getWaveForm(request, media, stillWanted);
+        QMetaObject::invokeMethod(
+            target,
+            [this, request = std::move(request), result = std::move(result),
+             done = std::move(done)]() mutable {
+                ++handedBack_;
+                done(request, std::move(result));
+            },
+            Qt::QueuedConnection);
+        finished->store(true);
+    });
+    builds_.push_back({std::move(thread), std::move(finished)});
+}
+
+int WaveformBuildThreads::running() const { return started_ - handedBack_; }
+
+void WaveformBuildThreads::joinFinished() {
+    auto done = [](Build& b) {
+        if (!b.finished->load()) return false;
+        b.thread.join();
+        return true;
+    };
+    builds_.erase(std::remove_if(builds_.begin(), builds_.end(), done), builds_.end());
+}
+
+}  // namespace wave

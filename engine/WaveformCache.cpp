@@ -1,0 +1,72 @@
+#include "engine/WaveformCache.h"
+
+#include <memory>
+
+#include "engine/Trainer.h"
+
+namespace wave {
+
+platform::FolderItem cacheFolder() {
+    platform::FolderItem support = platform::SupportFolder();
+    support.CreateAsFolder();
+    platform::FolderItem cache = support.Child("Cache");
+    cache.CreateAsFolder();
+    return cache;
+}
+
+void installIncompletePicture(platform::PicturePtr picture) {
+    Trainer::picWaveForm = std::move(picture);
+    completePictureKey.clear();
+}
+
+namespace {
+
+// The cache file of key drawn scaled into a new picture of the view's size;
+// nothing when there is no such file or it is no picture.
+platform::PicturePtr readCached(const std::string& key, int width, int height) {
+    platform::FolderItem file = cacheFolder().Child(key);
+    if (!file.Exists()) return nullptr;
+    platform::PicturePtr stored = platform::Picture::Open(file.AbsolutePath());
+    if (!stored || stored->Width() < 1 || stored->Height() < 1) return nullptr;
+    auto scaled = std::make_shared<platform::Picture>(width, height);
+    scaled->graphics()->DrawPicture(*stored, 0, 0, width, height);
+    return scaled;
+}
+
+}  // namespace
+
+void checkHash(const std::string& key, int viewWidth, int viewHeight) {
+    if (key.empty()) {
+        Trainer::boolUseCachePic = false;
+    } else if (key == Trainer::strLastFileHash && key == completePictureKey &&
+               Trainer::picWaveForm) {
+        Trainer::boolUseCachePic = true;
+    } else if (platform::PicturePtr cached = readCached(key, viewWidth, viewHeight)) {
+        Trainer::picWaveForm = cached;
+        completePictureKey = key;
+        Trainer::boolUseCachePic = true;
+    } else {
+        Trainer::boolUseCachePic = false;
+    }
+    Trainer::strLastFileHash = key;
+}
+
+void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, bool useWave) {
+    platform::FolderItem folder = cacheFolder();
+    if (key.empty() || !pic) return;
+    if (useWave) pic->SavePng(folder.Child(key).AbsolutePath());
+    auto copy = std::make_shared<platform::Picture>(pic->Width(), pic->Height());
+    copy->graphics()->DrawPicture(*pic, 0, 0);
+    Trainer::picWaveForm = copy;
+    completePictureKey = key;
+}
+
+bool emptyWaveformCache() {
+    bool allGone = true;
+    for (const platform::FolderItem& f : cacheFolder().Children()) {
+        if (!f.Directory() && !f.Delete()) allGone = false;
+    }
+    return allGone;
+}
+
+}  // namespace wave

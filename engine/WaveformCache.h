@@ -1,0 +1,42 @@
+#pragma once
+// The waveform cache: the finished waveform of every song analysed, one PNG
+// file per song named by its hash key, in the folder "Cache" of the support
+// folder. A song opened again shows its waveform at once.
+
+#include <string>
+
+#include "platform/files/FolderItem.h"
+#include "platform/gui/Picture.h"
+
+namespace wave {
+
+// The folder "Cache" in the support folder, created (with the support folder)
+// when missing.
+platform::FolderItem cacheFolder();
+
+// The key whose complete waveform Trainer::picWaveForm holds; empty when it
+// holds a placeholder or another picture that must not stand for a song.
+inline std::string completePictureKey;
+
+// Installs a placeholder (or any picture that is not a complete waveform) as
+// Trainer::picWaveForm, so that no later load takes it for a song's waveform.
+void installIncompletePicture(platform::PicturePtr picture);
+
+// The lookup (frmMain.checkHash): sets Trainer::boolUseCachePic, and
+// Trainer::picWaveForm on a hit, for the song with hash key `key`. The
+// picture kept in memory stands for the song only while it is the complete
+// waveform of that very key; otherwise the cache file is read and drawn
+// scaled into a picture of the view's size. A file that is no picture is a
+// miss. Trainer::strLastFileHash becomes key in every case.
+void checkHash(const std::string& key, int viewWidth = 418, int viewHeight = 44);
+
+// The writer (WaveformCanvas.saveCachePicture): saves pic under key when key
+// is not empty and useWave is true; then Trainer::picWaveForm becomes a copy
+// of pic, the complete waveform of key.
+void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, bool useWave);
+
+// Deletes every file in the cache folder (the preferences window's "Clear
+// Waveform Cache"); false when some file could not be deleted.
+bool emptyWaveformCache();
+
+}  // namespace wave

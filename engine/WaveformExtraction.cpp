@@ -1,0 +1,94 @@
+#include "engine/WaveformExtraction.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+#include "engine/WaveformColumns.h"
+#include "engine/WaveformReading.h"
+#include "engine/WaveformTrackScan.h"
+#include "engine/WavePictures.h"
+#include "platform/media/Movie.h"
+
+namespace Trainer {
+
+namespace {
+
+using wave::WaveBuildResult;
+using wave::WaveOutcome;
+
+WaveBuildResult failure() {
+    return {WaveOutcome::Failure, wave::makePlaceholder(wave::Placeholder::Failure)};
+}
+
+// The export fallback's temporary AIFF: named for this process and build, so
+// that two builds never share it, and deleted when the build is done with it.
+class TemporarySoundFile {
+public:
+    TemporarySoundFile(const platform::FolderItem& folder, std::int32_t generation)
+        : file_(folder.Child("temp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(generation) + ".aif")) {}
+    ~TemporarySoundFile() { file_.Delete(); }
+    TemporarySoundFile(const TemporarySoundFile&) = delete;
+    TemporarySoundFile& operator=(const TemporarySoundFile&) = delete;
+    const platform::FolderItem& file() const { return file_; }
+
+private:
+    platform::FolderItem file_;
+};
+
+std::optional<wave::SongMagnitudes> read(const wave::SongSound& sound, int decoders,
+                                         const std::function<bool()>& stillWanted) {
+    return wave::readMagnitudesInParallel(sound, decoders, stillWanted);
+}
+
+WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::WaveformMedia& media,
+                      const std::function<bool()>& stillWanted) {
+    std::shared_ptr<platform::Movie> movie = media.open(request.file);
+    if (!movie) return failure();
+
+    const wave::SongTracks tracks = wave::scanTracks(*movie);
+    if (tracks.hasVideoTrack || wave::hasVideoExtension(request.file)) {
+        return {WaveOutcome::Video, wave::makePlaceholder(wave::Placeholder::Flat)};
+    }
+
+    wave::SongSound sound{movie, request.file, movie->DurationMBS(),
+                          static_cast<int>(tracks.rate)};
+    std::optional<wave::SongMagnitudes> magnitudes = read(sound, request.decoders, stillWanted);
+    if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
+
+    // Sound that cannot be read raw may still be read from an exported copy,
+    // with the parameters found above.
+    std::optional<TemporarySoundFile> exported;
+    if (magnitudes->values.empty() && request.allowExport && media.exportAiff) {
+        if (!request.scratchFolder.CreateAsFolder()) return failure();
+        exported.emplace(request.scratchFolder, request.generation);
+        exported->file().Delete();
+        (void)media.exportAiff(*movie, exported->file());
+        sound.movie = media.open(exported->file());
+        if (!sound.movie) return failure();
+        sound.file = exported->file();
+        magnitudes = read(sound, request.decoders, stillWanted);
+        if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
+    }
+    if (magnitudes->values.empty()) return failure();  // no readable sound
+
+    auto lines = wave::waveColumns(magnitudes->values, magnitudes->peak, stillWanted);
+    if (!lines) return {WaveOutcome::Cancelled, nullptr};
+    return {magnitudes->complete ? WaveOutcome::Complete : WaveOutcome::Partial,
+            wave::drawWavePicture(*lines)};
+}
+
+}  // namespace
+
+WaveBuildResult getWaveForm(const wave::WaveBuildRequest& request,
+                            const wave::WaveformMedia& media,
+                            const std::function<bool()>& stillWanted) {
+    try {
+        return build(request, media, stillWanted);
+    } catch (...) {
+        return failure();
+    }
+}
+
+}  // namespace Trainer

@@ -1,0 +1,176 @@
+#include "engine/WaveformLoader.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/Trainer.h"
+#include "engine/WaveformCache.h"
+#include "engine/WaveformCanvas.h"
+#include "engine/WaveformHost.h"
+#include "engine/WaveformTrackScan.h"
+#include "engine/WavePictures.h"
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+
+namespace wave {
+
+namespace {
+
+WaveformLoader* installed = nullptr;
+
+// A new build number, never 0 (0 lets no build finish). GUI thread only.
+std::int32_t nextGeneration() {
+    static std::int32_t last = 0;
+    last = last == INT32_MAX ? 1 : last + 1;
+    return last;
+}
+
+int defaultDecoders() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
+}
+
+}  // namespace
+
+WaveformLoader::WaveformLoader(WaveformHost& host, WaveformMedia media)
+    : host_(host), media_(std::move(media)), decoders_(defaultDecoders()) {}
+
+WaveformLoader::~WaveformLoader() {
+    if (installed == this) installed = nullptr;
+}
+
+void WaveformLoader::install(WaveformLoader* loader) { installed = loader; }
+
+bool WaveformLoader::loadWaveForm(const platform::FolderItem& file) {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.MarginLeft = strip.MarginBottom = strip.MarginRight = strip.MarginTop = 0;
+    Trainer::runningThread.store(0);
+    const bool present = !file.isNil();
+
+    if (Trainer::boolUseCachePic) {  // the song's picture is in memory
+        host_.stopWaveTimer();
+        showPicture(Trainer::picWaveForm);
+    } else if (present && Trainer::intUseWave == 0) {  // waveforms off
+        host_.stopWaveTimer();
+        installIncompletePicture(makePlaceholder(Placeholder::Flat));
+        Trainer::boolUseCachePic = true;
+        showPicture(Trainer::picWaveForm);
+    } else if (present && Trainer::intUseWave == 1 && Trainer::boolNewWave) {
+        startBuild(file);
+        return true;
+    } else if (present && Trainer::intUseWave == 1) {
+        host_.stopWaveTimer();
+        loadLegacy(file);
+    } else {
+        host_.stopWaveTimer();
+        return false;
+    }
+    writeTrackLabels(false);
+    return true;
+}
+
+void WaveformLoader::showPicture(const platform::PicturePtr& picture) {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.myPlayer = host_.waveformPlayer();
+    strip.mPicture = picture;
+    strip.useWave = true;
+    strip.Scrollable = false;
+    strip.DrawWave();
+}
+
+void WaveformLoader::writeTrackLabels(bool repaintNow) {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    // The rate shown is the loaded song's own, whichever way its waveform came.
+    if (auto movie = host_.songMovie()) {
+        strip.SoundSampleRate = static_cast<std::int32_t>(scanTracks(*movie).rate);
+    }
+    const std::string info = "Sample Rate: " + platform::Str(strip.SoundSampleRate) + " Hz" +
+                             std::string(platform::kLineEnd) +
+                             "Sample Size: " + platform::Str(strip.BitSize) + "-bit";
+    host_.setTrackLabels("Filename: " + Trainer::strLoadedFilename, info, repaintNow);
+}
+
+void WaveformLoader::startBuild(const platform::FolderItem& file) {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.myPlayer = host_.waveformPlayer();
+    strip.useWave = true;
+    Trainer::boolUseCachePic = true;
+    installIncompletePicture(makePlaceholder(Placeholder::Generating));
+    strip.Scrollable = false;
+    strip.DrawWave();
+    writeTrackLabels(true);
+    host_.startWaveTimer(Trainer::intWaveTimeout);
+
+    WaveBuildRequest request;
+    request.file = file;
+    request.key = Trainer::fileHash;
+    request.generation = nextGeneration();
+    request.allowExport = Trainer::allowExport;
+    request.scratchFolder = cacheFolder();
+    request.decoders = decoders_;
+    Trainer::waveSuccess = false;
+    Trainer::runningThread.store(request.generation);
+    builds_.start(std::move(request), media_,
+                  [this](const WaveBuildRequest& r, WaveBuildResult result) {
+                      finishBuild(r, std::move(result));
+                  });
+}
+
+void WaveformLoader::finishBuild(const WaveBuildRequest& request, WaveBuildResult result) {
+    // A newer load, the unload or the time-out has taken over: nothing to do.
+    if (result.outcome == WaveOutcome::Cancelled ||
+        Trainer::runningThread.load() != request.generation) {
+        return;
+    }
+    const bool complete = result.outcome == WaveOutcome::Complete;
+    Trainer::waveSuccess = complete;
+    Trainer::boolUseCachePic = true;
+    installIncompletePicture(result.picture);
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.Scrollable = false;
+    strip.DrawWave();
+    if (complete) strip.saveCachePicture(result.picture, request.key);
+    host_.stopWaveTimer();
+}
+
+void WaveformLoader::loadLegacy(const platform::FolderItem& file) {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    Trainer::tmpM = media_.open ? media_.open(file) : nullptr;
+    host_.setWaveformPlayerMovie(Trainer::tmpM);
+    const bool exported = strip.GetWave(1, 0, -1, Trainer::tmpM, true);
+    strip.myPlayer = host_.waveformPlayer();
+    if (exported) {
+        strip.MarginLeft = strip.MarginBottom = strip.MarginRight = strip.MarginTop = 0;
+        strip.Scrollable = false;
+        strip.DrawWave();  // draws the sound and hands the picture to the cache
+        return;
+    }
+    installIncompletePicture(makePlaceholder(Placeholder::Failure));
+    Trainer::boolUseCachePic = true;
+    showPicture(Trainer::picWaveForm);
+}
+
+void WaveformLoader::stopWaveThread() {
+    host_.stopWaveTimer();
+    Trainer::runningThread.store(0);
+}
+
+void WaveformLoader::waveTimeout() {
+    host_.stopWaveTimer();
+    stopWaveThread();
+    installIncompletePicture(makePlaceholder(Placeholder::Timeout));
+    Trainer::boolUseCachePic = true;
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.Scrollable = false;
+    strip.DrawWave();
+}
+
+}  // namespace wave
+
+namespace Trainer {
+
+bool loadWaveForm(const platform::FolderItem& file) {
+    return wave::installed ? wave::installed->loadWaveForm(file) : false;
+}
+
+}  // namespace Trainer

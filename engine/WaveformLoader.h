@@ -1,0 +1,68 @@
+#pragma once
+// Puts a newly loaded song's waveform into the waveform strip: the picture in
+// memory or in the cache, a flat line while waveforms are off, a background
+// build (the default) or the legacy creation. Also the waveform time-out and
+// the cancelling of a build. The main window's checkHash, stopWaveThread and
+// waveTimer_Action hand over to WaveformCache and to this class. GUI thread.
+
+#include <cstdint>
+
+#include "engine/WaveformBuildThread.h"
+#include "engine/WaveformMedia.h"
+#include "platform/files/FolderItem.h"
+#include "platform/gui/Picture.h"
+
+namespace wave {
+
+class WaveformHost;
+
+class WaveformLoader {
+public:
+    WaveformLoader(WaveformHost& host, WaveformMedia media);
+    ~WaveformLoader();
+    WaveformLoader(const WaveformLoader&) = delete;
+    WaveformLoader& operator=(const WaveformLoader&) = delete;
+
+    // Trainer.loadWaveForm: true when a waveform (or its placeholder) was
+    // shown, false when nothing applied (no file, or waveforms neither on nor
+    // off). Every path cancels a build still running; only a path that starts
+    // a new build leaves the time-out timer running.
+    bool loadWaveForm(const platform::FolderItem& file);
+
+    // frmMain.stopWaveThread: the time-out timer off and the running build
+    // cancelled; its result is never installed. The unload calls it too.
+    void stopWaveThread();
+
+    // frmMain.waveTimer_Action: cancels the build and shows "Timeout".
+    void waveTimeout();
+
+    // Decoders one build may use at once (several cores by default).
+    void setDecoders(int decoders) { decoders_ = decoders; }
+    // Builds whose result has not come back to the GUI thread yet.
+    int buildsRunning() const { return builds_.running(); }
+
+    // The loader that Trainer::loadWaveForm uses (the main window's); nullptr
+    // to take it away.
+    static void install(WaveformLoader* loader);
+
+private:
+    void showPicture(const platform::PicturePtr& picture);
+    void writeTrackLabels(bool repaintNow);
+    void startBuild(const platform::FolderItem& file);
+    void finishBuild(const WaveBuildRequest& request, WaveBuildResult result);
+    void loadLegacy(const platform::FolderItem& file);
+
+    WaveformHost& host_;
+    WaveformMedia media_;
+    int decoders_;
+    WaveformBuildThreads builds_;
+};
+
+}  // namespace wave
+
+namespace Trainer {
+
+// Trainer.loadWaveForm through the installed loader; false when none is.
+bool loadWaveForm(const platform::FolderItem& file);
+
+}  // namespace Trainer

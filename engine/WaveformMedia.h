@@ -1,0 +1,24 @@
+#pragma once
+// How the waveform creation reaches songs: opening them as movies and
+// exporting a movie's sound to an AIFF file. The program uses the media
+// layer's; tests hand in their own.
+
+#include <functional>
+#include <memory>
+
+#include "platform/files/FolderItem.h"
+
+namespace platform {
+class Movie;
+}
+
+namespace wave {
+
+struct WaveformMedia {
+    // The song opened as a movie; nothing when it is none.
+    std::function<std::shared_ptr<platform::Movie>(const platform::FolderItem&)> open;
+    // Writes the movie's sound to the file as AIFF; false when it could not.
+    std::function<bool(platform::Movie&, const platform::FolderItem&)> exportAiff;
+};
+
+}  // namespace wave

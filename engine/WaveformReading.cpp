@@ -1,0 +1,97 @@
+#include "engine/WaveformReading.h"
+
+#include <cstdlib>
+
+#include "platform/media/Movie.h"
+#include "platform/media/ParallelSoundSpans.h"
+
+namespace wave {
+
+namespace {
+
+constexpr int kSampleSize = 16;
+
+bool endedWithinLastSpan(double t, double duration) { return t + kSpanSeconds >= duration; }
+
+// The number of spans the reading asks for: those starting below the duration.
+std::int64_t spansBelow(double duration) {
+    std::int64_t n = 0;
+    while (kSpanSeconds * static_cast<double>(n) < duration) ++n;
+    return n;
+}
+
+}  // namespace
+
+void sampleSpan(const std::int16_t* values, std::size_t count,
+                std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
+    for (std::size_t i = 0; i < count; i += kStride) {
+        const std::int32_t m = std::abs(static_cast<std::int32_t>(values[i]));
+        magnitudes.push_back(m);
+        if (m > peak) peak = m;
+    }
+}
+
+std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
+                                             const std::function<bool()>& stillWanted) {
+    SongMagnitudes result;
+    if (sound.rate < 1) return result;
+    double t = 0;
+    while (t < sound.duration) {
+        if (!stillWanted()) return std::nullopt;
+        auto span = sound.movie->SoundRawDataMBS(t, kSpanSeconds, kReadChannels, kSampleSize,
+                                                 sound.rate);
+        // A span too short to hold one frame would never move the time on.
+        if (!span || span->size() < kReadChannels) break;
+        sampleSpan(span->data(), span->size(), result.values, result.peak);
+        t += static_cast<double>(span->size() / kReadChannels) / sound.rate;
+    }
+    result.complete = endedWithinLastSpan(t, sound.duration);
+    return result;
+}
+
+std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, int decoders,
+                                                       const std::function<bool()>& stillWanted) {
+    if (sound.rate < 1) return SongMagnitudes{};
+    const std::int64_t spanCount = spansBelow(sound.duration);
+    struct SpanMagnitudes {
+        std::vector<std::int32_t> values;
+        std::int32_t peak = 0;
+        std::size_t frames = 0;
+        bool read = false;
+    };
+    std::vector<SpanMagnitudes> spans(static_cast<std::size_t>(spanCount));
+
+    platform::SoundSpanRequest request;
+    request.channels = kReadChannels;
+    request.rate = sound.rate;
+    request.spanFrames = static_cast<std::int64_t>(kSpanSeconds) * sound.rate;
+    request.maxSpans = spanCount;
+    request.decoders = decoders;
+    // Each span has its own slot, so the decoders never share one.
+    auto sink = [&](std::int64_t index, const std::int16_t* values, std::size_t frames) {
+        SpanMagnitudes& s = spans[static_cast<std::size_t>(index)];
+        sampleSpan(values, frames * kReadChannels, s.values, s.peak);
+        s.frames = frames;
+        s.read = true;
+    };
+    const platform::SoundSpanResult outcome =
+        sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
+                   : platform::SoundSpanResult::NotPossible;
+    if (outcome == platform::SoundSpanResult::Cancelled) return std::nullopt;
+    if (outcome == platform::SoundSpanResult::NotPossible) return readMagnitudes(sound, stillWanted);
+
+    // Join the spans as the reading span after span would have met them.
+    SongMagnitudes result;
+    double t = 0;
+    for (const SpanMagnitudes& s : spans) {
+        if (!s.read || s.frames == 0) break;
+        result.values.insert(result.values.end(), s.values.begin(), s.values.end());
+        if (s.peak > result.peak) result.peak = s.peak;
+        t += static_cast<double>(s.frames) / sound.rate;
+        if (static_cast<std::int64_t>(s.frames) < request.spanFrames) break;  // end of sound
+    }
+    result.complete = endedWithinLastSpan(t, sound.duration);
+    return result;
+}
+
+}  // namespace wave

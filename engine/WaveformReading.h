@@ -1,0 +1,58 @@
+#pragma once
+// Reading a song's sound for its waveform: ten seconds at a time, keeping the
+// magnitude of every 300th 16-bit value of each span (the count starts anew
+// in each span). Sound is always asked for as 2 channels of 16 bits at the
+// song's own whole-hertz rate, so every value kept belongs to the first
+// channel and a whole span is exactly ten seconds long.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/files/FolderItem.h"
+
+namespace platform {
+class Movie;
+}
+
+namespace wave {
+
+inline constexpr double kSpanSeconds = 10.0;
+inline constexpr int kStride = 300;
+inline constexpr int kReadChannels = 2;
+
+struct SongMagnitudes {
+    std::vector<std::int32_t> values;  // in reading order
+    std::int32_t peak = 0;
+    // The reading reached the song's duration, or ended with an empty span
+    // within the last span before it (durations of compressed songs are
+    // estimates). False when sound stopped coming earlier.
+    bool complete = false;
+};
+
+// Appends |v| of values[0], values[300], ... to magnitudes and raises peak.
+void sampleSpan(const std::int16_t* values, std::size_t count,
+                std::vector<std::int32_t>& magnitudes, std::int32_t& peak);
+
+// The song's sound as the waveform reads it.
+struct SongSound {
+    std::shared_ptr<platform::Movie> movie;
+    platform::FolderItem file;  // the file the movie plays
+    double duration = 0;        // seconds
+    int rate = 0;               // whole hertz
+};
+
+// Reads span after span through the movie, from 0 while the time is below
+// the duration. Nothing when stillWanted turns false (asked before each span).
+std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
+                                             const std::function<bool()>& stillWanted);
+
+// The same result, the spans decoded by up to `decoders` decoders at once
+// straight from the file; the reading through the movie stands in wherever
+// the file cannot be read that way.
+std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, int decoders,
+                                                       const std::function<bool()>& stillWanted);
+
+}  // namespace wave
