@@ -43,6 +43,11 @@ void WaveformBuildThreads::start(WaveBuildRequest request, WaveformMedia media, 
 
 int WaveformBuildThreads::running() const { return started_ - handedBack_; }
 
+int WaveformBuildThreads::computing() const {
+    return static_cast<int>(std::count_if(builds_.begin(), builds_.end(),
+                                          [](const Build& b) { return !b.finished->load(); }));
+}
+
 void WaveformBuildThreads::joinFinished() {
     auto done = [](Build& b) {
         if (!b.finished->load()) return false;

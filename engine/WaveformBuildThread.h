@@ -33,6 +33,8 @@ public:
 
     // Builds started and not yet handed back.
     int running() const;
+    // Builds still working on their worker thread.
+    int computing() const;
 
 private:
     struct Build {

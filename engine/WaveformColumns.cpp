@@ -33,11 +33,6 @@ namespace {
 // Double to whole number: towards zero, the same rule everywhere.
 int toInt(double v) { return static_cast<int>(v); }
 
-int halfHeightOf(double h, std::int32_t peak) {
-    if (peak <= 0) return 0;  // silence: a flat line
-    return toInt(std::ceil(h * kPictureHeight / peak));
-}
-
 std::vector<ColumnLine> shortSongColumns(const std::vector<std::int32_t>& magnitudes,
                                          std::int32_t peak) {
     std::vector<ColumnLine> lines;
@@ -45,13 +40,18 @@ std::vector<ColumnLine> shortSongColumns(const std::vector<std::int32_t>& magnit
     for (long long i = 0; i < count; ++i) {
         const int first = static_cast<int>(i * kPictureWidth / count);
         const int end = static_cast<int>((i + 1) * kPictureWidth / count);
-        const int hs = halfHeightOf(magnitudes[i], peak);
+        const int hs = columnHalfHeight(magnitudes[i], peak);
         for (int x = first; x < end; ++x) lines.push_back({x, hs});
     }
     return lines;
 }
 
 }  // namespace
+
+int columnHalfHeight(double h, std::int32_t peak) {
+    if (peak <= 0) return 0;  // silence: a flat line
+    return toInt(std::ceil(h * kPictureHeight / peak));
+}
 
 std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_t>& magnitudes,
                                                    std::int32_t peak,
@@ -80,7 +80,7 @@ std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_
         const double mean = sum / spp;
         const std::int32_t mode = Trainer::getMode(window);
         const int h = toInt((2 * mean + mode) / 3);
-        lines.push_back({x - off, halfHeightOf(h, peak)});
+        lines.push_back({x - off, columnHalfHeight(h, peak)});
         j = static_cast<long long>(static_cast<double>(j) + spp);
     }
     return lines;

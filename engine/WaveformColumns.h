@@ -41,6 +41,10 @@ std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_
                                                    std::int32_t peak,
                                                    const std::function<bool()>& stillWanted);
 
+// A column's half height for the blended level h: int(ceil(h * 44 / peak)),
+// 0 for a peak of 0 (silence).
+int columnHalfHeight(double h, std::int32_t peak);
+
 // The finished waveform: ground, midline and the lines in the waveform colour.
 platform::PicturePtr drawWavePicture(const std::vector<ColumnLine>& lines);
 

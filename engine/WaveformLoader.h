@@ -40,6 +40,8 @@ public:
     void setDecoders(int decoders) { decoders_ = decoders; }
     // Builds whose result has not come back to the GUI thread yet.
     int buildsRunning() const { return builds_.running(); }
+    // Builds whose worker has not finished yet.
+    int buildsComputing() const { return builds_.computing(); }
 
     // The loader that Trainer::loadWaveForm uses (the main window's); nullptr
     // to take it away.

@@ -1,0 +1,122 @@
+// The waveform cache: lookup, writer and emptying.
+
+#include <gtest/gtest.h>
+
+#include "engine/Trainer.h"
+#include "engine/WaveformCache.h"
+#include "engine/WavePictures.h"
+#include "platform/text/Text.h"
+#include "tests/support/QtEvents.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+class WaveformCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureQtApp();
+        Trainer::resetToProgramStart();
+        wave::completePictureKey.clear();
+    }
+    void TearDown() override { Trainer::resetToProgramStart(); }
+
+    static platform::PicturePtr waveLike() {
+        auto pic = wave::makeGroundWithMidline(wave::kWaveColor);
+        for (int x = 0; x < 836; x += 2) wave::drawColumnLine(*pic, x, 10, 34, wave::kWaveColor);
+        return pic;
+    }
+    std::filesystem::path cacheFile(const std::string& key) const {
+        return home_.path() / "data" / "Practello" / "Cache" / key;
+    }
+
+    testsupport::TempHome home_;
+};
+
+TEST_F(WaveformCache, RoundTripStores836AndGives418) {
+    const std::string key = "0123456789abcdef0123456789abcde";
+    wave::saveCachePicture(waveLike(), key, true);
+    auto stored = platform::Picture::Open(cacheFile(key).string());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Width(), 836);
+    EXPECT_EQ(stored->Height(), 44);
+    EXPECT_EQ(stored->image(), waveLike()->image()) << "lossless";
+    ASSERT_TRUE(Trainer::picWaveForm);
+    EXPECT_EQ(Trainer::picWaveForm->image(), waveLike()->image()) << "a copy stays in memory";
+
+    Trainer::strLastFileHash = "another";
+    Trainer::picWaveForm.reset();
+    wave::checkHash(key);
+    EXPECT_TRUE(Trainer::boolUseCachePic);
+    ASSERT_TRUE(Trainer::picWaveForm);
+    EXPECT_EQ(Trainer::picWaveForm->Width(), 418);
+    EXPECT_EQ(Trainer::picWaveForm->Height(), 44);
+    EXPECT_EQ(Trainer::picWaveForm->PixelAt(200, 0), wave::kGroundColor);
+    EXPECT_EQ(Trainer::strLastFileHash, key);
+}
+
+TEST_F(WaveformCache, LookupCases) {
+    const std::string cached = "aaaa";
+    wave::saveCachePicture(waveLike(), cached, true);
+    platform::WriteFileAtomically(cacheFile("bbbb"), "not a picture at all");
+
+    struct Case {
+        const char* what;
+        std::string key;
+        bool found;
+    } cases[] = {
+        {"cached song", cached, true},
+        {"same song again, in memory", cached, true},
+        {"file that is no picture", "bbbb", false},
+        {"song never analysed", "cccc", false},
+        {"unreadable song (empty key)", "", false},
+        {"cached song after others", cached, true},
+    };
+    for (const Case& c : cases) {
+        Trainer::boolUseCachePic = !c.found;
+        wave::checkHash(c.key);
+        EXPECT_EQ(Trainer::boolUseCachePic, c.found) << c.what;
+        EXPECT_EQ(Trainer::strLastFileHash, c.key) << c.what;
+    }
+}
+
+TEST_F(WaveformCache, MemoryStandsForASongOnlyWhileItHoldsItsCompleteWaveform) {
+    wave::saveCachePicture(waveLike(), "aaaa", true);
+    wave::checkHash("aaaa");
+    EXPECT_TRUE(Trainer::boolUseCachePic);
+
+    // A new build for the same song put its placeholder in memory; the cache
+    // file is gone: the song is not "in memory" any more.
+    wave::installIncompletePicture(wave::makePlaceholder(wave::Placeholder::Generating));
+    std::filesystem::remove(cacheFile("aaaa"));
+    wave::checkHash("aaaa");
+    EXPECT_FALSE(Trainer::boolUseCachePic);
+}
+
+TEST_F(WaveformCache, WriterRules) {
+    wave::saveCachePicture(waveLike(), "", true);
+    EXPECT_FALSE(Trainer::picWaveForm) << "no key: nothing written, memory unchanged";
+    EXPECT_TRUE(std::filesystem::is_directory(cacheFile("")));
+
+    wave::saveCachePicture(waveLike(), "dddd", false);
+    EXPECT_FALSE(std::filesystem::exists(cacheFile("dddd"))) << "waveforms off: not saved";
+    ASSERT_TRUE(Trainer::picWaveForm) << "but kept in memory";
+    wave::checkHash("dddd");
+    EXPECT_FALSE(Trainer::boolUseCachePic) << "another key was looked up last";
+    Trainer::strLastFileHash = "dddd";
+    wave::saveCachePicture(waveLike(), "dddd", false);
+    wave::checkHash("dddd");
+    EXPECT_TRUE(Trainer::boolUseCachePic);
+}
+
+TEST_F(WaveformCache, EmptyingRemovesEveryFile) {
+    wave::saveCachePicture(waveLike(), "aaaa", true);
+    platform::WriteFileAtomically(cacheFile("temp.aif"), "FORM");
+    ASSERT_TRUE(wave::emptyWaveformCache());
+    EXPECT_TRUE(std::filesystem::is_empty(cacheFile("")));
+    // The picture in memory and the last key stay.
+    Trainer::strLastFileHash = "aaaa";
+    wave::checkHash("aaaa");
+    EXPECT_TRUE(Trainer::boolUseCachePic);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Trainer::getWaveForm: the outcomes of a build, the export fallback and
+// cancelling.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/WaveformColumns.h"
+#include "engine/WaveformExtraction.h"
+#include "engine/WaveformReading.h"
+#include "engine/WavePictures.h"
+#include "tests/support/FakeWaveMovie.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+using testsupport::FakeSound;
+using testsupport::FakeWaveMovie;
+using wave::WaveOutcome;
+
+const auto always = [] { return true; };
+
+FakeSound tone(double seconds) {
+    FakeSound s;
+    s.frames = static_cast<std::int64_t>(seconds * 44100);
+    s.sample = testsupport::SwellingTone(44100);
+    return s;
+}
+
+wave::WaveBuildRequest requestFor(const std::string& name, const std::filesystem::path& scratch) {
+    wave::WaveBuildRequest r;
+    r.file = platform::FolderItem(scratch / name);
+    r.key = "abc";
+    r.generation = 7;
+    r.scratchFolder = platform::FolderItem(scratch / "Cache");
+    r.decoders = 3;
+    return r;
+}
+
+bool isPlaceholder(const platform::PicturePtr& pic, wave::Placeholder kind) {
+    auto expected = wave::makePlaceholder(kind);
+    return pic && pic->image() == expected->image();
+}
+
+TEST(WaveformExtraction, OutcomeBySong) {
+    testsupport::TempHome home;
+    testsupport::FakeWaveMedia media;
+    FakeSound video = tone(20);
+    video.hasVideoTrack = true;
+    FakeSound silent = tone(20);
+    silent.unreadableFrom = 0;
+    FakeSound broken = tone(40);
+    broken.unreadableFrom = 20;
+    FakeSound quiet = tone(20);
+    quiet.sample = [](std::int64_t) { return std::int16_t{0}; };
+    for (const char* name : {"song.mp3", "clip.mov", "CLIP.MOV", "clip.mp4", "clip.dat", "x.4v",
+                             "song.aif"}) {
+        media.sounds[name] = tone(20);
+    }
+    media.sounds["film.mp3"] = video;
+    media.sounds["mute.mp3"] = silent;
+    media.sounds["broken.mp3"] = broken;
+    media.sounds["quiet.mp3"] = quiet;
+
+    struct Case {
+        const char* file;
+        WaveOutcome outcome;
+        const char* picture;  // "flat", "failure" or "wave"
+    } cases[] = {
+        {"song.mp3", WaveOutcome::Complete, "wave"},
+        {"song.aif", WaveOutcome::Complete, "wave"},
+        {"clip.mov", WaveOutcome::Video, "flat"},  // sound only, but a video's extension
+        {"CLIP.MOV", WaveOutcome::Video, "flat"},
+        {"clip.mp4", WaveOutcome::Video, "flat"},
+        {"clip.dat", WaveOutcome::Video, "flat"},
+        {"x.4v", WaveOutcome::Video, "flat"},
+        {"film.mp3", WaveOutcome::Video, "flat"},      // a video track
+        {"missing.mp3", WaveOutcome::Failure, "failure"},  // not a movie
+        {"mute.mp3", WaveOutcome::Failure, "failure"},     // no readable sound: never a flat line
+        {"broken.mp3", WaveOutcome::Partial, "wave"},      // shown, not to be cached
+        {"quiet.mp3", WaveOutcome::Complete, "flat"},      // silence: a flat waveform
+    };
+    for (const Case& c : cases) {
+        auto result = Trainer::getWaveForm(requestFor(c.file, home.path()), media.media(), always);
+        EXPECT_EQ(result.outcome, c.outcome) << c.file;
+        const std::string p = c.picture;
+        if (p == "flat") {
+            EXPECT_TRUE(isPlaceholder(result.picture, wave::Placeholder::Flat)) << c.file;
+        } else if (p == "failure") {
+            EXPECT_TRUE(isPlaceholder(result.picture, wave::Placeholder::Failure)) << c.file;
+        } else {
+            ASSERT_TRUE(result.picture) << c.file;
+            EXPECT_EQ(result.picture->Width(), 836);
+            EXPECT_EQ(result.picture->Height(), 44);
+            EXPECT_FALSE(isPlaceholder(result.picture, wave::Placeholder::Flat)) << c.file;
+        }
+    }
+    EXPECT_TRUE(media.exports.empty());
+}
+
+// The picture is the column rule applied to the magnitudes read span by span.
+TEST(WaveformExtraction, PictureFollowsTheSequentialRule) {
+    testsupport::TempHome home;
+    testsupport::FakeWaveMedia media;
+    media.sounds["song.mp3"] = tone(95);
+    auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(), always);
+
+    FakeWaveMovie movie(platform::FolderItem("song.mp3"), media.sounds["song.mp3"]);
+    auto shared = std::shared_ptr<platform::Movie>(&movie, [](platform::Movie*) {});
+    auto magnitudes = wave::readMagnitudes({shared, movie.File(), 95.0, 44100}, always);
+    ASSERT_TRUE(magnitudes);
+    auto lines = wave::waveColumns(magnitudes->values, magnitudes->peak, always);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(result.picture->image(), wave::drawWavePicture(*lines)->image());
+}
+
+TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
+    testsupport::TempHome home;
+    testsupport::FakeWaveMedia media;
+    FakeSound raw = tone(20);
+    raw.unreadableFrom = 0;  // the song's sound cannot be read raw
+    media.sounds["song.m4p"] = raw;
+
+    auto request = requestFor("song.m4p", home.path());
+    request.allowExport = true;
+    media.exportedSound = tone(20);  // the export can be read
+    auto m = media.media();
+    auto first = Trainer::getWaveForm(request, m, always);
+    request.generation = 8;
+    auto second = Trainer::getWaveForm(request, m, always);
+
+    EXPECT_EQ(first.outcome, WaveOutcome::Complete);
+    EXPECT_EQ(second.outcome, WaveOutcome::Complete);
+    ASSERT_EQ(media.exports.size(), 2u);
+    EXPECT_NE(media.exports[0], media.exports[1]) << "each build has its own file";
+    for (const auto& p : media.exports) {
+        EXPECT_EQ(p.parent_path(), home.path() / "Cache");
+        EXPECT_EQ(p.extension(), ".aif");
+        EXPECT_FALSE(std::filesystem::exists(p)) << "deleted after the build";
+    }
+
+    request.allowExport = false;
+    EXPECT_EQ(Trainer::getWaveForm(request, m, always).outcome, WaveOutcome::Failure);
+    EXPECT_EQ(media.exports.size(), 2u) << "no export without leave";
+}
+
+TEST(WaveformExtraction, CancelledBuildsGiveNoPicture) {
+    testsupport::TempHome home;
+    testsupport::FakeWaveMedia media;
+    media.sounds["song.mp3"] = tone(60);
+    int asked = 0;
+    for (int stopAt : {1, 3, 7, 50}) {  // during the reading, and during the columns
+        asked = 0;
+        auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(),
+                                           [&] { return ++asked < stopAt; });
+        EXPECT_EQ(result.outcome, WaveOutcome::Cancelled) << stopAt;
+        EXPECT_FALSE(result.picture);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Reading a song's magnitudes span by span through its movie.
+
+#include <gtest/gtest.h>
+
+#include "engine/WaveformReading.h"
+#include "tests/support/FakeWaveMovie.h"
+
+namespace {
+
+using testsupport::FakeSound;
+using testsupport::FakeWaveMovie;
+
+const auto always = [] { return true; };
+
+wave::SongSound soundOf(FakeSound s, int rate) {
+    const double duration = s.duration >= 0 ? s.duration : s.frames / s.rate;
+    auto movie = std::make_shared<FakeWaveMovie>(platform::FolderItem("/no/such/song.mp3"), s);
+    return {movie, movie->File(), duration, rate};
+}
+
+TEST(WaveformReading, TenSecondsOfCdSoundGive2940Magnitudes) {
+    // 10 s of 2-channel 16-bit sound at 44,100 Hz: 882,000 values (1,764,000 bytes).
+    std::vector<std::int16_t> span(882000, 0);
+    for (std::size_t i = 0; i < span.size(); ++i) span[i] = static_cast<std::int16_t>(i % 7);
+    span[300 * 17] = -32768;  // magnitude 32768, the loudest possible
+    std::vector<std::int32_t> magnitudes;
+    std::int32_t peak = 0;
+    wave::sampleSpan(span.data(), span.size(), magnitudes, peak);
+    ASSERT_EQ(magnitudes.size(), 2940u);  // indexes 0, 300, ..., 881,700
+    EXPECT_EQ(magnitudes[1], 300 % 7);
+    EXPECT_EQ(magnitudes[2939], 881700 % 7);
+    EXPECT_EQ(magnitudes[17], 32768);
+    EXPECT_EQ(peak, 32768);
+}
+
+TEST(WaveformReading, CountRestartsInEverySpan) {
+    // At 32,000 Hz a span holds 640,000 values, not a multiple of 300: each
+    // span gives 2,134 magnitudes where one long reading would give 2,133.33.
+    FakeSound s;
+    s.rate = 32000;
+    s.frames = 30 * 32000;
+    s.sample = [](std::int64_t f) { return static_cast<std::int16_t>(f % 30000); };
+    auto result = wave::readMagnitudes(soundOf(s, 32000), always);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->values.size(), 3u * 2134u);
+    // The first magnitude of the second span is that of its frame 0 (frame 320,000).
+    EXPECT_EQ(result->values[2134], 320000 % 30000);
+    EXPECT_TRUE(result->complete);
+}
+
+TEST(WaveformReading, HowTheReadingEnds) {
+    struct Case {
+        const char* what;
+        std::int64_t frames;
+        double duration;
+        double unreadableFrom;
+        std::size_t magnitudes;
+        bool complete;
+    } cases[] = {
+        {"whole song", 25 * 44100, -1, -1, 2940 * 2 + 1470, true},
+        {"duration estimated too long by 4 s: empty last span", 25 * 44100, 29, -1, 7350, true},
+        {"duration estimated too long by 15 s", 25 * 44100, 40, -1, 7350, false},
+        {"unreadable from 10 s of 25", 25 * 44100, -1, 10, 2940, false},
+        {"unreadable from the start", 25 * 44100, -1, 0, 0, false},
+        {"duration shorter than the sound", 25 * 44100, 12, -1, 2940 * 2, true},
+        {"no sound at all", 0, 5, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        FakeSound s;
+        s.frames = c.frames;
+        s.duration = c.duration;
+        s.unreadableFrom = c.unreadableFrom;
+        s.sample = [](std::int64_t) { return std::int16_t{100}; };
+        auto result = wave::readMagnitudes(soundOf(s, 44100), always);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->values.size(), c.magnitudes) << c.what;
+        EXPECT_EQ(result->complete, c.complete) << c.what;
+    }
+}
+
+TEST(WaveformReading, GivesUpWhenNoLongerWanted) {
+    FakeSound s;
+    s.frames = 60 * 44100;
+    auto sound = soundOf(s, 44100);
+    int asked = 0;
+    EXPECT_FALSE(wave::readMagnitudes(sound, [&] { return ++asked <= 2; }));
+    EXPECT_EQ(static_cast<FakeWaveMovie&>(*sound.movie).spansRead(), 2);
+}
+
+TEST(WaveformReading, NoRateReadsNothing) {
+    FakeSound s;
+    s.frames = 44100;
+    auto result = wave::readMagnitudesInParallel(soundOf(s, 0), 4, always);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->values.empty());
+}
+
+}  // namespace

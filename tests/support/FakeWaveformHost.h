@@ -1,0 +1,63 @@
+#pragma once
+// The main window as the waveform loading sees it: a real waveform strip, a
+// recorded time-out timer and track labels.
+
+#include <memory>
+#include <string>
+
+#include "engine/WaveformCanvas.h"
+#include "engine/WaveformHost.h"
+#include "platform/gui/LongTask.h"
+#include "tests/support/FakeSongPlayer.h"
+
+namespace testsupport {
+
+// Runs long tasks on the calling thread; can play a user who cancels.
+class InlineTaskRunner : public platform::LongTaskRunner {
+public:
+    bool cancel = false;
+    int runs = 0;
+    bool lastShowedProgress = false;
+    void Run(const std::string&, bool showProgress,
+             const std::function<void(platform::TaskProgress&)>& task) override;
+};
+
+class FakeWaveformHost : public wave::WaveformHost {
+public:
+    FakeWaveformHost();
+
+    WaveformCanvas& waveformCanvas() override { return strip; }
+    WaveformPlayer* waveformPlayer() override;
+    void setWaveformPlayerMovie(const std::shared_ptr<platform::Movie>& m) override {
+        legacyMovie = m;
+        ++legacyMovieSets;
+    }
+    std::shared_ptr<platform::Movie> songMovie() override { return song; }
+    void startWaveTimer(int periodMs) override {
+        timerRunning = true;
+        timerPeriod = periodMs;
+    }
+    void stopWaveTimer() override { timerRunning = false; }
+    void setTrackLabels(const std::string& n, const std::string& i, bool now) override {
+        name = n;
+        info = i;
+        repaintedNow = now;
+    }
+
+    WaveformCanvas strip;
+    FakeSongPlayer player;
+    InlineTaskRunner tasks;
+    std::shared_ptr<platform::Movie> song;
+    std::shared_ptr<platform::Movie> legacyMovie;
+    int legacyMovieSets = 0;
+    bool timerRunning = false;
+    int timerPeriod = 0;
+    std::string name = "unset";
+    std::string info = "unset";
+    bool repaintedNow = false;
+
+private:
+    char playerToken_ = 0;
+};
+
+}  // namespace testsupport
