@@ -27,7 +27,7 @@ std::int32_t nextGeneration() {
 
 int defaultDecoders() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
 }  // namespace

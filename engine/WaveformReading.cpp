@@ -70,6 +70,8 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, i
     // Each span has its own slot, so the decoders never share one.
     auto sink = [&](std::int64_t index, const std::int16_t* values, std::size_t frames) {
         SpanMagnitudes& s = spans[static_cast<std::size_t>(index)];
+        s.values.clear();
+        s.peak = 0;
         sampleSpan(values, frames * kReadChannels, s.values, s.peak);
         s.frames = frames;
         s.read = true;

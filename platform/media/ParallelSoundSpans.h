@@ -20,20 +20,22 @@ struct SoundSpanRequest {
 
 // Receives span `index`: frames * channels interleaved signed 16-bit values.
 // Every span but the last one of the sound is whole. Called from worker
-// threads, at most once per index, possibly for several indexes at once.
+// threads, possibly for several indexes at once; a span handed on again
+// (after the decoders could not share the work) replaces the earlier one.
 using SoundSpanSink =
     std::function<void(std::int64_t index, const std::int16_t* values, std::size_t frames)>;
 
 enum class SoundSpanResult {
     Done,         // every span up to maxSpans or to the end of the sound was delivered
     Cancelled,    // stillWanted turned false
-    NotPossible,  // the file cannot be read this way: spans delivered so far are void
+    NotPossible,  // the file's sound cannot be read: spans delivered so far are void
 };
 
 // Decodes the first sound stream (the default one, else the first) of the
 // file. Several decoders share the work only when the file's packets carry
-// timestamps and the rate is the file's own; the spans are checked to join
-// without a gap, and anything that does not fit gives NotPossible.
+// times, the rate is the file's own and the decoder soon forgets what came
+// before; where their ranges meet the frames are checked to be the same, and
+// anything that does not fit is decoded again in one pass.
 SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& request,
                                  const SoundSpanSink& sink,
                                  const std::function<bool()>& stillWanted);

@@ -1,0 +1,61 @@
+#include "platform/media/SpanCutter.h"
+
+#include <algorithm>
+
+namespace platform::spans {
+
+SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std::int64_t first,
+                       std::int64_t end, std::int64_t joinFrames)
+    : r_(r),
+      sink_(sink),
+      next_(first * r.spanFrames),
+      span_(first),
+      end_(end),
+      joinFrames_(joinFrames) {
+    buffer_.reserve(static_cast<std::size_t>(r.spanFrames * r.channels));
+}
+
+void SpanCutter::Keep(std::vector<std::int16_t>& into, const std::int16_t* values,
+                      std::int64_t frames) {
+    const std::int64_t take = std::min(frames, joinFrames_ - Count(into));
+    if (take > 0) into.insert(into.end(), values, values + take * r_.channels);
+}
+
+bool SpanCutter::Add(std::int64_t pos, const std::int16_t* values, std::size_t frames) {
+    auto count = static_cast<std::int64_t>(frames);
+    if (pos > next_) return false;
+    if (pos < next_) {
+        if (started_) return false;  // overlaps what was taken
+        const std::int64_t skip = std::min(next_ - pos, count);
+        values += skip * r_.channels;
+        count -= skip;
+        if (count == 0) return true;
+    }
+    started_ = true;
+    while (count > 0 && !Done()) {
+        const std::int64_t take = std::min(r_.spanFrames - Count(buffer_), count);
+        if (Count(head_) < joinFrames_) Keep(head_, values, take);
+        buffer_.insert(buffer_.end(), values, values + take * r_.channels);
+        values += take * r_.channels;
+        count -= take;
+        next_ += take;
+        if (Count(buffer_) == r_.spanFrames) Deliver();
+    }
+    if (count > 0) {
+        Keep(tail_, values, count);
+        next_ += count;
+    }
+    return true;
+}
+
+void SpanCutter::Finish() {
+    if (!Done() && !buffer_.empty()) Deliver();
+}
+
+void SpanCutter::Deliver() {
+    sink_(span_, buffer_.data(), static_cast<std::size_t>(Count(buffer_)));
+    buffer_.clear();
+    ++span_;
+}
+
+}  // namespace platform::spans
