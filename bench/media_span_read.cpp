@@ -2,9 +2,6 @@
 // 10-second spans (as the waveform reads it), against FFmpeg's own command-line
 // decoder on the same file: ffmpeg -threads 1 -i FILE -f null -.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,10 +9,9 @@
 #include <vector>
 
 #include "platform/media/Movie.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -36,20 +32,6 @@ double ReadInSpans(const std::filesystem::path& path) {
         t += static_cast<double>(span->size()) / 2 / 44100;
     }
     return t;
-}
-
-// Runs ffmpeg on the file (no shell: the path is one argument as it is).
-bool RunFfmpeg(const std::filesystem::path& path) {
-    std::vector<std::string> args = {"ffmpeg", "-nostdin",    "-v", "error", "-threads", "1",
-                                     "-i",     path.string(), "-f", "null",  "-"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 template <class F>
@@ -76,7 +58,7 @@ int main() {
         auto path = folder / (std::string("song.") + testsupport::extensionFor(song.format));
         testsupport::encodeSong(path, song.format, kSongSeconds, 2, 44100, 440);
         double ours = BestOf([&] { return ReadInSpans(path) > kSongSeconds - 1; });
-        double theirs = BestOf([&] { return RunFfmpeg(path); });
+        double theirs = BestOf([&] { return testsupport::DecodeWithFfmpegTool(path); });
         if (ours < 0 || theirs <= 0) {
             std::fprintf(stderr, "media_span_read: the %s song could not be read\n", song.name);
             ++failures;

@@ -1,25 +1,32 @@
 #include "engine/TestExport.h"
 
+#include "platform/gui/LongTask.h"
+#include "platform/media/MovieExporter.h"
 #include "platform/text/Text.h"
 
 namespace wave {
 
-void exportAudio(const std::shared_ptr<platform::Movie>& movie, MovieExporter& exporter,
+void exportAudio(const std::shared_ptr<platform::Movie>& movie, platform::LongTaskRunner& runner,
                  const std::function<void(const std::string&)>& showMessage) {
     if (!movie) {
         showMessage("That file seems to not be a movie.");
         return;
     }
-    exporter.SetProgress(true);
     const std::string name = "Test Export";
     const platform::FolderItem target = platform::DesktopFolder().Child(name);
-    // No settings dialog to ask for here (flag 2 asked for one on the old
-    // platform): the exporter's own format is written.
-    constexpr int kNoFlags = 0;
-    if (exporter.ConvertMovieToFile(*movie, target, "", "", kNoFlags)) {
+    platform::QTMovieExporterMBS exporter;
+    exporter.Progress = true;
+    bool saved = false;
+    runner.Run("Exporting...", exporter.Progress, [&](platform::TaskProgress& progress) {
+        exporter.onProgress = [&](double done) { progress.SetFraction(done); };
+        // The old platform's flag 2 asked for a settings dialog first; the
+        // exporter here has one format and no dialog.
+        saved = exporter.ConvertMovieToFile(*movie, target, "AIFF", "", 0);
+    });
+    if (saved) {
         showMessage("Saved movie to file " + name + ".");
     } else {
-        showMessage("Error on converting movie: " + platform::Str(exporter.Lasterror()));
+        showMessage("Error on converting movie: " + platform::Str(exporter.Lasterror));
     }
 }
 

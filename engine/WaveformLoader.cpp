@@ -25,15 +25,15 @@ std::int32_t nextGeneration() {
     return last;
 }
 
-int defaultDecoders() {
+}  // namespace
+
+int defaultWaveDecoders() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-}  // namespace
-
 WaveformLoader::WaveformLoader(WaveformHost& host, WaveformMedia media)
-    : host_(host), media_(std::move(media)), decoders_(defaultDecoders()) {}
+    : host_(host), media_(std::move(media)), decoders_(defaultWaveDecoders()) {}
 
 WaveformLoader::~WaveformLoader() {
     if (installed == this) installed = nullptr;

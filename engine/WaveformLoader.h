@@ -16,6 +16,9 @@ namespace wave {
 
 class WaveformHost;
 
+// Decoders one build uses at once: one a core, up to eight.
+int defaultWaveDecoders();
+
 class WaveformLoader {
 public:
     WaveformLoader(WaveformHost& host, WaveformMedia media);

@@ -21,4 +21,7 @@ struct WaveformMedia {
     std::function<bool(platform::Movie&, const platform::FolderItem&)> exportAiff;
 };
 
+// The program's: the media layer's movies and its AIFF exporter.
+WaveformMedia programWaveformMedia();
+
 }  // namespace wave

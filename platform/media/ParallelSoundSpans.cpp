@@ -14,9 +14,10 @@ namespace platform {
 
 namespace {
 
-using spans::SoundPackets;
-using spans::SpanCutter;
-using spans::SpanDecoder;
+using ffmpeg::PacketPtr;
+using ffmpeg::SoundPackets;
+using ffmpeg::SpanCutter;
+using ffmpeg::SpanDecoder;
 
 // Frames checked where two decoders' ranges meet.
 constexpr std::int64_t kJoinFrames = 4096;
@@ -67,7 +68,7 @@ std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
         origin = pts;
         return false;
     };
-    for (const spans::PacketPtr& p : sound.packets) {
+    for (const PacketPtr& p : sound.packets) {
         if (!probe->Feed(p.get(), takeOrigin) || origin != AV_NOPTS_VALUE) break;
     }
     if (origin == AV_NOPTS_VALUE) return std::nullopt;
@@ -77,7 +78,7 @@ std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
     times.rate = rate;
     times.originPts = origin;
     times.start.reserve(sound.packets.size());
-    for (const spans::PacketPtr& p : sound.packets) {
+    for (const PacketPtr& p : sound.packets) {
         if (p->pts == AV_NOPTS_VALUE) return std::nullopt;
         const std::int64_t start = times.framesAt(p->pts);
         if (!times.start.empty() && start < times.start.back()) return std::nullopt;
@@ -229,7 +230,7 @@ SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundS
                                  const std::function<bool()>& stillWanted) {
     if (r.channels < 1 || r.rate < 1 || r.spanFrames < 1) return SoundSpanResult::NotPossible;
     if (r.maxSpans < 1) return SoundSpanResult::Done;
-    auto sound = spans::ReadSoundPackets(path, stillWanted);
+    auto sound = ffmpeg::ReadSoundPackets(path, stillWanted);
     if (!stillWanted()) return SoundSpanResult::Cancelled;
     if (!sound) return SoundSpanResult::NotPossible;
 

@@ -2,39 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/media/FfmpegInput.h"
+#include "platform/media/SoundResampler.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-namespace platform::spans {
-
-namespace {
-
-int soundStreamIndex(const AVFormatContext& format) {
-    int first = -1;
-    for (unsigned i = 0; i < format.nb_streams; ++i) {
-        const AVStream* s = format.streams[i];
-        if (s->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
-        if (s->disposition & AV_DISPOSITION_DEFAULT) return static_cast<int>(i);
-        if (first < 0) first = static_cast<int>(i);
-    }
-    return first;
-}
-
-}  // namespace
+namespace platform::ffmpeg {
 
 std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
                                              const std::function<bool()>& stillWanted) {
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
     SoundPackets sound;
-    sound.format.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) return std::nullopt;
-    const int index = soundStreamIndex(*raw);
+    sound.format = OpenContainer(path, nullptr);
+    if (!sound.format) return std::nullopt;
+    const int index = SoundStreamIndex(*sound.format);
     if (index < 0) return std::nullopt;
-    sound.stream = raw->streams[index];
+    sound.stream = sound.format->streams[index];
     PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(raw, packet.get()) >= 0) {
+    while (av_read_frame(sound.format.get(), packet.get()) >= 0) {
         if (packet->stream_index != index) {
             av_packet_unref(packet.get());
             continue;
@@ -49,18 +35,16 @@ std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
 }
 
 std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVStream& stream, int channels, int rate) {
-    auto d = std::unique_ptr<SpanDecoder>(new SpanDecoder(channels, rate));
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) return nullptr;
-    d->codec_.reset(avcodec_alloc_context3(codec));
-    if (!d->codec_ || avcodec_parameters_to_context(d->codec_.get(), stream.codecpar) < 0) {
-        return nullptr;
-    }
-    d->codec_->pkt_timebase = stream.time_base;
-    d->codec_->thread_count = 1;
-    if (avcodec_open2(d->codec_.get(), codec, nullptr) < 0) return nullptr;
+    std::unique_ptr<SpanDecoder> d(new SpanDecoder(channels, rate));
+    d->codec_ = OpenStreamDecoder(stream, nullptr);
+    if (!d->codec_) return nullptr;
     d->frame_.reset(av_frame_alloc());
     return d;
+}
+
+SpanDecoder::~SpanDecoder() {
+    av_channel_layout_uninit(&inLayout_);
+    av_channel_layout_uninit(&outLayout_);
 }
 
 bool SpanDecoder::Feed(const AVPacket* packet, const FrameFn& onFrame) {
@@ -85,9 +69,14 @@ std::uint8_t** SpanDecoder::Reserve(int frames) {
 }
 
 bool SpanDecoder::Convert(const FrameFn& onFrame) {
-    if (!converter_ && !OpenConverter()) {
-        broken_ = true;
-        return false;
+    if (!converter_) {
+        converter_ = MakeResampler(frame_->ch_layout, static_cast<AVSampleFormat>(frame_->format),
+                                   frame_->sample_rate, channels_, rate_, AV_SAMPLE_FMT_S16,
+                                   &inLayout_, &outLayout_);
+        if (!converter_) {
+            broken_ = true;
+            return false;
+        }
     }
     const int capacity = std::max(swr_get_out_samples(converter_.get(), frame_->nb_samples), 1);
     const int frames =
@@ -97,23 +86,4 @@ bool SpanDecoder::Convert(const FrameFn& onFrame) {
     return onFrame(frame_->pts, values_.data(), static_cast<std::size_t>(frames));
 }
 
-bool SpanDecoder::OpenConverter() {
-    AVChannelLayout in{};
-    if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&in, &frame_->ch_layout) < 0) {
-        return false;
-    }
-    AVChannelLayout out{};
-    av_channel_layout_default(&out, channels_);
-    SwrContext* raw = nullptr;
-    const int set = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, rate_, &in,
-                                        static_cast<AVSampleFormat>(frame_->format),
-                                        frame_->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    converter_.reset(raw);
-    return set >= 0 && swr_init(raw) >= 0;
-}
-
-}  // namespace platform::spans
+}  // namespace platform::ffmpeg

@@ -6,24 +6,11 @@
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FrameReader.h"
-
-extern "C" {
-#include <libavutil/opt.h>
-}
+#include "platform/media/SoundResampler.h"
 
 namespace platform::ffmpeg {
 
 namespace {
-
-// A copy of a channel layout with a known order, so the resampler can mix it.
-void CopyKnownLayout(const AVChannelLayout& in, AVChannelLayout* out) {
-    av_channel_layout_uninit(out);
-    if (in.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(out, in.nb_channels);
-    } else {
-        av_channel_layout_copy(out, &in);
-    }
-}
 
 AVSampleFormat OutputFormat(SampleKind kind) {
     return kind == SampleKind::Int16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
@@ -58,35 +45,12 @@ struct SoundStream::Pass {
     const AVStream& stream() const { return *container->streams[streamIndex]; }
 
     bool MakeResampler(const AVFrame& f, int outChannels, int outRate, AVSampleFormat outFormat) {
-        CopyKnownLayout(f.ch_layout, &inLayout);
         inFormat = static_cast<AVSampleFormat>(f.format);
         inRate = f.sample_rate;
-        av_channel_layout_uninit(&outLayout);
-        if (outChannels == inLayout.nb_channels) {
-            av_channel_layout_copy(&outLayout, &inLayout);
-        } else {
-            av_channel_layout_default(&outLayout, outChannels);
-        }
-        SwrContext* raw = nullptr;
-        if (swr_alloc_set_opts2(&raw, &outLayout, outFormat, outRate, &inLayout, inFormat, inRate,
-                                0, nullptr) < 0) {
-            return false;
-        }
-        resampler.reset(raw);
-        // Mixing down never makes the sound louder than its loudest channel
-        // (stereo to mono is the average), whatever the sample format.
-        av_opt_set_double(raw, "rematrix_maxval", 1.0, 0);
-        // A mono song spread over two channels keeps its loudness on both.
-        if (inLayout.nb_channels == 1 && outChannels == 2) {
-            const double both[2] = {1.0, 1.0};
-            swr_set_matrix(raw, both, 1);
-        }
-        if (swr_init(raw) < 0) {
-            resampler.reset();
-            return false;
-        }
+        resampler = ffmpeg::MakeResampler(f.ch_layout, inFormat, inRate, outChannels, outRate,
+                                          outFormat, &inLayout, &outLayout);
         resamplerFlushed = false;
-        return true;
+        return resampler != nullptr;
     }
 
     bool ResamplerFits(const AVFrame& f) const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::spans {
+namespace platform::ffmpeg {
 
 SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std::int64_t first,
                        std::int64_t end, std::int64_t joinFrames)
@@ -58,4 +58,4 @@ void SpanCutter::Deliver() {
     ++span_;
 }
 
-}  // namespace platform::spans
+}  // namespace platform::ffmpeg

@@ -7,7 +7,7 @@
 
 #include "platform/media/ParallelSoundSpans.h"
 
-namespace platform::spans {
+namespace platform::ffmpeg {
 
 class SpanCutter {
 public:
@@ -52,4 +52,4 @@ private:
     std::vector<std::int16_t> tail_;
 };
 
-}  // namespace platform::spans
+}  // namespace platform::ffmpeg

@@ -2,55 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/TestExport.h"
-#include "tests/support/FakeWaveMovie.h"
-#include "tests/support/TempHome.h"
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+#include "tests/support/FakeWaveformHost.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-class RecordingExporter : public wave::MovieExporter {
-public:
-    bool succeed = true;
-    bool progress = false;
-    std::vector<std::string> targets;
-    int flags = -1;
-    void SetProgress(bool shown) override { progress = shown; }
-    bool ConvertMovieToFile(platform::Movie&, const platform::FolderItem& file,
-                            const std::string&, const std::string&, int f) override {
-        targets.push_back(file.AbsolutePath());
-        flags = f;
-        return succeed;
-    }
-    int Lasterror() const override { return succeed ? 0 : -50; }
-};
+namespace fs = std::filesystem;
 
-TEST(TestExport, MessagesAndTarget) {
-    testsupport::TempHome home;
-    auto movie = std::make_shared<testsupport::FakeWaveMovie>(platform::FolderItem("/s.mp3"),
-                                                              testsupport::FakeSound{});
+TEST(TestExport, WritesTestExportOnTheDesktopAndSaysHowItWent) {
+    testsupport::TempFolder folder;
+    const fs::path song = folder / "song.wav";
+    testsupport::encodeSong(song, testsupport::SongFormat::Wav, 2, 2, 44100, 440);
+    auto movie = platform::Movie::Open(platform::FolderItem(song));
+    ASSERT_TRUE(movie);
+
     struct Case {
         bool hasMovie;
-        bool succeed;
+        bool desktopExists;
         const char* message;
     } cases[] = {
         {false, true, "That file seems to not be a movie."},
         {true, true, "Saved movie to file Test Export."},
-        {true, false, "Error on converting movie: -50"},
+        {true, false, "Error on converting movie: -3"},
     };
     for (const Case& c : cases) {
-        RecordingExporter exporter;
-        exporter.succeed = c.succeed;
+        const fs::path desktop = folder / (c.desktopExists ? "Desktop" : "NoDesktop");
+        if (c.desktopExists) fs::create_directories(desktop);
+        ::setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
+        testsupport::InlineTaskRunner runner;
         std::vector<std::string> shown;
-        wave::exportAudio(c.hasMovie ? movie : nullptr, exporter,
+        wave::exportAudio(c.hasMovie ? movie : nullptr, runner,
                           [&](const std::string& m) { shown.push_back(m); });
+        ::unsetenv("XDG_DESKTOP_DIR");
         EXPECT_EQ(shown, std::vector<std::string>{c.message});
-        if (!c.hasMovie) {
-            EXPECT_TRUE(exporter.targets.empty());
-            continue;
+        const fs::path target = desktop / "Test Export";
+        const bool written = c.hasMovie && c.desktopExists;
+        EXPECT_EQ(fs::exists(target), written) << c.message;
+        if (written) {
+            EXPECT_EQ(platform::ReadWholeFile(target)->substr(0, 4), "FORM");
+            EXPECT_TRUE(runner.lastShowedProgress);
         }
-        EXPECT_TRUE(exporter.progress);
-        EXPECT_EQ(exporter.flags, 0) << "no settings dialog";
-        EXPECT_EQ(exporter.targets, std::vector<std::string>{(home.desktop() / "Test Export").string()});
+        fs::remove(target);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "engine/WavePictures.h"
 #include "platform/text/Text.h"
 #include "tests/support/QtEvents.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ protected:
         return pic;
     }
     std::filesystem::path cacheFile(const std::string& key) const {
-        return home_.path() / "data" / "Practello" / "Cache" / key;
+        return support_.dataHome() / "Practello" / "Cache" / key;
     }
 
-    testsupport::TempHome home_;
+    testsupport::ScopedSupportFolder support_;
 };
 
 TEST_F(WaveformCache, RoundTripStores836AndGives418) {

@@ -8,10 +8,11 @@
 #include "engine/Trainer.h"
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformCanvasDesign.h"
+#include "engine/WaveformPlayer.h"
 #include "engine/WavePictures.h"
 #include "tests/support/FakeSongPlayer.h"
 #include "tests/support/QtEvents.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         wave::applyWaveformCanvas1Design(strip);
         strip.setSongPlayer(&player);
         strip.MarginLeft = strip.MarginTop = strip.MarginRight = strip.MarginBottom = 0;
-        strip.myPlayer = reinterpret_cast<WaveformPlayer*>(&playerToken);
+        strip.myPlayer = &playerW;
         strip.mPicture = std::make_shared<platform::Picture>(836, 44);
         strip.mPicture->image().fill(0xff000000u | wave::kGroundColor);
         strip.DrawEnd = 836;
@@ -45,10 +46,10 @@ protected:
     // Colour of column x in the middle rows (the frame owns rows 0 and 43).
     static platform::Color at(const platform::Picture& p, int x) { return p.PixelAt(x, 20); }
 
-    testsupport::TempHome home;
+    testsupport::ScopedSupportFolder support;
     testsupport::FakeSongPlayer player;
     WaveformCanvas strip;
-    char playerToken = 0;
+    WaveformPlayer playerW;
 };
 
 TEST_F(WaveformCanvasTest, StartAndDesignedValues) {
@@ -201,7 +202,7 @@ TEST_F(DrawWaveRaw, LinesFromTheMidlineToEachByte) {
     EXPECT_EQ(column(1), std::string(22, '.') + "#" + std::string(21, '.')) << "a gap";
     EXPECT_EQ(strip.DrawEnd, 836);
     EXPECT_EQ(strip.mPicture->Width(), 836);
-    EXPECT_TRUE(std::filesystem::exists(home.path() / "data/Practello/Cache/feed"))
+    EXPECT_TRUE(std::filesystem::exists(support.dataHome() / "Practello/Cache/feed"))
         << "a raw-mode picture goes to the cache";
 }
 
@@ -214,7 +215,7 @@ TEST_F(WaveformCanvasTest, DrawWavePictureModeStretchesThePicture) {
     strip.DrawWave();
     EXPECT_EQ(strip.mPicture->Width(), 836);
     EXPECT_EQ(strip.mPicture->PixelAt(835, 30), 0x336699u);
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "data/Practello/Cache/feed"))
+    EXPECT_FALSE(std::filesystem::exists(support.dataHome() / "Practello/Cache/feed"))
         << "picture mode hands nothing to the cache";
 }
 

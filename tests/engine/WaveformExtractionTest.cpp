@@ -10,7 +10,7 @@
 #include "engine/WaveformReading.h"
 #include "engine/WavePictures.h"
 #include "tests/support/FakeWaveMovie.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool isPlaceholder(const platform::PicturePtr& pic, wave::Placeholder kind) {
 }
 
 TEST(WaveformExtraction, OutcomeBySong) {
-    testsupport::TempHome home;
+    testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
     FakeSound video = tone(20);
     video.hasVideoTrack = true;
@@ -100,7 +100,7 @@ TEST(WaveformExtraction, OutcomeBySong) {
 
 // The picture is the column rule applied to the magnitudes read span by span.
 TEST(WaveformExtraction, PictureFollowsTheSequentialRule) {
-    testsupport::TempHome home;
+    testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
     media.sounds["song.mp3"] = tone(95);
     auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(), always);
@@ -115,7 +115,7 @@ TEST(WaveformExtraction, PictureFollowsTheSequentialRule) {
 }
 
 TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
-    testsupport::TempHome home;
+    testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
     FakeSound raw = tone(20);
     raw.unreadableFrom = 0;  // the song's sound cannot be read raw
@@ -145,7 +145,7 @@ TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
 }
 
 TEST(WaveformExtraction, CancelledBuildsGiveNoPicture) {
-    testsupport::TempHome home;
+    testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
     media.sounds["song.mp3"] = tone(60);
     int asked = 0;

@@ -14,7 +14,7 @@
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/QtEvents.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ protected:
         wave::checkHash(Trainer::fileHash);
         Trainer::strLoadedFilename = name;
         platform::FolderItem file;
-        if (!name.empty()) file = platform::FolderItem(home.path() / name);
+        if (!name.empty()) file = platform::FolderItem(home.dataHome() / name);
         if (media.sounds.count(name)) {
             host.song = std::make_shared<FakeWaveMovie>(file, media.sounds[name]);
         }
@@ -74,7 +74,7 @@ protected:
         return testsupport::processEventsUntil([&] { return loader->buildsRunning() == 0; });
     }
     bool cached(const std::string& name) const {
-        return std::filesystem::exists(home.path() / "data/Practello/Cache" / ("key-" + name));
+        return std::filesystem::exists(home.dataHome() / "Practello/Cache" / ("key-" + name));
     }
     bool shows(Placeholder kind) const {
         return host.strip.mPicture &&
@@ -85,7 +85,7 @@ protected:
                !shows(Placeholder::Failure) && !shows(Placeholder::Timeout);
     }
 
-    testsupport::TempHome home;
+    testsupport::ScopedSupportFolder home;
     testsupport::FakeWaveformHost host;
     testsupport::FakeWaveMedia media;
     std::atomic<bool> released{false};
@@ -129,7 +129,7 @@ TEST_F(WaveformLoading, CaseDispatch) {
         host.name = "unset";
         const auto before = host.strip.mPicture;
         platform::FolderItem file;
-        if (*c.song) file = platform::FolderItem(home.path() / c.song);
+        if (*c.song) file = platform::FolderItem(home.dataHome() / c.song);
 
         EXPECT_EQ(loader->loadWaveForm(file), c.result);
         EXPECT_EQ(host.timerRunning, c.timerRuns);
@@ -200,7 +200,7 @@ TEST_F(WaveformLoading, OnlyTheNewestLoadIsInstalledAndCached) {
     EXPECT_TRUE(showsAWaveform());
     EXPECT_TRUE(cached("b.mp3"));
     EXPECT_FALSE(cached("held.mp3"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path() / "data/Practello/Cache"),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dataHome() / "Practello/Cache"),
                             std::filesystem::directory_iterator()),
               1);
 

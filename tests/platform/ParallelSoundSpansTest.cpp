@@ -5,10 +5,11 @@
 #include <map>
 #include <mutex>
 
+#include "platform/media/Movie.h"
 #include "platform/media/ParallelSoundSpans.h"
 #include "platform/text/Text.h"
-#include "tests/support/SongFiles.h"
-#include "tests/support/TempHome.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -49,59 +50,66 @@ Decoded decode(const fs::path& file, int decoders, int rate, std::int64_t maxSpa
 
 class ParallelSoundSpans : public ::testing::Test {
 protected:
-    fs::path song(const std::string& name, int channels, const std::string& options,
-                  double seconds = 12.5) {
-        const fs::path wav = home.path() / (name + ".wav");
-        testsupport::WriteWav(wav, 44100, channels, static_cast<std::int64_t>(seconds * 44100),
-                              [](std::int64_t f, int c) { return testsupport::TestMusic(f, c, 44100); });
-        if (options.empty()) return wav;
-        const fs::path out = home.path() / name;
-        EXPECT_TRUE(testsupport::EncodeWithFfmpeg(wav, out, options)) << name;
-        return out;
+    fs::path song(const std::string& name, testsupport::SongFormat format, int channels,
+                  double seconds = 12.5, int rate = 44100) {
+        const fs::path path = folder / name;
+        testsupport::encodeSong(path, format, seconds, channels, rate, 440);
+        return path;
     }
-    testsupport::TempHome home;
+    testsupport::TempFolder folder;
 };
 
+// The same spans read one after another through the movie.
+Decoded throughTheMovie(const fs::path& file, int rate) {
+    Decoded d;
+    auto movie = platform::Movie::Open(platform::FolderItem(file));
+    if (!movie) return d;
+    for (std::int64_t k = 0;; ++k) {
+        auto span = movie->SoundRawDataMBS(static_cast<double>(k), 1.0, 2, 16, rate);
+        if (!span || span->empty()) break;
+        d.spans[k] = *span;
+    }
+    return d;
+}
+
 // Several decoders give exactly what one continuous decoding gives, and that
-// is what the ffmpeg tool decodes too.
+// is what the movie gives span after span.
 TEST_F(ParallelSoundSpans, SpansEqualOneContinuousDecoding) {
+    using F = testsupport::SongFormat;
     struct Case {
         const char* name;
+        F format;
         int channels;
-        const char* options;
+        int rate;
     } cases[] = {
-        {"stereo.mp3", 2, "-c:a libmp3lame -b:a 192k"},
-        {"mono.mp3", 1, "-c:a libmp3lame -b:a 96k"},
-        {"vbr.mp3", 2, "-c:a libmp3lame -q:a 4"},
-        {"song.m4a", 2, "-c:a aac -b:a 128k"},
-        {"song.flac", 2, "-c:a flac"},
-        {"song.ogg", 2, "-c:a libvorbis -q:a 3"},
-        {"song.wav", 2, ""},
+        {"stereo.mp3", F::Mp3, 2, 44100},  {"mono.mp3", F::Mp3, 1, 44100},
+        {"song.m4a", F::M4a, 2, 44100},    {"song.aac", F::Aac, 2, 44100},
+        {"song.flac", F::Flac, 2, 44100},  {"song.ogg", F::OggVorbis, 2, 44100},
+        {"song.opus", F::Opus, 2, 48000},  {"song.wav", F::Wav, 2, 44100},
+        {"song.aif", F::Aiff, 1, 22050},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path file = song(c.name, c.channels, c.options);
-        Decoded one = decode(file, 1, 44100);
+        const fs::path file = song(c.name, c.format, c.channels, 12.5, c.rate);
+        Decoded one = decode(file, 1, c.rate);
         ASSERT_EQ(one.result, SoundSpanResult::Done);
         ASSERT_GE(one.spans.size(), 12u);
         for (const auto& [i, v] : one.spans) {
             if (i + 1 < static_cast<std::int64_t>(one.spans.size())) {
-                EXPECT_EQ(v.size(), 88200u) << "span " << i << " is whole";
+                EXPECT_EQ(v.size(), 2u * c.rate) << "span " << i << " is whole";
             }
         }
         for (int decoders : {2, 4, 7}) {
-            Decoded many = decode(file, decoders, 44100);
+            Decoded many = decode(file, decoders, c.rate);
             ASSERT_EQ(many.result, SoundSpanResult::Done) << decoders;
             EXPECT_TRUE(many.spans == one.spans) << decoders << " decoders";
         }
-        auto reference = testsupport::DecodeWithFfmpeg(file, 2, 44100);
-        ASSERT_TRUE(reference);
-        EXPECT_TRUE(one.joined() == *reference) << "the ffmpeg tool's decoding";
+        EXPECT_TRUE(throughTheMovie(file, c.rate).spans == one.spans) << "the movie's spans";
     }
 }
 
 TEST_F(ParallelSoundSpans, StopsAtMaxSpansAndAtTheEnd) {
-    const fs::path file = song("short.wav", 2, "", 3.5);
+    const fs::path file = song("short.wav", testsupport::SongFormat::Wav, 2, 3.5);
     for (int decoders : {1, 3}) {
         Decoded limited = decode(file, decoders, 44100, 2);
         EXPECT_EQ(limited.result, SoundSpanResult::Done);
@@ -113,7 +121,7 @@ TEST_F(ParallelSoundSpans, StopsAtMaxSpansAndAtTheEnd) {
 }
 
 TEST_F(ParallelSoundSpans, OtherRatesAreDecodedInOnePass) {
-    const fs::path file = song("song.wav", 2, "", 4);
+    const fs::path file = song("song.wav", testsupport::SongFormat::Wav, 2, 4);
     Decoded d = decode(file, 4, 22050);
     ASSERT_EQ(d.result, SoundSpanResult::Done);
     std::size_t values = d.joined().size();
@@ -121,15 +129,14 @@ TEST_F(ParallelSoundSpans, OtherRatesAreDecodedInOnePass) {
 }
 
 TEST_F(ParallelSoundSpans, CancelledAndUnreadable) {
-    const fs::path file = song("song.mp3", 2, "-c:a libmp3lame", 12);
+    const fs::path file = song("song.mp3", testsupport::SongFormat::Mp3, 2, 12);
     int asked = 0;
     EXPECT_EQ(decode(file, 4, 44100, 1000, [&] { return ++asked < 20; }).result,
               SoundSpanResult::Cancelled);
 
-    const fs::path junk = home.path() / "junk.mp3";
-    platform::WriteFileAtomically(junk, std::string(5000, 'x'));
+    const fs::path junk = folder.write("junk.mp3", std::string(5000, 'x'));
     EXPECT_EQ(decode(junk, 4, 44100).result, SoundSpanResult::NotPossible);
-    EXPECT_EQ(decode(home.path() / "missing.mp3", 4, 44100).result, SoundSpanResult::NotPossible);
+    EXPECT_EQ(decode(folder / "missing.mp3", 4, 44100).result, SoundSpanResult::NotPossible);
 }
 
 }  // namespace

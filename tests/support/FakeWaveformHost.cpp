@@ -32,10 +32,4 @@ FakeWaveformHost::FakeWaveformHost() {
     strip.setTaskRunner(&tasks);
 }
 
-// The hidden player is the media layer's; the strip only needs to know that
-// there is one.
-WaveformPlayer* FakeWaveformHost::waveformPlayer() {
-    return reinterpret_cast<WaveformPlayer*>(&playerToken_);
-}
-
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformHost.h"
+#include "engine/WaveformPlayer.h"
 #include "platform/gui/LongTask.h"
 #include "tests/support/FakeSongPlayer.h"
 
@@ -27,9 +28,10 @@ public:
     FakeWaveformHost();
 
     WaveformCanvas& waveformCanvas() override { return strip; }
-    WaveformPlayer* waveformPlayer() override;
+    WaveformPlayer* waveformPlayer() override { return &playerW; }
     void setWaveformPlayerMovie(const std::shared_ptr<platform::Movie>& m) override {
-        legacyMovie = m;
+        playerW.SetMovie(m);
+        playerW.m = m;
         ++legacyMovieSets;
     }
     std::shared_ptr<platform::Movie> songMovie() override { return song; }
@@ -47,17 +49,14 @@ public:
     WaveformCanvas strip;
     FakeSongPlayer player;
     InlineTaskRunner tasks;
+    WaveformPlayer playerW;  // MoviePlayerW
     std::shared_ptr<platform::Movie> song;
-    std::shared_ptr<platform::Movie> legacyMovie;
     int legacyMovieSets = 0;
     bool timerRunning = false;
     int timerPeriod = 0;
     std::string name = "unset";
     std::string info = "unset";
     bool repaintedNow = false;
-
-private:
-    char playerToken_ = 0;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,19 @@
+#include "engine/WaveformMedia.h"
+
+#include "platform/media/Movie.h"
+#include "platform/media/MovieExporter.h"
+
+namespace wave {
+
+WaveformMedia programWaveformMedia() {
+    WaveformMedia media;
+    media.open = [](const platform::FolderItem& file) { return platform::Movie::Open(file); };
+    media.exportAiff = [](platform::Movie& movie, const platform::FolderItem& file) {
+        platform::QTMovieExporterMBS exporter;
+        exporter.Progress = false;
+        return exporter.ConvertMovieToFile(movie, file, "AIFF", "", 8);
+    };
+    return media;
+}
+
+}  // namespace wave
