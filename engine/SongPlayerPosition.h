@@ -5,7 +5,7 @@
 namespace wave {
 
 class SongPlayerPosition {
-public:
+  public:
     virtual ~SongPlayerPosition() = default;
     virtual bool HasMovie() const = 0;
     virtual double Duration() const = 0;  // seconds

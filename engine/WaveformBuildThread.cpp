@@ -1,8 +1,7 @@
 #include "engine/WaveformBuildThread.h"
 
-#include <algorithm>
-
 #include <QMetaObject>
+#include <algorithm>
 
 #include "engine/Trainer.h"
 #include "platform/threads/ThreadPriority.h"

@@ -3,20 +3,19 @@
 // its own at low priority and hands its result to the GUI thread, where the
 // caller's completion runs. Made and used on the GUI thread.
 
+#include <QObject>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include <QObject>
-
 #include "engine/WaveformExtraction.h"
 
 namespace wave {
 
 class WaveformBuildThreads {
-public:
+  public:
     using Completion = std::function<void(const WaveBuildRequest&, WaveBuildResult)>;
 
     WaveformBuildThreads() = default;
@@ -36,7 +35,7 @@ public:
     // Builds still working on their worker thread.
     int computing() const;
 
-private:
+  private:
     struct Build {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;

@@ -1,14 +1,13 @@
 #include "engine/WaveformCanvas.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "engine/SongPlayerPosition.h"
 #include "engine/Trainer.h"
-#include "engine/WaveformCache.h"
 #include "engine/WavePictures.h"
+#include "engine/WaveformCache.h"
 #include "platform/gui/LongTask.h"
 
 WaveformCanvas::WaveformCanvas(QWidget* parent) : QWidget(parent) {

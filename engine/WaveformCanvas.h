@@ -5,11 +5,10 @@
 // Marks and playhead are fractions of the song's duration that its users
 // write, followed by Redraw. GUI thread only.
 
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <QWidget>
 
 #include "engine/MemoryModule.h"
 #include "platform/gui/Picture.h"
@@ -28,7 +27,7 @@ class SongPlayerPosition;
 class WaveformCanvas : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     using Color = platform::Color;
 
     explicit WaveformCanvas(QWidget* parent = nullptr);
@@ -101,17 +100,17 @@ public:
     // Waveform-cache writer for the song with hash key `key`.
     void saveCachePicture(const platform::PicturePtr& pic, const std::string& key);
 
-signals:
+  signals:
     void Open();
     void HeadMoved();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     int columnOf(double fraction, int innerWidth, int pictureWidth) const;
     void drawScale(platform::Graphics& g, int innerHeight);
 

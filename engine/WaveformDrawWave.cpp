@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "engine/Trainer.h"
-#include "engine/WaveformCanvas.h"
 #include "engine/WavePictures.h"
+#include "engine/WaveformCanvas.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ void drawRawSound(platform::Picture& pic, const MemoryModule::MemoryBlock& sound
                   platform::Color colour) {
     const int w = pic.Width();
     const int mid = pic.Height() / 2;
-    const auto n = static_cast<std::int64_t>(sound.size()) - static_cast<std::int64_t>(kSoundHeaderBytes);
+    const auto n =
+        static_cast<std::int64_t>(sound.size()) - static_cast<std::int64_t>(kSoundHeaderBytes);
     if (n <= 0) return;
     std::int64_t step = static_cast<std::int64_t>(static_cast<double>(n) / (w * kLinesPerColumn));
     if (step < 1) step = 1;

@@ -4,10 +4,10 @@
 
 #include <optional>
 
+#include "engine/WavePictures.h"
 #include "engine/WaveformColumns.h"
 #include "engine/WaveformReading.h"
 #include "engine/WaveformTrackScan.h"
-#include "engine/WavePictures.h"
 #include "platform/media/Movie.h"
 
 namespace Trainer {
@@ -24,7 +24,7 @@ WaveBuildResult failure() {
 // The export fallback's temporary AIFF: named for this process and build, so
 // that two builds never share it, and deleted when the build is done with it.
 class TemporarySoundFile {
-public:
+  public:
     TemporarySoundFile(const platform::FolderItem& folder, std::int32_t generation)
         : file_(folder.Child("temp-" + std::to_string(::getpid()) + "-" +
                              std::to_string(generation) + ".aif")) {}
@@ -33,14 +33,9 @@ public:
     TemporarySoundFile& operator=(const TemporarySoundFile&) = delete;
     const platform::FolderItem& file() const { return file_; }
 
-private:
+  private:
     platform::FolderItem file_;
 };
-
-std::optional<wave::SongMagnitudes> read(const wave::SongSound& sound, int decoders,
-                                         const std::function<bool()>& stillWanted) {
-    return wave::readMagnitudesInParallel(sound, decoders, stillWanted);
-}
 
 WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::WaveformMedia& media,
                       const std::function<bool()>& stillWanted) {
@@ -52,9 +47,9 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
         return {WaveOutcome::Video, wave::makePlaceholder(wave::Placeholder::Flat)};
     }
 
-    wave::SongSound sound{movie, request.file, movie->DurationMBS(),
-                          static_cast<int>(tracks.rate)};
-    std::optional<wave::SongMagnitudes> magnitudes = read(sound, request.decoders, stillWanted);
+    wave::SongSound sound{movie, request.file, movie->DurationMBS(), static_cast<int>(tracks.rate)};
+    std::optional<wave::SongMagnitudes> magnitudes =
+        wave::readMagnitudesInParallel(sound, request.decoders, stillWanted);
     if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
 
     // Sound that cannot be read raw may still be read from an exported copy,
@@ -68,7 +63,7 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
         sound.movie = media.open(exported->file());
         if (!sound.movie) return failure();
         sound.file = exported->file();
-        magnitudes = read(sound, request.decoders, stillWanted);
+        magnitudes = wave::readMagnitudesInParallel(sound, request.decoders, stillWanted);
         if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
     }
     if (magnitudes->values.empty()) return failure();  // no readable sound
@@ -81,8 +76,7 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
 
 }  // namespace
 
-WaveBuildResult getWaveForm(const wave::WaveBuildRequest& request,
-                            const wave::WaveformMedia& media,
+WaveBuildResult getWaveForm(const wave::WaveBuildRequest& request, const wave::WaveformMedia& media,
                             const std::function<bool()>& stillWanted) {
     try {
         return build(request, media, stillWanted);

@@ -20,7 +20,7 @@ struct WaveBuildRequest {
     std::int32_t generation = 0;  // the build's number, never 0
     bool allowExport = false;     // the export fallback may run
     platform::FolderItem scratchFolder;  // where the export fallback's temporary file goes
-    int decoders = 1;             // decoders that may read the song at once
+    int decoders = 1;                    // decoders that may read the song at once
 };
 
 enum class WaveOutcome {

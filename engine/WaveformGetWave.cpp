@@ -43,7 +43,8 @@ Decoded decode(platform::AudioDecoder& decoder, double start, double length, int
     std::size_t done = 0;
     while (done < wanted) {
         if (progress.Cancelled()) return Decoded::Cancelled;
-        const std::size_t got = decoder.Read(buffer.data(), std::min(kFramesPerRead, wanted - done));
+        const std::size_t got =
+            decoder.Read(buffer.data(), std::min(kFramesPerRead, wanted - done));
         if (got == 0) break;
         for (std::size_t i = 0; i < got; ++i) out.push_back(toUnsigned8(buffer[i]));
         done += got;
@@ -54,8 +55,7 @@ Decoded decode(platform::AudioDecoder& decoder, double start, double length, int
 
 }  // namespace
 
-bool WaveformCanvas::GetWave(std::int32_t trackIndex, std::int32_t startSec,
-                             std::int32_t lengthSec,
+bool WaveformCanvas::GetWave(std::int32_t trackIndex, std::int32_t startSec, std::int32_t lengthSec,
                              const std::shared_ptr<platform::Movie>& movie, bool showProgress) {
     try {
         if (!movie) return false;

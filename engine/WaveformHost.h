@@ -16,7 +16,7 @@ class Movie;
 namespace wave {
 
 class WaveformHost {
-public:
+  public:
     virtual ~WaveformHost() = default;
 
     virtual WaveformCanvas& waveformCanvas() = 0;  // WaveformCanvas1

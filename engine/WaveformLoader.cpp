@@ -4,11 +4,11 @@
 #include <thread>
 
 #include "engine/Trainer.h"
+#include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformHost.h"
 #include "engine/WaveformTrackScan.h"
-#include "engine/WavePictures.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 

@@ -20,7 +20,7 @@ class WaveformHost;
 int defaultWaveDecoders();
 
 class WaveformLoader {
-public:
+  public:
     WaveformLoader(WaveformHost& host, WaveformMedia media);
     ~WaveformLoader();
     WaveformLoader(const WaveformLoader&) = delete;
@@ -50,7 +50,7 @@ public:
     // to take it away.
     static void install(WaveformLoader* loader);
 
-private:
+  private:
     void showPicture(const platform::PicturePtr& picture);
     void writeTrackLabels(bool repaintNow);
     void startBuild(const platform::FolderItem& file);

@@ -1,5 +1,6 @@
 #include "engine/WaveformReading.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/media/Movie.h"
@@ -13,9 +14,14 @@ constexpr int kSampleSize = 16;
 
 bool endedWithinLastSpan(double t, double duration) { return t + kSpanSeconds >= duration; }
 
-// The number of spans the reading asks for: those starting below the duration.
+// The number of spans the reading asks for: those starting below the duration
+// (a duration beyond all reason is taken as a hundred days).
 std::int64_t spansBelow(double duration) {
-    std::int64_t n = 0;
+    constexpr double kLongest = 100.0 * 24 * 3600;
+    if (!(duration > 0)) return 0;
+    duration = std::min(duration, kLongest);
+    std::int64_t n = static_cast<std::int64_t>(duration / kSpanSeconds);
+    while (n > 0 && kSpanSeconds * static_cast<double>(n - 1) >= duration) --n;
     while (kSpanSeconds * static_cast<double>(n) < duration) ++n;
     return n;
 }
@@ -38,8 +44,8 @@ std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
     double t = 0;
     while (t < sound.duration) {
         if (!stillWanted()) return std::nullopt;
-        auto span = sound.movie->SoundRawDataMBS(t, kSpanSeconds, kReadChannels, kSampleSize,
-                                                 sound.rate);
+        auto span =
+            sound.movie->SoundRawDataMBS(t, kSpanSeconds, kReadChannels, kSampleSize, sound.rate);
         // A span too short to hold one frame would never move the time on.
         if (!span || span->size() < kReadChannels) break;
         sampleSpan(span->data(), span->size(), result.values, result.peak);
@@ -80,7 +86,8 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, i
         sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
                    : platform::SoundSpanResult::NotPossible;
     if (outcome == platform::SoundSpanResult::Cancelled) return std::nullopt;
-    if (outcome == platform::SoundSpanResult::NotPossible) return readMagnitudes(sound, stillWanted);
+    if (outcome == platform::SoundSpanResult::NotPossible)
+        return readMagnitudes(sound, stillWanted);
 
     // Join the spans as the reading span after span would have met them.
     SongMagnitudes result;

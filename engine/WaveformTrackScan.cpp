@@ -13,9 +13,9 @@ namespace {
 
 // "wmv" stands in the list twice and "4v" is an entry of its own.
 constexpr std::array<const char*, 27> kVideoExtensions = {
-    "mpg", "mpeg", "mov",  "wmv", "3g2",  "3gp",   "asf", "asx",  "avi",
-    "bdmv", "dat", "divx", "4v",  "flv",  "m4v",   "mkv", "mp4",  "mp4v",
-    "mpeg4", "mpe", "rmvb", "rm", "rv",   "swf",   "wm",  "wmv",  "xvid"};
+    "mpg",   "mpeg", "mov",  "wmv", "3g2", "3gp", "asf", "asx", "avi",
+    "bdmv",  "dat",  "divx", "4v",  "flv", "m4v", "mkv", "mp4", "mp4v",
+    "mpeg4", "mpe",  "rmvb", "rm",  "rv",  "swf", "wm",  "wmv", "xvid"};
 
 }  // namespace
 

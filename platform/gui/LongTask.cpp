@@ -1,37 +1,36 @@
 #include "platform/gui/LongTask.h"
 
-#include <atomic>
-#include <thread>
-
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QProgressDialog>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 namespace platform {
 
 namespace {
 
 class SharedProgress : public TaskProgress {
-public:
+  public:
     void SetFraction(double done) override { permille_.store(static_cast<int>(done * 1000)); }
     bool Cancelled() const override { return cancelled_.load(); }
     int permille() const { return permille_.load(); }
     void cancel() { cancelled_.store(true); }
 
-private:
+  private:
     std::atomic<int> permille_{0};
     std::atomic<bool> cancelled_{false};
 };
 
 class InlineProgress : public TaskProgress {
-public:
+  public:
     void SetFraction(double) override {}
     bool Cancelled() const override { return false; }
 };
 
 class DialogTaskRunner : public LongTaskRunner {
-public:
+  public:
     void Run(const std::string& label, bool showProgress,
              const std::function<void(TaskProgress&)>& task) override {
         if (!showProgress) {

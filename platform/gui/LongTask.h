@@ -11,14 +11,14 @@ namespace platform {
 
 // What a running task sees of its progress display; usable from any thread.
 class TaskProgress {
-public:
+  public:
     virtual ~TaskProgress() = default;
     virtual void SetFraction(double done) = 0;  // 0 .. 1
     virtual bool Cancelled() const = 0;         // the user asked to stop
 };
 
 class LongTaskRunner {
-public:
+  public:
     virtual ~LongTaskRunner() = default;
     // Returns when task has ended. With showProgress false the task runs on
     // the calling thread and sees no cancel.

@@ -167,8 +167,8 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
         return joined && !cutter.TailKept();
     };
     bool more = true;
-    for (std::size_t p = warmStart(times, first * r.spanFrames);
-         more && p < sound.packets.size(); ++p) {
+    for (std::size_t p = warmStart(times, first * r.spanFrames); more && p < sound.packets.size();
+         ++p) {
         if (failed.load() || !stillWanted()) return outcome;
         more = decoder->Feed(sound.packets[p].get(), onFrame);
     }

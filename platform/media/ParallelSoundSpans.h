@@ -11,8 +11,8 @@
 namespace platform {
 
 struct SoundSpanRequest {
-    int channels = 2;          // of the delivered sound
-    int rate = 44100;          // Hz; the file's own rate lets several decoders share the work
+    int channels = 2;  // of the delivered sound
+    int rate = 44100;  // Hz; the file's own rate lets several decoders share the work
     std::int64_t spanFrames = 441000;
     std::int64_t maxSpans = 0;  // spans 0 .. maxSpans - 1 at most
     int decoders = 1;

@@ -28,11 +28,11 @@ std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
 // One decoder of the sound stream with its conversion to the delivered
 // channels and rate.
 class SpanDecoder {
-public:
+  public:
     // Receives each converted run of frames with its time (AV_NOPTS_VALUE when
     // the decoder gives none); returns false to stop.
-    using FrameFn = std::function<bool(std::int64_t pts, const std::int16_t* values,
-                                       std::size_t frames)>;
+    using FrameFn =
+        std::function<bool(std::int64_t pts, const std::int16_t* values, std::size_t frames)>;
 
     static std::unique_ptr<SpanDecoder> Open(const AVStream& stream, int channels, int rate);
     ~SpanDecoder();
@@ -44,7 +44,7 @@ public:
     // The sound could not be converted to the delivered format.
     bool broken() const { return broken_; }
 
-private:
+  private:
     SpanDecoder(int channels, int rate) : channels_(channels), rate_(rate) {}
     std::uint8_t** Reserve(int frames);
     bool Convert(const FrameFn& onFrame);

@@ -7,8 +7,8 @@ extern "C" {
 
 namespace platform::ffmpeg {
 
-ResamplerPtr MakeResampler(const AVChannelLayout& frameLayout, AVSampleFormat inFormat,
-                           int inRate, int outChannels, int outRate, AVSampleFormat outFormat,
+ResamplerPtr MakeResampler(const AVChannelLayout& frameLayout, AVSampleFormat inFormat, int inRate,
+                           int outChannels, int outRate, AVSampleFormat outFormat,
                            AVChannelLayout* inLayout, AVChannelLayout* outLayout) {
     // A layout with a known order, so the resampler can mix it.
     av_channel_layout_uninit(inLayout);

@@ -11,8 +11,8 @@ namespace platform::ffmpeg {
 // sound louder than its loudest channel; a mono sound spread over two channels
 // keeps its loudness on both. inLayout and outLayout receive the layouts it
 // was made for (the caller uninits them). Nothing when FFmpeg refuses.
-ResamplerPtr MakeResampler(const AVChannelLayout& frameLayout, AVSampleFormat inFormat,
-                           int inRate, int outChannels, int outRate, AVSampleFormat outFormat,
+ResamplerPtr MakeResampler(const AVChannelLayout& frameLayout, AVSampleFormat inFormat, int inRate,
+                           int outChannels, int outRate, AVSampleFormat outFormat,
                            AVChannelLayout* inLayout, AVChannelLayout* outLayout);
 
 }  // namespace platform::ffmpeg

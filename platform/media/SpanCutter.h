@@ -10,7 +10,7 @@
 namespace platform::ffmpeg {
 
 class SpanCutter {
-public:
+  public:
     // Spans first .. end - 1; joinFrames frames at the start and just past the
     // end are kept aside, to check that neighbouring ranges join.
     SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std::int64_t first,
@@ -33,7 +33,7 @@ public:
     const std::vector<std::int16_t>& head() const { return head_; }
     const std::vector<std::int16_t>& tail() const { return tail_; }
 
-private:
+  private:
     std::int64_t Count(const std::vector<std::int16_t>& v) const {
         return static_cast<std::int64_t>(v.size()) / r_.channels;
     }

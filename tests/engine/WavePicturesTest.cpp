@@ -49,7 +49,7 @@ TEST(WavePictures, PlaceholdersArePixelExact) {
             continue;
         }
         EXPECT_GT(textPixels, 20);
-        EXPECT_GE(left, 10);       // starts at x 10
+        EXPECT_GE(left, 10);  // starts at x 10
         EXPECT_LT(left, 13);
         EXPECT_LE(bottom, 37 + 3);  // sits on baseline 37 (descenders below it)
         EXPECT_GE(bottom, 36);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Trainer.h"
-#include "engine/WaveformCache.h"
 #include "engine/WavePictures.h"
+#include "engine/WaveformCache.h"
 #include "platform/text/Text.h"
 #include "tests/support/QtEvents.h"
 #include "tests/support/TempFolder.h"
@@ -12,7 +12,7 @@
 namespace {
 
 class WaveformCache : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsupport::ensureQtApp();
         Trainer::resetToProgramStart();

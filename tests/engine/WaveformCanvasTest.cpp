@@ -6,10 +6,10 @@
 #include <QMouseEvent>
 
 #include "engine/Trainer.h"
+#include "engine/WavePictures.h"
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformCanvasDesign.h"
 #include "engine/WaveformPlayer.h"
-#include "engine/WavePictures.h"
 #include "tests/support/FakeSongPlayer.h"
 #include "tests/support/QtEvents.h"
 #include "tests/support/TempFolder.h"
@@ -24,7 +24,7 @@ constexpr platform::Color kFrame = 0x008B9D;
 // The strip as the main window has it after a load: design values, margins 0,
 // a ground-coloured 836 x 44 picture, a player set.
 class WaveformCanvasTest : public ::testing::Test, testsupport::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
         wave::applyWaveformCanvas1Design(strip);
@@ -73,16 +73,36 @@ TEST_F(WaveformCanvasTest, PlayheadAndMarkColumns) {
         double in, out, pointer;
         std::vector<std::pair<int, platform::Color>> expected;
     } cases[] = {
-        {"playhead at 0.5: column 209 and the one left of it", 0, 0, 0, 0.5,
+        {"playhead at 0.5: column 209 and the one left of it",
+         0,
+         0,
+         0,
+         0.5,
          {{207, wave::kGroundColor}, {208, kPointer}, {209, kPointer}, {210, wave::kGroundColor}}},
-        {"marks set: lines at 0.25 and 0.5", 1, 0.25, 0.5, 0.75,
-         {{104, kMarker}, {209, kMarker}, {312, kPointer}, {313, kPointer}, {105, wave::kGroundColor}}},
-        {"marks cleared: no mark lines", 0, 0.25, 0.5, 0.75,
+        {"marks set: lines at 0.25 and 0.5",
+         1,
+         0.25,
+         0.5,
+         0.75,
+         {{104, kMarker},
+          {209, kMarker},
+          {312, kPointer},
+          {313, kPointer},
+          {105, wave::kGroundColor}}},
+        {"marks cleared: no mark lines",
+         0,
+         0.25,
+         0.5,
+         0.75,
          {{104, wave::kGroundColor}, {209, wave::kGroundColor}}},
         {"playhead over a mark", 1, 0.5, 0.9, 0.5, {{209, kPointer}, {208, kPointer}}},
         {"playhead beyond the end: none", 0, 0, 0, 1.01, {{416, wave::kGroundColor}}},
         {"playhead before the start: none", 0, 0, 0, -0.01, {{1, wave::kGroundColor}}},
-        {"playhead just inside the end (its column under the frame)", 0, 0, 0, 0.999,
+        {"playhead just inside the end (its column under the frame)",
+         0,
+         0,
+         0,
+         0.999,
          {{416, kPointer}, {415, wave::kGroundColor}}},
         {"frame on the outer edge", 0, 0, 0, 0.5, {{0, kFrame}, {417, kFrame}}},
     };
@@ -116,8 +136,8 @@ TEST_F(WaveformCanvasTest, SeekingByColumn) {
         int x;
         double fraction;
         double seconds;
-    } cases[] = {{-5, 0.0, 0.0}, {0, 0.0, 0.0}, {209, 0.5, 50.0}, {418, 1.0, 100.0},
-                 {500, 1.0, 100.0}, {41, 41.0 / 418, 100.0 * 41 / 418}};
+    } cases[] = {{-5, 0.0, 0.0},    {0, 0.0, 0.0},     {209, 0.5, 50.0},
+                 {418, 1.0, 100.0}, {500, 1.0, 100.0}, {41, 41.0 / 418, 100.0 * 41 / 418}};
     for (const Case& c : cases) {
         player.position = -1;
         strip.SetPlayerPosition(c.x);
@@ -175,7 +195,7 @@ TEST_F(WaveformCanvasTest, PressWithoutASongDoesNothing) {
 
 // DrawWave in raw mode: the legacy creation's 8-bit sound.
 class DrawWaveRaw : public WaveformCanvasTest {
-protected:
+  protected:
     void drawSound(std::size_t sampleBytes, std::uint8_t value) {
         strip.SoundMemoryBlock.assign(72 + sampleBytes, value);
         Trainer::boolUseCachePic = false;

@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "engine/WaveformColumns.h"
 #include "engine/WavePictures.h"
+#include "engine/WaveformColumns.h"
 
 namespace {
 
@@ -18,10 +18,10 @@ TEST(WaveformMode, MostFrequentValueFirstAmongEqualCounts) {
         std::vector<std::int32_t> values;
         std::int32_t mode;
     } cases[] = {
-        {{5, 7, 5, 7}, 5},        // a tie: the value that appeared first
+        {{5, 7, 5, 7}, 5},  // a tie: the value that appeared first
         {{7, 5, 5, 7}, 7},
-        {{0, 0, 0, 5, 5}, 0},     // zeros count like any value
-        {{}, 0},                  // empty
+        {{0, 0, 0, 5, 5}, 0},  // zeros count like any value
+        {{}, 0},               // empty
         {{3}, 3},
         {{1, 2, 2, 3, 3, 3}, 3},  // a later value with a strictly greater count
         {{32768, 1, 32768}, 32768},
@@ -37,12 +37,11 @@ TEST(WaveformColumns, HalfHeightScalesToThePeak) {
         std::int32_t peak;
         int halfHeight;
     } cases[] = {
-        {1200, 26400, 2},   // 2.0 exactly: no rounding up past it
-        {10000, 20000, 22}, // half the peak fills the picture
-        {15000, 20000, 33}, // louder: cut at the edges when drawn
-        {1, 32768, 1},      // anything above 0 shows
-        {0, 32768, 0},
-        {5000, 0, 0},       // silence has no scale: a flat line
+        {1200, 26400, 2},                  // 2.0 exactly: no rounding up past it
+        {10000, 20000, 22},                // half the peak fills the picture
+        {15000, 20000, 33},                // louder: cut at the edges when drawn
+        {1, 32768, 1},                     // anything above 0 shows
+        {0, 32768, 0},      {5000, 0, 0},  // silence has no scale: a flat line
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wave::columnHalfHeight(c.h, c.peak), c.halfHeight) << c.h << " / " << c.peak;

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "engine/WavePictures.h"
 #include "engine/WaveformColumns.h"
 #include "engine/WaveformExtraction.h"
 #include "engine/WaveformReading.h"
-#include "engine/WavePictures.h"
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/TempFolder.h"
 
@@ -53,8 +53,8 @@ TEST(WaveformExtraction, OutcomeBySong) {
     broken.unreadableFrom = 20;
     FakeSound quiet = tone(20);
     quiet.sample = [](std::int64_t) { return std::int16_t{0}; };
-    for (const char* name : {"song.mp3", "clip.mov", "CLIP.MOV", "clip.mp4", "clip.dat", "x.4v",
-                             "song.aif"}) {
+    for (const char* name :
+         {"song.mp3", "clip.mov", "CLIP.MOV", "clip.mp4", "clip.dat", "x.4v", "song.aif"}) {
         media.sounds[name] = tone(20);
     }
     media.sounds["film.mp3"] = video;
@@ -74,7 +74,7 @@ TEST(WaveformExtraction, OutcomeBySong) {
         {"clip.mp4", WaveOutcome::Video, "flat"},
         {"clip.dat", WaveOutcome::Video, "flat"},
         {"x.4v", WaveOutcome::Video, "flat"},
-        {"film.mp3", WaveOutcome::Video, "flat"},      // a video track
+        {"film.mp3", WaveOutcome::Video, "flat"},          // a video track
         {"missing.mp3", WaveOutcome::Failure, "failure"},  // not a movie
         {"mute.mp3", WaveOutcome::Failure, "failure"},     // no readable sound: never a flat line
         {"broken.mp3", WaveOutcome::Partial, "wave"},      // shown, not to be cached

@@ -14,7 +14,7 @@ using testsupport::FakeSound;
 using testsupport::FakeWaveMovie;
 
 class GetWave : public ::testing::Test, testsupport::WithQtApp {
-protected:
+  protected:
     void SetUp() override { Trainer::resetToProgramStart(); }
     void TearDown() override { Trainer::resetToProgramStart(); }
 
@@ -25,7 +25,9 @@ protected:
         FakeSound s;
         s.rate = rate;
         s.frames = static_cast<std::int64_t>(seconds * static_cast<int>(rate));
-        s.sample = [](std::int64_t f) { return static_cast<std::int16_t>((f % 3) * 32767 - 32767); };
+        s.sample = [](std::int64_t f) {
+            return static_cast<std::int16_t>((f % 3) * 32767 - 32767);
+        };
         return s;
     }
 
@@ -93,8 +95,8 @@ TEST_F(GetWave, StartAndLengthInWholeSeconds) {
     struct Case {
         int start, length;
         std::size_t bytes;
-    } cases[] = {{0, -1, 10 * 8000}, {0, 0, 10 * 8000}, {2, 3, 3 * 8000}, {2, 100, 8 * 8000},
-                 {-4, 1, 8000}};
+    } cases[] = {
+        {0, -1, 10 * 8000}, {0, 0, 10 * 8000}, {2, 3, 3 * 8000}, {2, 100, 8 * 8000}, {-4, 1, 8000}};
     for (const Case& c : cases) {
         ASSERT_TRUE(strip.GetWave(1, c.start, c.length, movie(ramp(8000, 10)), false))
             << c.start << "+" << c.length;

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "engine/Trainer.h"
+#include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
 #include "engine/WaveformLoader.h"
-#include "engine/WavePictures.h"
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/QtEvents.h"
@@ -30,7 +30,7 @@ FakeSound tone(double seconds) {
 }
 
 class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
         Trainer::setStartValues();
@@ -81,8 +81,9 @@ protected:
                host.strip.mPicture->image() == wave::makePlaceholder(kind)->image();
     }
     bool showsAWaveform() const {
-        return host.strip.mPicture && !shows(Placeholder::Generating) && !shows(Placeholder::Flat) &&
-               !shows(Placeholder::Failure) && !shows(Placeholder::Timeout);
+        return host.strip.mPicture && !shows(Placeholder::Generating) &&
+               !shows(Placeholder::Flat) && !shows(Placeholder::Failure) &&
+               !shows(Placeholder::Timeout);
     }
 
     testsupport::ScopedSupportFolder home;
@@ -200,9 +201,10 @@ TEST_F(WaveformLoading, OnlyTheNewestLoadIsInstalledAndCached) {
     EXPECT_TRUE(showsAWaveform());
     EXPECT_TRUE(cached("b.mp3"));
     EXPECT_FALSE(cached("held.mp3"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.dataHome() / "Practello/Cache"),
-                            std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(home.dataHome() / "Practello/Cache"),
+                      std::filesystem::directory_iterator()),
+        1);
 
     // B's picture is what B's key finds.
     auto picture = host.strip.mPicture;
@@ -262,7 +264,8 @@ TEST_F(WaveformLoading, BuildsThatCannotFinishAreShownButNotCached) {
         const char* song;
         Placeholder orWave;
         bool wave;
-    } cases[] = {{"mute.mp3", Placeholder::Failure, false}, {"broken.mp3", Placeholder::Flat, true}};
+    } cases[] = {{"mute.mp3", Placeholder::Failure, false},
+                 {"broken.mp3", Placeholder::Flat, true}};
     for (const Case& c : cases) {
         ASSERT_TRUE(load(c.song));
         ASSERT_TRUE(waitForBuilds());

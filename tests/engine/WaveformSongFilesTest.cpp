@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/Trainer.h"
+#include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
 #include "engine/WaveformColumns.h"
 #include "engine/WaveformExtraction.h"
 #include "engine/WaveformLoader.h"
 #include "engine/WaveformReading.h"
-#include "engine/WavePictures.h"
 #include "platform/media/Movie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/MediaFixtures.h"
@@ -24,7 +24,7 @@ using wave::WaveOutcome;
 const auto always = [] { return true; };
 
 class WaveformSongFiles : public ::testing::Test {
-protected:
+  protected:
     fs::path song(const std::string& name, SongFormat format, double seconds, int channels = 2) {
         const fs::path path = folder / name;
         testsupport::encodeSong(path, format, seconds, channels, 44100, 440);
@@ -42,7 +42,8 @@ protected:
     // through the movie, then the columns.
     static QImage sequentialRule(const fs::path& file) {
         auto movie = platform::Movie::Open(platform::FolderItem(file));
-        const int rate = static_cast<int>(movie->SoundTrack()->MediaSampleDescription(1)->SampleRate);
+        const int rate =
+            static_cast<int>(movie->SoundTrack()->MediaSampleDescription(1)->SampleRate);
         auto m = wave::readMagnitudes({movie, movie->File(), movie->DurationMBS(), rate}, always);
         auto lines = wave::waveColumns(m->values, m->peak, always);
         return wave::drawWavePicture(*lines)->image();
@@ -101,7 +102,7 @@ TEST_F(WaveformSongFiles, ExportFallbackWritesAnAiffThatReadsBack) {
 }
 
 class WaveformLoadingSongFiles : public WaveformSongFiles, testsupport::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
         Trainer::setStartValues();

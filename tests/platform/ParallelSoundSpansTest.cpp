@@ -49,7 +49,7 @@ Decoded decode(const fs::path& file, int decoders, int rate, std::int64_t maxSpa
 }
 
 class ParallelSoundSpans : public ::testing::Test {
-protected:
+  protected:
     fs::path song(const std::string& name, testsupport::SongFormat format, int channels,
                   double seconds = 12.5, int rate = 44100) {
         const fs::path path = folder / name;
@@ -82,10 +82,10 @@ TEST_F(ParallelSoundSpans, SpansEqualOneContinuousDecoding) {
         int channels;
         int rate;
     } cases[] = {
-        {"stereo.mp3", F::Mp3, 2, 44100},  {"mono.mp3", F::Mp3, 1, 44100},
-        {"song.m4a", F::M4a, 2, 44100},    {"song.aac", F::Aac, 2, 44100},
-        {"song.flac", F::Flac, 2, 44100},  {"song.ogg", F::OggVorbis, 2, 44100},
-        {"song.opus", F::Opus, 2, 48000},  {"song.wav", F::Wav, 2, 44100},
+        {"stereo.mp3", F::Mp3, 2, 44100}, {"mono.mp3", F::Mp3, 1, 44100},
+        {"song.m4a", F::M4a, 2, 44100},   {"song.aac", F::Aac, 2, 44100},
+        {"song.flac", F::Flac, 2, 44100}, {"song.ogg", F::OggVorbis, 2, 44100},
+        {"song.opus", F::Opus, 2, 48000}, {"song.wav", F::Wav, 2, 44100},
         {"song.aif", F::Aiff, 1, 22050},
     };
     for (const Case& c : cases) {

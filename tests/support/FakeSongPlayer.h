@@ -8,7 +8,7 @@
 namespace testsupport {
 
 class FakeSongPlayer : public wave::SongPlayerPosition {
-public:
+  public:
     bool hasMovie = true;
     double duration = 100.0;
     double position = 0.0;

@@ -9,7 +9,7 @@ namespace testsupport {
 namespace {
 
 class FakeTrack : public platform::Track {
-public:
+  public:
     FakeTrack(std::string type, std::optional<platform::SoundSampleDescription> d)
         : type_(std::move(type)), description_(d) {}
     std::string MediaType() const override { return type_; }
@@ -21,14 +21,14 @@ public:
     }
     bool listed_ = false;  // counts a description even without one
 
-private:
+  private:
     std::string type_;
     std::optional<platform::SoundSampleDescription> description_;
 };
 
 // Mono or stereo float frames of the fake sound, at the sound's own rate.
 class FakeDecoder : public platform::AudioDecoder {
-public:
+  public:
     FakeDecoder(FakeSound sound, int channels) : sound_(std::move(sound)), channels_(channels) {}
     int channels() const override { return channels_; }
     int sampleRate() const override { return static_cast<int>(sound_.rate); }
@@ -46,7 +46,7 @@ public:
         return true;
     }
 
-private:
+  private:
     FakeSound sound_;
     int channels_;
     std::int64_t position_ = 0;
@@ -85,10 +85,9 @@ double FakeWaveMovie::DurationMBS() {
     return sound_.duration >= 0 ? sound_.duration : sound_.frames / sound_.rate;
 }
 
-std::optional<std::vector<std::int16_t>> FakeWaveMovie::SoundRawDataMBS(double start,
-                                                                       double length,
-                                                                       int channels, int,
-                                                                       double rate) {
+std::optional<std::vector<std::int16_t>> FakeWaveMovie::SoundRawDataMBS(double start, double length,
+                                                                        int channels, int,
+                                                                        double rate) {
     ++spansRead_;
     if (sound_.onSpan) sound_.onSpan(start);
     if (!sound_.hasSoundTrack || rate < 1 || channels < 1) return std::nullopt;

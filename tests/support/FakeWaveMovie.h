@@ -27,17 +27,17 @@ struct FakeSound {
     std::function<std::int16_t(std::int64_t frame)> sample = [](std::int64_t) {
         return std::int16_t{0};
     };
-    double duration = -1;         // what DurationMBS reports; -1: frames / rate
+    double duration = -1;  // what DurationMBS reports; -1: frames / rate
     bool hasSoundTrack = true;
     bool hasVideoTrack = false;
     bool soundDescriptionMissing = false;  // the sound track lists one description it cannot give
     bool decoderFails = false;
-    double unreadableFrom = -1;   // spans starting at or after this time come back nil
+    double unreadableFrom = -1;                // spans starting at or after this time come back nil
     std::function<void(double start)> onSpan;  // called before each raw sound span
 };
 
 class FakeWaveMovie : public platform::Movie {
-public:
+  public:
     FakeWaveMovie(platform::FolderItem file, FakeSound sound);
 
     const platform::FolderItem& File() const override { return file_; }
@@ -53,7 +53,7 @@ public:
 
     int spansRead() const { return spansRead_.load(); }
 
-private:
+  private:
     platform::FolderItem file_;
     FakeSound sound_;
     std::vector<std::shared_ptr<platform::Track>> tracks_;

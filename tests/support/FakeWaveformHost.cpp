@@ -7,12 +7,12 @@ namespace testsupport {
 namespace {
 
 class InlineProgress : public platform::TaskProgress {
-public:
+  public:
     explicit InlineProgress(bool cancel) : cancel_(cancel) {}
     void SetFraction(double) override {}
     bool Cancelled() const override { return cancel_; }
 
-private:
+  private:
     bool cancel_;
 };
 

@@ -15,7 +15,7 @@ namespace testsupport {
 
 // Runs long tasks on the calling thread; can play a user who cancels.
 class InlineTaskRunner : public platform::LongTaskRunner {
-public:
+  public:
     bool cancel = false;
     int runs = 0;
     bool lastShowedProgress = false;
@@ -24,7 +24,7 @@ public:
 };
 
 class FakeWaveformHost : public wave::WaveformHost {
-public:
+  public:
     FakeWaveformHost();
 
     WaveformCanvas& waveformCanvas() override { return strip; }
