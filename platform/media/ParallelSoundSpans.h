@@ -35,7 +35,8 @@ enum class SoundSpanResult {
 // file. Several decoders share the work only when the file's packets carry
 // times, the rate is the file's own and the decoder soon forgets what came
 // before; where their ranges meet the frames are checked to be the same, and
-// anything that does not fit is decoded again in one pass.
+// anything that does not fit is decoded again in one pass. stillWanted is
+// asked often, from every decoding thread.
 SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& request,
                                  const SoundSpanSink& sink,
                                  const std::function<bool()>& stillWanted);

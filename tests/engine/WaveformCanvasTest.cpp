@@ -131,6 +131,17 @@ TEST_F(WaveformCanvasTest, MarginsShowTheBackdrop) {
     EXPECT_EQ(p.PixelAt(200, 20), wave::kGroundColor);
 }
 
+TEST_F(WaveformCanvasTest, ScaleTicksInTheLeftMargin) {
+    strip.MarginLeft = strip.MarginTop = strip.MarginRight = strip.MarginBottom = 20;
+    strip.DrawTicks = true;
+    platform::Picture p = render();
+    // Ticks from the inner edge (x 20) to x 15 at y 20, 20 + 1, 22, 20 + 3 and 24.
+    for (int y : {20, 21, 22, 23, 24}) EXPECT_EQ(p.PixelAt(17, y), 0xF1FFEDu) << y;
+    EXPECT_EQ(p.PixelAt(17, 30), kBackdrop);
+    strip.DrawTicks = false;
+    EXPECT_EQ(render().PixelAt(17, 20), kBackdrop);
+}
+
 TEST_F(WaveformCanvasTest, SeekingByColumn) {
     struct Case {
         int x;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -130,7 +131,7 @@ TEST_F(ParallelSoundSpans, OtherRatesAreDecodedInOnePass) {
 
 TEST_F(ParallelSoundSpans, CancelledAndUnreadable) {
     const fs::path file = song("song.mp3", testsupport::SongFormat::Mp3, 2, 12);
-    int asked = 0;
+    std::atomic<int> asked{0};  // asked by every decoder
     EXPECT_EQ(decode(file, 4, 44100, 1000, [&] { return ++asked < 20; }).result,
               SoundSpanResult::Cancelled);
 
