@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 #include "platform/gui/LongTask.h"
@@ -17,19 +18,20 @@ TEST(LongTask, RunsOnAWorkerWhileTheGuiLoopGoesOn) {
     auto runner = platform::MakeDialogTaskRunner();
     const auto gui = std::this_thread::get_id();
     std::thread::id worker;
-    int guiTicks = 0;
+    std::atomic<int> guiTicks{0};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++guiTicks; });
     tick.start(5);
     runner->Run("Working...", true, [&](platform::TaskProgress& progress) {
         worker = std::this_thread::get_id();
-        for (int i = 1; i <= 10; ++i) {
-            progress.SetFraction(i / 10.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // The task ends only once the GUI thread has handled a few events.
+        for (int i = 0; i < 1000 && guiTicks.load() < 3; ++i) {
+            progress.SetFraction(i / 1000.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     EXPECT_NE(worker, gui);
-    EXPECT_GT(guiTicks, 3) << "the GUI thread kept handling events";
+    EXPECT_GE(guiTicks.load(), 3) << "the GUI thread kept handling events";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
 
     runner->Run("Quick", false, [&](platform::TaskProgress& progress) {
