@@ -10,16 +10,22 @@
 #include "engine/WaveformCache.h"
 #include "platform/gui/LongTask.h"
 
-WaveformCanvas::WaveformCanvas(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
+WaveformCanvas::WaveformCanvas(QWidget* parent, std::string name)
+    : Canvas(parent, std::move(name)) {
     resize(418, 44);
 }
 
 WaveformCanvas::~WaveformCanvas() = default;
 
+bool WaveformCanvas::bindEvent(std::string_view event, const platform::EventHandler& handler) {
+    if (event == "Open") return platform::AssignHandler(Open, handler);
+    if (event == "HeadMoved") return platform::AssignHandler(HeadMoved, handler);
+    return false;
+}
+
 void WaveformCanvas::Event_Open() {
     MarginBottom = MarginLeft = MarginRight = MarginTop = 10;
-    emit Open();
+    if (Open) Open();
 }
 
 bool WaveformCanvas::Event_MouseDown(int x, int /*y*/) {
@@ -30,7 +36,7 @@ bool WaveformCanvas::Event_MouseDown(int x, int /*y*/) {
 
 void WaveformCanvas::Event_MouseDrag(int x, int /*y*/) {
     SetPlayerPosition(x);
-    emit HeadMoved();
+    if (HeadMoved) HeadMoved();
 }
 
 void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
@@ -49,6 +55,9 @@ void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void WaveformCanvas::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+
+// A double click is a second press.
+void WaveformCanvas::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void WaveformCanvas::paintEvent(QPaintEvent*) {
     if (emptyStrip_) {

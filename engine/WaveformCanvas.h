@@ -5,12 +5,12 @@
 // Marks and playhead are fractions of the song's duration that its users
 // write, followed by Redraw. GUI thread only.
 
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/MemoryModule.h"
+#include "platform/gui/Canvas.h"
 #include "platform/gui/Picture.h"
 
 class WaveformPlayer;  // the hidden player of the legacy creation (media layer)
@@ -24,14 +24,14 @@ namespace wave {
 class SongPlayerPosition;
 }
 
-class WaveformCanvas : public QWidget {
-    Q_OBJECT
-
+class WaveformCanvas : public platform::Canvas {
   public:
     using Color = platform::Color;
 
-    explicit WaveformCanvas(QWidget* parent = nullptr);
+    explicit WaveformCanvas(QWidget* parent = nullptr, std::string name = "WaveformCanvas1");
     ~WaveformCanvas() override;
+
+    std::string_view ClassName() const override { return "WaveformCanvas"; }
 
     // Properties, in their declared order (start values after the constructor).
     platform::PicturePtr mPicture;
@@ -100,15 +100,18 @@ class WaveformCanvas : public QWidget {
     // Waveform-cache writer for the song with hash key `key`.
     void saveCachePicture(const platform::PicturePtr& pic, const std::string& key);
 
-  signals:
-    void Open();
-    void HeadMoved();
+    // The view's own events: Open at the end of Event_Open; HeadMoved after a
+    // drag step moved the playhead and the song.
+    platform::ActionHandler Open;
+    platform::ActionHandler HeadMoved;
 
   protected:
+    bool bindEvent(std::string_view event, const platform::EventHandler& handler) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
     int columnOf(double fraction, int innerWidth, int pictureWidth) const;

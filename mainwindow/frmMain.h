@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/WaveformCanvas.h"
 #include "mainwindow/PlayerStandIns.h"
 #include "mainwindow/WaveformPlayerControl.h"
 #include "platform/files/FolderItem.h"
@@ -18,9 +19,8 @@
 #include "platform/gui/Timer.h"
 #include "platform/gui/Window.h"
 
-// The classes of the song player and the waveform strip.
+// The class of the song player.
 using MoviePlayer = MoviePlayerStandIn;
-using WaveformCanvas = WaveformCanvasStandIn;
 
 class frmMainWindow : public platform::Window {
   public:

@@ -8,9 +8,9 @@
 #include "engine/Trainer.h"
 #include "engine/WavePictures.h"
 #include "engine/WaveformCanvas.h"
-#include "engine/WaveformCanvasDesign.h"
 #include "engine/WaveformPlayer.h"
 #include "tests/support/FakeSongPlayer.h"
+#include "tests/support/FakeWaveformHost.h"
 #include "tests/support/QtEvents.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,7 +27,7 @@ class WaveformCanvasTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
-        wave::applyWaveformCanvas1Design(strip);
+        testsupport::DesignAsWaveformCanvas1(strip);
         strip.setSongPlayer(&player);
         strip.MarginLeft = strip.MarginTop = strip.MarginRight = strip.MarginBottom = 0;
         strip.myPlayer = &playerW;
@@ -52,17 +52,21 @@ class WaveformCanvasTest : public ::testing::Test, testsupport::WithQtApp {
     WaveformPlayer playerW;
 };
 
-TEST_F(WaveformCanvasTest, StartAndDesignedValues) {
+TEST_F(WaveformCanvasTest, StartValuesAndOpening) {
     WaveformCanvas fresh;
+    EXPECT_EQ(fresh.ClassName(), "WaveformCanvas");
     EXPECT_EQ(fresh.BitSize, 8);
     EXPECT_EQ(fresh.divisor, 100);
     EXPECT_EQ(fresh.TextSize, 10);
     EXPECT_EQ(fresh.TextFont, "System");
     EXPECT_TRUE(fresh.useWave);
     EXPECT_EQ(fresh.myPlayer, nullptr);
-    EXPECT_EQ(strip.TextSize, 0) << "designed values come after the constructor";
-    EXPECT_EQ(strip.geometry(), QRect(29, 76, 418, 44));
+    EXPECT_FALSE(fresh.Bind("MouseDown", platform::PressHandler([](int, int) { return true; })))
+        << "the view handles the mouse itself";
+    int opened = 0;
+    ASSERT_TRUE(fresh.Bind("Open", platform::ActionHandler([&] { ++opened; })));
     fresh.Event_Open();
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(fresh.MarginLeft + fresh.MarginTop + fresh.MarginRight + fresh.MarginBottom, 40);
 }
 
@@ -179,7 +183,7 @@ void send(QWidget& w, QEvent::Type type, int x, Qt::MouseButtons buttons) {
 
 TEST_F(WaveformCanvasTest, PressSeeksAndDragsSeekAndReport) {
     int headMoved = 0;
-    QObject::connect(&strip, &WaveformCanvas::HeadMoved, [&] { ++headMoved; });
+    ASSERT_TRUE(strip.Bind("HeadMoved", platform::ActionHandler([&] { ++headMoved; })));
     send(strip, QEvent::MouseButtonPress, 100, Qt::LeftButton);
     EXPECT_EQ(headMoved, 0) << "a plain click seeks without HeadMoved";
     send(strip, QEvent::MouseMove, 150, Qt::LeftButton);
@@ -195,7 +199,7 @@ TEST_F(WaveformCanvasTest, PressSeeksAndDragsSeekAndReport) {
 TEST_F(WaveformCanvasTest, PressWithoutASongDoesNothing) {
     player.hasMovie = false;
     int headMoved = 0;
-    QObject::connect(&strip, &WaveformCanvas::HeadMoved, [&] { ++headMoved; });
+    ASSERT_TRUE(strip.Bind("HeadMoved", platform::ActionHandler([&] { ++headMoved; })));
     strip.pointerPercentage = 0.1;
     send(strip, QEvent::MouseButtonPress, 100, Qt::LeftButton);
     send(strip, QEvent::MouseMove, 150, Qt::LeftButton);

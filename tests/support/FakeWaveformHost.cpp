@@ -1,6 +1,6 @@
 #include "tests/support/FakeWaveformHost.h"
 
-#include "engine/WaveformCanvasDesign.h"
+#include "mainwindow/frmMainDesign.h"
 
 namespace testsupport {
 
@@ -26,8 +26,26 @@ void InlineTaskRunner::Run(const std::string&, bool showProgress,
     task(progress);
 }
 
+void DesignAsWaveformCanvas1(WaveformCanvas& strip) {
+    const auto& d = frmMainDesign::kWaveformStrip;
+    strip.setGeometry(d.place.left, d.place.top, d.place.width, d.place.height);
+    strip.PenColor = d.PenColor;
+    strip.WaveBackgroundColor = d.WaveBackgroundColor;
+    strip.PointerColor = d.PointerColor;
+    strip.Midline = d.Midline;
+    strip.MidlineColor = d.MidlineColor;
+    strip.BackdropColor = d.BackdropColor;
+    strip.DrawTicks = d.DrawTicks;
+    strip.TextSize = d.TextSize;
+    strip.TextFont = d.TextFont;
+    strip.textColor = d.textColor;
+    strip.Scrollable = d.Scrollable;
+    strip.useWave = d.useWave;
+    strip.MarkerColour = d.MarkerColour;
+}
+
 FakeWaveformHost::FakeWaveformHost() {
-    wave::applyWaveformCanvas1Design(strip);
+    DesignAsWaveformCanvas1(strip);
     strip.setSongPlayer(&player);
     strip.setTaskRunner(&tasks);
 }

@@ -23,6 +23,10 @@ class InlineTaskRunner : public platform::LongTaskRunner {
              const std::function<void(platform::TaskProgress&)>& task) override;
 };
 
+// The strip as the main window designs WaveformCanvas1: place and the values
+// its properties get after the constructor.
+void DesignAsWaveformCanvas1(WaveformCanvas& strip);
+
 class FakeWaveformHost : public wave::WaveformHost {
   public:
     FakeWaveformHost();
