@@ -1,6 +1,7 @@
 #include "engine/WaveformLoader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 
 #include "engine/Trainer.h"
