@@ -1,0 +1,54 @@
+#include "engine/loopThread.h"
+
+#include <cmath>
+
+#include "engine/Trainer.h"
+#include "platform/audio/MoviePlayer.h"
+
+namespace engine {
+
+namespace {
+PlaybackDriver* newestLoopThread = nullptr;
+}
+
+loopThread::loopThread(PlaybackWindow& window, PlaylistQueries& playlist)
+    : PlaybackDriver(newestLoopThread), window_(window), playlist_(playlist) {}
+
+loopThread* loopThread::Start(PlaybackWindow& window, PlaylistQueries& playlist) {
+    auto* driver = new loopThread(window, playlist);
+    driver->Run();
+    return driver;
+}
+
+bool loopThread::Pass() {
+    platform::MoviePlayer& player = window_.MoviePlayer1();
+    if (Trainer::intPlaying != 1) {
+        window_.SetPositionLabelText(Trainer::getTimecode(player.Position()));
+        return false;
+    }
+    if (Trainer::getTimecode(std::floor(player.Position())) != window_.PositionLabelText()) {
+        window_.SetPositionLabelText(Trainer::getTimecode(std::floor(player.Position())));
+    }
+    // A song without length (nothing decoded yet) keeps the playhead at 0.
+    double duration = player.Duration();
+    window_.ShowPlayhead(duration > 0 ? player.Position() / duration : 0.0);
+    if (player.Position() >= Trainer::intSelEnd && Trainer::intPlayType == 2) ActAtMarkOut();
+    return true;
+}
+
+void loopThread::ActAtMarkOut() {
+    platform::MoviePlayer& player = window_.MoviePlayer1();
+    if (Trainer::intRepeat == 1) {
+        player.SetPosition(Trainer::intSelStart);
+        return;
+    }
+    if (Trainer::intPlaylist == 1 && playlist_.checkPlaylistPlaying() &&
+        !Trainer::boolMovingPlaylist &&
+        playlist_.getCurrentPlaying() != playlist_.ListCount() - 1) {
+        player.Stop();  // its Stop event arms the move to the next row
+        return;
+    }
+    window_.doPause();
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "platform/audio/Feeder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+
+namespace {
+
+// Tempos the stretcher is given: the player's range is 0.2..2.0; values from
+// elsewhere are held within these.
+constexpr double kMinTempo = 0.1;
+constexpr double kMaxTempo = 10.0;
+constexpr double kMaxCents = 2400.0;
+
+}  // namespace
+
+LiveSettings Feeder::Settings() const {
+    LiveSettings s;
+    s.tempo = std::clamp(std::fabs(inbox_.rate.load()), kMinTempo, kMaxTempo);
+    double cents = request_.pitchCents ? request_.pitchCents->load() : 0.0;
+    s.pitchScale = std::exp2(std::clamp(cents, -kMaxCents, kMaxCents) / 1200.0);
+    s.volume = inbox_.volume.load();
+    if (request_.track) {
+        s.bass = request_.track->bass.load();
+        s.treble = request_.track->treble.load();
+        s.balance = request_.track->balance.load();
+    }
+    return s;
+}
+
+void Feeder::TakeRequest() {
+    requestVersion_ = inbox_.RequestVersion();
+    request_ = inbox_.Request();
+    active_ = request_.running && request_.song;
+    if (!active_) return;
+    if (!chain_ || chainSong_ != request_.song.get() || chainQuality_ != request_.quality) {
+        chain_ = std::make_unique<RenderChain>(request_.song, request_.quality);
+        chainSong_ = request_.song.get();
+        chainQuality_ = request_.quality;
+    }
+    sectionVersion_ = inbox_.SectionVersion();
+    chain_->Restart(request_.startFrame, request_.direction, inbox_.GetSection(), Settings());
+}
+
+Feeder::Status Feeder::Pump(std::size_t targetBlocks) {
+    if (inbox_.RequestVersion() != requestVersion_) TakeRequest();
+    if (!active_) return Status::Idle;
+    if (inbox_.SectionVersion() != sectionVersion_) {
+        sectionVersion_ = inbox_.SectionVersion();
+        chain_->SetSection(inbox_.GetSection(), Settings());
+    }
+    if (request_.track && request_.track->meteringEnabled.load()) {
+        request_.track->levelLeft.store(shared_.levelLeft.load());
+        request_.track->levelRight.store(shared_.levelRight.load());
+    }
+    while (shared_.ring.Size() < targetBlocks) {
+        AudioBlock* slot = shared_.ring.BeginWrite();
+        if (!slot) break;
+        switch (chain_->Render(*slot, Settings())) {
+            case RenderChain::Result::Block:
+                slot->info.epoch = request_.epoch;
+                shared_.ring.CommitWrite();
+                break;
+            case RenderChain::Result::Waiting:
+                return Status::Waiting;
+            case RenderChain::Result::Finished:
+                active_ = false;
+                return Status::Finished;
+        }
+    }
+    return Status::Filled;
+}
+
+}  // namespace platform::audio

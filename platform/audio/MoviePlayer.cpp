@@ -1,0 +1,300 @@
+#include "platform/audio/MoviePlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/audio/EngineFormat.h"
+#include "platform/audio/SongDecodeWorker.h"
+#include "platform/audio/SoundOutput.h"
+
+namespace platform {
+
+using namespace audio;
+
+namespace {
+
+constexpr std::size_t kRingBlocks = 64;
+// Blocks the feeder keeps ahead of the device: 1536 frames, 35 ms.
+constexpr std::size_t kFeedAheadBlocks = 6;
+constexpr auto kFeedPeriod = std::chrono::milliseconds(2);
+constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
+// An idle device is paused after this long (it keeps running through short
+// stops so that the fade-out is heard).
+constexpr auto kPauseIdleDeviceAfter = std::chrono::seconds(1);
+constexpr std::int64_t kReadyFrames = kEngineRate;  // one second
+// Standing closer than half a frame to the end counts as standing at it.
+constexpr double kAtEdgeSeconds = 0.5 / kEngineRate;
+
+std::int64_t NowNs() {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
+}  // namespace
+
+MoviePlayer::MoviePlayer(Output output, QObject* parent)
+    : QObject(parent),
+      output_(output),
+      shared_(kRingBlocks),
+      consumer_(shared_),
+      feeder_(shared_, inbox_) {
+    if (output_ == Output::Device) feederThread_ = std::thread([this] { FeederLoop(); });
+}
+
+MoviePlayer::~MoviePlayer() {
+    {
+        std::lock_guard lock(deviceMutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (feederThread_.joinable()) feederThread_.join();
+    device_.reset();
+    decoder_.reset();
+}
+
+bool MoviePlayer::SetMovie(std::shared_ptr<Movie> movie, std::string* reason) {
+    if (playing_) {
+        playing_ = false;
+        EndEpoch();
+    }
+    decoder_.reset();
+    song_.reset();
+    movie_.reset();
+    track_.reset();
+    stoppedAt_ = 0;
+    durationEstimate_ = 0;
+    bool playable = true;
+    if (movie) {
+        std::unique_ptr<AudioDecoder> decoder =
+            movie->OpenDecoder(kEngineChannels, kEngineRate, reason);
+        if (decoder) {
+            movie_ = std::move(movie);
+            if (auto track = movie_->SoundTrack()) track_ = track->soundControls();
+            durationEstimate_ = std::max(0.0, decoder->durationEstimate());
+            song_ = std::make_shared<SongBuffer>();
+            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_);
+        } else {
+            playable = false;
+        }
+    }
+    // Let the feeder drop the old song now rather than at the next play.
+    Post(false, 0, direction_);
+    SelectAllMBS();
+    return playable;
+}
+
+bool MoviePlayer::IsReady() const {
+    return song_ && (song_->IsComplete() || song_->DecodedFrames() >= kReadyFrames);
+}
+
+bool MoviePlayer::IsFullyDecoded() const { return song_ && song_->IsComplete(); }
+
+double MoviePlayer::Duration() const {
+    if (!song_) return 0;
+    double decoded = FramesToSeconds(static_cast<double>(song_->DecodedFrames()));
+    return song_->IsComplete() ? decoded : std::max(durationEstimate_, decoded);
+}
+
+void MoviePlayer::Play() {
+    if (!song_ || playing_) return;
+    const int direction = rate_ < 0 ? -1 : 1;
+    double start = stoppedAt_;
+    if (direction > 0 && song_->IsComplete() && start >= Duration() - kAtEdgeSeconds) start = 0;
+    if (direction < 0 && start <= kAtEdgeSeconds) start = Duration();
+    playing_ = true;
+    StartEpoch(start, direction);
+}
+
+void MoviePlayer::Stop() {
+    if (playing_) {
+        stoppedAt_ = HeardPosition();
+        playing_ = false;
+        EndEpoch();
+    }
+    emit Stopped();
+}
+
+double MoviePlayer::Position() const { return playing_ ? HeardPosition() : stoppedAt_; }
+
+void MoviePlayer::SetPosition(double seconds) {
+    seconds = std::clamp(seconds, 0.0, Duration());
+    if (playing_) {
+        StartEpoch(seconds, direction_);
+    } else {
+        stoppedAt_ = seconds;
+    }
+}
+
+void MoviePlayer::SetSelStart(double seconds) {
+    selStart_ = std::max(0.0, seconds);
+    SendSection();
+}
+
+void MoviePlayer::SetSelLength(double seconds) {
+    selLength_ = std::max(0.0, seconds);
+    SendSection();
+}
+
+void MoviePlayer::SelectAllMBS() {
+    selStart_ = 0;
+    selLength_ = Duration();
+    SendSection();
+}
+
+void MoviePlayer::SetPlaySelectionMBS(bool on) {
+    playSelection_ = on;
+    SendSection();
+}
+
+void MoviePlayer::SetLoopSelection(bool on) {
+    loopSelection_ = on;
+    SendSection();
+}
+
+void MoviePlayer::SetRate(double rate) {
+    rate_ = rate;
+    inbox_.rate.store(rate);
+    const int direction = rate < 0 ? -1 : 1;
+    if (playing_ && direction != direction_) StartEpoch(HeardPosition(), direction);
+}
+
+void MoviePlayer::SetVolume(int volume) {
+    volume_ = volume;
+    inbox_.volume.store(volume);
+}
+
+void MoviePlayer::SendSection() {
+    Section section;
+    section.active = playSelection_;
+    section.repeat = loopSelection_;
+    section.in = std::llround(SecondsToFrames(selStart_));
+    section.out = std::llround(SecondsToFrames(selStart_ + selLength_));
+    inbox_.SetSection(section);
+}
+
+void MoviePlayer::Post(bool running, double startSeconds, int direction) {
+    const std::uint64_t epoch = shared_.epoch.load() + 1;
+    PlayRequest request;
+    request.epoch = epoch;
+    request.running = running;
+    request.startFrame = SecondsToFrames(startSeconds);
+    request.direction = direction;
+    request.song = song_;
+    request.quality = movie_ ? movie_->Quality() : 127;
+    request.track = track_;
+    request.pitchCents = movie_ ? movie_->pitchControl() : nullptr;
+    inbox_.Post(std::move(request));
+    shared_.epoch.store(epoch, std::memory_order_release);
+}
+
+void MoviePlayer::StartEpoch(double startSeconds, int direction) {
+    epochStart_ = startSeconds;
+    direction_ = direction;
+    Post(true, startSeconds, direction);
+    if (output_ != Output::Device) return;
+    std::lock_guard lock(deviceMutex_);
+    EnsureDevice();
+    if (device_) device_->Resume();
+    wake_.notify_one();
+}
+
+void MoviePlayer::EndEpoch() {
+    Post(false, stoppedAt_, direction_);
+    ClearLevels();
+}
+
+void MoviePlayer::ClearLevels() {
+    shared_.levelLeft.store(0);
+    shared_.levelRight.store(0);
+    if (track_) {
+        track_->levelLeft.store(0);
+        track_->levelRight.store(0);
+    }
+}
+
+void MoviePlayer::EnsureDevice() {
+    if (!device_) device_ = std::make_unique<SoundOutput>(consumer_);
+}
+
+bool MoviePlayer::HasOutputDevice() const { return device_ && device_->IsOpen(); }
+
+double MoviePlayer::HeldMark() const {
+    return direction_ > 0 ? selStart_ + selLength_ : selStart_;
+}
+
+double MoviePlayer::HeardPosition() const {
+    const std::uint64_t epoch = shared_.epoch.load(std::memory_order_acquire);
+    const Playhead p = shared_.playhead.Read();
+    if (p.epoch != epoch) return epochStart_;  // nothing of this play heard yet
+    if (p.held) return HeldMark();
+    // Frames handed to the device that are not heard yet.
+    double lag = 0;
+    if (device_) {
+        double latency = static_cast<double>(device_->LatencyFrames());
+        double elapsed = static_cast<double>(NowNs() - p.timeNs) * 1e-9 * kEngineRate;
+        lag = std::clamp(latency - elapsed, 0.0, latency);
+    }
+    if (static_cast<double>(p.framesPlayed) <= lag) return epochStart_;
+    double position = p.position - p.step * lag;
+    if (p.loopOut > p.loopIn) {
+        // Looking back over a wrap lands before it.
+        double length = p.loopOut - p.loopIn;
+        if (p.step > 0 && position < p.loopIn && p.position >= p.loopIn) position += length;
+        if (p.step < 0 && position >= p.loopOut && p.position < p.loopOut) position -= length;
+    }
+    return std::clamp(FramesToSeconds(position), 0.0, Duration());
+}
+
+void MoviePlayer::ReportEnd() {
+    const std::uint64_t ended = shared_.endedEpoch.load(std::memory_order_acquire);
+    if (ended == 0 || ended == reportedEnd_) return;
+    reportedEnd_ = ended;
+    QMetaObject::invokeMethod(this, [this, ended] { OnEnded(ended); }, Qt::QueuedConnection);
+}
+
+void MoviePlayer::OnEnded(std::uint64_t epoch) {
+    // A play started, sought or stopped since the end was heard has taken over.
+    if (!playing_ || shared_.epoch.load() != epoch) return;
+    stoppedAt_ = direction_ > 0 ? Duration() : 0.0;
+    playing_ = false;
+    EndEpoch();
+    emit Stopped();
+}
+
+void MoviePlayer::RenderOffline(float* interleaved, std::size_t frames) {
+    constexpr std::size_t kChunkFrames = 16 * kBlockFrames;
+    while (frames > 0) {
+        std::size_t n = std::min(frames, kChunkFrames);
+        while (feeder_.Pump(n / kBlockFrames + 2) == Feeder::Status::Waiting) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        consumer_.Consume(interleaved, n, 0);
+        ReportEnd();
+        interleaved += n * kEngineChannels;
+        frames -= n;
+    }
+}
+
+void MoviePlayer::FeederLoop() {
+    auto lastBusy = std::chrono::steady_clock::now();
+    std::unique_lock lock(deviceMutex_);
+    while (!quit_) {
+        lock.unlock();
+        Feeder::Status status = feeder_.Pump(kFeedAheadBlocks);
+        ReportEnd();
+        lock.lock();
+        auto now = std::chrono::steady_clock::now();
+        if (status != Feeder::Status::Idle) {
+            lastBusy = now;
+            wake_.wait_for(lock, kFeedPeriod);
+            continue;
+        }
+        if (device_ && now - lastBusy > kPauseIdleDeviceAfter && !inbox_.Request().running) {
+            device_->Pause();
+        }
+        wake_.wait_for(lock, kIdlePeriod);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,156 @@
+#pragma once
+// The song player that the main window holds as MoviePlayer1: plays a movie's
+// sound at any tempo (Rate, negative backwards) and pitch (the movie's
+// PitchMBS, in cents) without one changing the other, with the volume and the
+// sound track's bass, treble and balance, and feeds the track's level meter.
+//
+// Loading decodes the song into memory on a worker thread; playback can start
+// as soon as the first frames are in. A feeder thread renders the sound into a
+// lock-free ring, and the SDL device callback only copies from it. Offline,
+// the same chain renders on the caller's thread (tests, benchmarks).
+//
+// All members are called on the GUI thread, and the Stopped signal (the
+// player's Stop event) is delivered there:
+// - after every Stop(), also when the player already stands still (a caller
+//   that flags its own stop then always sees the flag cleared by the event);
+// - when the song reaches its end, or its start when playing backwards.
+// Setting the movie or unloading raises no event.
+//
+// Play() standing at the end of the song starts again from its start, and
+// backwards at the start from the end. Setting the rate while stopped never
+// starts playback.
+//
+// Play-marks mode: with PlaySelectionMBS on, the feeder honours the selection
+// to the frame. With LoopSelection on it wraps from the selection's end to its
+// start (5 ms crossfade, the loop exactly as long as the selection); without
+// it the play holds in silence at the selection's end and Position reads
+// exactly SelStart + SelLength, so the loop driver can act without any sound
+// past the mark.
+
+#include <QObject>
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/audio/EngineShared.h"
+#include "platform/audio/Feeder.h"
+#include "platform/audio/FeederInbox.h"
+#include "platform/audio/PlaybackConsumer.h"
+#include "platform/audio/SongBuffer.h"
+#include "platform/media/Movie.h"
+
+namespace platform {
+
+namespace audio {
+class SongDecodeWorker;
+class SoundOutput;
+}  // namespace audio
+
+class MoviePlayer : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Output {
+        Device,   // plays through SDL (the dummy driver where there is no sound card)
+        Offline,  // no device: RenderOffline() pulls the sound
+    };
+
+    explicit MoviePlayer(Output output = Output::Device, QObject* parent = nullptr);
+    ~MoviePlayer() override;
+
+    // Loads a movie (nullptr unloads): stops playing without an event, starts
+    // decoding its sound, puts the position at 0 and selects the whole song.
+    // False, with a reason, when its sound cannot be decoded; the player is
+    // then empty.
+    bool SetMovie(std::shared_ptr<Movie> movie, std::string* reason = nullptr);
+    const std::shared_ptr<Movie>& GetMovie() const { return movie_; }
+    // Playable without waiting: the first second is decoded (or all of it).
+    bool IsReady() const;
+    bool IsFullyDecoded() const;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+
+    // Seconds; while playing, the position of the sound being heard (the
+    // stretcher's delay and the buffered sound accounted for).
+    double Position() const;
+    void SetPosition(double seconds);
+    // Seconds; the container's estimate until the whole song is decoded.
+    double Duration() const;
+
+    double SelStart() const { return selStart_; }
+    void SetSelStart(double seconds);
+    double SelLength() const { return selLength_; }
+    void SetSelLength(double seconds);
+    void SelectAllMBS();
+    bool PlaySelectionMBS() const { return playSelection_; }
+    void SetPlaySelectionMBS(bool on);
+    bool LoopSelection() const { return loopSelection_; }
+    void SetLoopSelection(bool on);
+
+    // Tempo as a rate: 1.0 normal, negative backwards (0.2 .. 2.0 in use).
+    double Rate() const { return rate_; }
+    void SetRate(double rate);
+    int Volume() const { return volume_; }  // 0 .. 256
+    void SetVolume(int volume);
+
+    // Offline output only: the next frames as the device would get them,
+    // interleaved stereo at the engine rate (44.1 kHz). Waits for the decode
+    // where it has to.
+    void RenderOffline(float* interleaved, std::size_t frames);
+    // Device output: whether a device (real or dummy) is open.
+    bool HasOutputDevice() const;
+
+signals:
+    // The player's Stop event.
+    void Stopped();
+
+private:
+    void StartEpoch(double startSeconds, int direction);
+    void EndEpoch();
+    void Post(bool running, double startSeconds, int direction);
+    void SendSection();
+    double HeardPosition() const;
+    double HeldMark() const;
+    void ReportEnd();
+    void OnEnded(std::uint64_t epoch);
+    void FeederLoop();
+    void EnsureDevice();
+    void ClearLevels();
+
+    const Output output_;
+    std::shared_ptr<Movie> movie_;
+    std::shared_ptr<TrackSoundControls> track_;
+    std::shared_ptr<audio::SongBuffer> song_;
+    std::unique_ptr<audio::SongDecodeWorker> decoder_;
+    double durationEstimate_ = 0;
+
+    bool playing_ = false;
+    double stoppedAt_ = 0;
+    double epochStart_ = 0;
+    int direction_ = 1;
+    double selStart_ = 0, selLength_ = 0;
+    bool playSelection_ = false, loopSelection_ = false;
+    double rate_ = 1.0;
+    int volume_ = 256;
+
+    audio::EngineShared shared_;
+    audio::FeederInbox inbox_;
+    audio::PlaybackConsumer consumer_;
+    audio::Feeder feeder_;
+    std::uint64_t reportedEnd_ = 0;  // the feeder's side (thread or offline caller)
+
+    // Device output: the device and the feeder thread.
+    std::mutex deviceMutex_;
+    std::unique_ptr<audio::SoundOutput> device_;
+    std::condition_variable wake_;
+    bool quit_ = false;  // under deviceMutex_
+    std::thread feederThread_;
+};
+
+}  // namespace platform

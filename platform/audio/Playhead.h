@@ -1,0 +1,35 @@
+#pragma once
+// Where the device is in the song, published by the consumer after every
+// callback and read by the GUI thread: a sequence lock over atomic fields, so
+// the consumer never waits and the reader never sees a torn record.
+
+#include <atomic>
+#include <cstdint>
+
+namespace platform::audio {
+
+struct Playhead {
+    std::uint64_t epoch = 0;
+    double position = 0;  // source frame of the next frame to be played
+    double step = 0;      // source frames per output frame
+    double loopIn = 0, loopOut = 0;
+    bool held = false;    // held at a mark
+    std::uint64_t framesPlayed = 0;  // frames of this epoch given to the device
+    std::int64_t timeNs = 0;         // steady-clock time of the publication
+};
+
+class PlayheadSnapshot {
+public:
+    void Publish(const Playhead& p);
+    Playhead Read() const;
+
+private:
+    std::atomic<std::uint32_t> sequence_{0};
+    std::atomic<std::uint64_t> epoch_{0};
+    std::atomic<double> position_{0}, step_{0}, loopIn_{0}, loopOut_{0};
+    std::atomic<bool> held_{false};
+    std::atomic<std::uint64_t> framesPlayed_{0};
+    std::atomic<std::int64_t> timeNs_{0};
+};
+
+}  // namespace platform::audio

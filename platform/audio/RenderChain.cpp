@@ -1,0 +1,170 @@
+#include "platform/audio/RenderChain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+
+namespace {
+
+// Output frames over which the sound fades out before a boundary (2 ms).
+constexpr double kBoundaryFadeFrames = 0.002 * kEngineRate;
+
+}  // namespace
+
+RenderChain::RenderChain(std::shared_ptr<const SongBuffer> song, int quality)
+    : song_(std::move(song)),
+      stretcher_(quality),
+      left_(TimeStretcher::kMaxFeed),
+      right_(TimeStretcher::kMaxFeed) {}
+
+void RenderChain::Restart(double startFrame, int direction, const Section& section,
+                          const LiveSettings& settings) {
+    direction_ = direction < 0 ? -1 : 1;
+    section_ = section;
+    reader_.SetSection(section);
+    std::int64_t start = std::llround(std::max(0.0, startFrame));
+    reader_.Start(song_, start, direction_);
+    Section loop = Loop();
+    if (loop.active) {
+        if (direction_ > 0 && start >= loop.out) start = loop.in;
+        if (direction_ < 0 && start <= loop.in) start = loop.out;
+        reader_.Start(song_, start, direction_);
+    }
+    start_ = static_cast<double>(start);
+    tempo_ = settings.tempo;
+    stretcher_.Restart(settings.tempo, settings.pitchScale);
+    clock_.Start(settings.tempo, stretcher_.OutputDelay(), stretcher_.CorrectsDrift());
+    tone_.Reset(settings.bass, settings.treble);
+    gains_.Reset(settings.volume, settings.balance);
+    meter_.Reset();
+    inputTravel_ = 0;
+    draining_ = held_ = finished_ = false;
+}
+
+void RenderChain::SetSection(const Section& section, const LiveSettings& settings) {
+    if (section == section_) return;
+    bool concerned = section.active || section_.active;
+    if (!concerned || finished_) {
+        section_ = section;
+        reader_.SetSection(section);
+        return;
+    }
+    Restart(OutputPosition(), direction_, section, settings);
+}
+
+Section RenderChain::Loop() const {
+    Section s = reader_.Effective();
+    if (!s.repeat) s.active = false;
+    return s;
+}
+
+double RenderChain::OutputPosition() const {
+    if (held_) return boundary_;
+    Section loop = Loop();
+    double position = start_ + direction_ * clock_.Travel();
+    if (!loop.active) return position;
+    return FoldIntoLoop(position, static_cast<double>(loop.in), static_cast<double>(loop.out),
+                        direction_);
+}
+
+void RenderChain::Apply(const LiveSettings& settings) {
+    tone_.SetTargets(settings.bass, settings.treble);
+    gains_.SetTargets(settings.volume, settings.balance);
+    if (stretcher_.SetRatios(settings.tempo, settings.pitchScale)) {
+        clock_.Change(settings.tempo, stretcher_.OutputDelay(), stretcher_.Available());
+    }
+    tempo_ = settings.tempo;
+}
+
+RenderChain::Result RenderChain::Render(AudioBlock& block, const LiveSettings& settings) {
+    if (finished_) return Result::Finished;
+    Apply(settings);
+    BlockInfo& info = block.info;
+    info = BlockInfo{};
+    if (held_) {
+        std::fill(left_.begin(), left_.begin() + kBlockFrames, 0.0f);
+        std::fill(right_.begin(), right_.begin() + kBlockFrames, 0.0f);
+        info.frames = kBlockFrames;
+        info.position = boundary_;
+        info.heldFrom = 0;
+    } else {
+        if (!FillStretcher()) return Result::Waiting;
+        std::size_t n = stretcher_.Retrieve(left_.data(), right_.data(), kBlockFrames);
+        PlaceFrames(n, info);
+        tone_.Process(left_.data(), right_.data(), info.frames);
+        clock_.NoteInputTravel(inputTravel_);
+    }
+    meter_.Measure(left_.data(), right_.data(), info.frames);
+    gains_.Process(left_.data(), right_.data(), block.samples.data(), info.frames);
+    info.levelLeft = meter_.Left();
+    info.levelRight = meter_.Right();
+    if (info.end) finished_ = true;
+    return Result::Block;
+}
+
+bool RenderChain::FillStretcher() {
+    while (stretcher_.Available() < kBlockFrames) {
+        std::size_t wanted = stretcher_.InputWanted();
+        if (!draining_) {
+            std::size_t got = reader_.Read(left_.data(), right_.data(), wanted);
+            if (got > 0) {
+                stretcher_.Feed(left_.data(), right_.data(), got);
+                inputTravel_ += static_cast<double>(got);
+                continue;
+            }
+            if (reader_.Waiting()) return false;
+            draining_ = true;  // at a boundary: silence flushes out what is left
+        }
+        std::fill(left_.begin(), left_.begin() + wanted, 0.0f);
+        std::fill(right_.begin(), right_.begin() + wanted, 0.0f);
+        stretcher_.Feed(left_.data(), right_.data(), wanted);
+        inputTravel_ += static_cast<double>(wanted);
+    }
+    return true;
+}
+
+void RenderChain::PlaceFrames(std::size_t frames, BlockInfo& info) {
+    const std::optional<std::int64_t> boundary = reader_.Boundary();
+    const bool boundaryIsMark = reader_.BoundaryIsMark();
+    const double fade = kBoundaryFadeFrames * tempo_;
+    info.frames = static_cast<std::uint32_t>(frames);
+    double first = 0, last = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        double travel = clock_.Next();
+        double position = start_ + direction_ * travel;
+        if (i == 0) first = travel;
+        last = travel;
+        if (!boundary) continue;
+        double before = (static_cast<double>(*boundary) - position) * direction_;
+        if (before <= 0) {
+            std::fill(left_.begin() + i, left_.begin() + frames, 0.0f);
+            std::fill(right_.begin() + i, right_.begin() + frames, 0.0f);
+            if (boundaryIsMark) {
+                held_ = true;
+                boundary_ = static_cast<double>(*boundary);
+                info.heldFrom = static_cast<std::uint32_t>(i);
+            } else {
+                info.end = true;
+                info.frames = static_cast<std::uint32_t>(i);
+            }
+            break;
+        }
+        if (before < fade) {
+            float gain = static_cast<float>(before / fade);
+            left_[i] *= gain;
+            right_[i] *= gain;
+        }
+    }
+    const Section loop = Loop();
+    info.step = frames > 1 ? direction_ * (last - first) / static_cast<double>(frames - 1)
+                           : direction_ * tempo_;
+    info.position = start_ + direction_ * first;
+    if (loop.active) {
+        info.loopIn = static_cast<double>(loop.in);
+        info.loopOut = static_cast<double>(loop.out);
+        info.position = FoldIntoLoop(info.position, info.loopIn, info.loopOut, info.step);
+    }
+}
+
+}  // namespace platform::audio

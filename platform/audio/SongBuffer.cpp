@@ -1,0 +1,54 @@
+#include "platform/audio/SongBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::audio {
+
+namespace {
+
+std::int16_t ToSample(float v) {
+    float scaled = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(std::lrint(scaled));
+}
+
+constexpr float kToFloat = 1.0f / 32768.0f;
+
+}  // namespace
+
+SongBuffer::SongBuffer() : chunks_(kMaxChunks) {}
+
+void SongBuffer::Append(const float* interleaved, std::int64_t frames) {
+    while (frames > 0) {
+        std::int64_t chunk = written_ / kChunkFrames;
+        if (chunk >= kMaxChunks) return;  // longer than we keep
+        std::int64_t offset = written_ % kChunkFrames;
+        if (!chunks_[chunk]) chunks_[chunk] = std::make_unique<std::int16_t[]>(kChunkFrames * 2);
+        std::int64_t n = std::min(frames, kChunkFrames - offset);
+        std::int16_t* dst = chunks_[chunk].get() + offset * 2;
+        for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = ToSample(interleaved[i]);
+        interleaved += n * 2;
+        frames -= n;
+        written_ += n;
+        decoded_.store(written_, std::memory_order_release);
+    }
+}
+
+void SongBuffer::MarkComplete() { complete_.store(true, std::memory_order_release); }
+
+void SongBuffer::Read(std::int64_t first, std::int64_t count, float* left, float* right) const {
+    while (count > 0) {
+        std::int64_t chunk = first / kChunkFrames;
+        std::int64_t offset = first % kChunkFrames;
+        std::int64_t n = std::min(count, kChunkFrames - offset);
+        const std::int16_t* src = chunks_[chunk].get() + offset * 2;
+        for (std::int64_t i = 0; i < n; ++i) {
+            *left++ = src[2 * i] * kToFloat;
+            *right++ = src[2 * i + 1] * kToFloat;
+        }
+        first += n;
+        count -= n;
+    }
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,44 @@
+#pragma once
+// A song's sound decoded into memory, filled progressively by one writer (the
+// decode worker) while readers (the feeder) already play what is there.
+// Stereo 16-bit at the engine rate: five minutes take about 53 MB.
+//
+// Lock-free: the writer fills whole chunks and publishes the decoded frame
+// count with release order; a reader only touches frames below the count it
+// loaded with acquire order, so it never sees a chunk being written.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::audio {
+
+class SongBuffer {
+public:
+    // Songs longer than this (about 27 hours) are cut here.
+    static constexpr std::int64_t kChunkFrames = 1 << 16;
+    static constexpr std::int64_t kMaxChunks = 1 << 16;
+
+    SongBuffer();
+
+    // Writer side (one thread). Interleaved stereo floats, -1..1.
+    void Append(const float* interleaved, std::int64_t frames);
+    // No more frames will come: the song is whole (or cut short by an error).
+    void MarkComplete();
+
+    // Reader side (any thread).
+    std::int64_t DecodedFrames() const { return decoded_.load(std::memory_order_acquire); }
+    bool IsComplete() const { return complete_.load(std::memory_order_acquire); }
+    // Frames [first, first + count) as planar floats; the range must lie
+    // below DecodedFrames().
+    void Read(std::int64_t first, std::int64_t count, float* left, float* right) const;
+
+private:
+    std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+    std::int64_t written_ = 0;  // writer's own count
+    std::atomic<std::int64_t> decoded_{0};
+    std::atomic<bool> complete_{false};
+};
+
+}  // namespace platform::audio

@@ -1,0 +1,102 @@
+#include "platform/audio/SoundOutput.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "platform/audio/EngineFormat.h"
+
+namespace platform::audio {
+
+namespace {
+
+constexpr int kDeviceBufferFrames = 512;  // 11.6 ms
+
+SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata) {
+    SDL_AudioSpec spec{};
+    spec.freq = kEngineRate;
+    spec.format = AUDIO_F32SYS;
+    spec.channels = kEngineChannels;
+    spec.samples = kDeviceBufferFrames;
+    spec.callback = callback;
+    spec.userdata = userdata;
+    return spec;
+}
+
+void SilentCallback(void*, std::uint8_t* stream, int length) { std::memset(stream, 0, length); }
+
+bool CanOpenDevice() {
+    SDL_AudioSpec want = WantedSpec(SilentCallback, nullptr);
+    SDL_AudioSpec have{};
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) return false;
+    SDL_CloseAudioDevice(device);
+    return true;
+}
+
+struct AudioSystem {
+    bool usable = false;  // some driver, real or dummy, is up
+    bool real = false;
+};
+
+// Brings SDL's audio up once per process: the first working real device, else
+// the dummy driver.
+const AudioSystem& System() {
+    static AudioSystem system;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            if (CanOpenDevice()) {
+                system.usable = true;
+                system.real = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") != 0;
+                return;
+            }
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        system.usable = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    });
+    return system;
+}
+
+}  // namespace
+
+SoundOutput::SoundOutput(PlaybackConsumer& consumer) : consumer_(consumer) {
+    if (!System().usable) return;
+    SDL_AudioSpec want = WantedSpec(&SoundOutput::Callback, this);
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) return;
+    bufferFrames_ = have.samples;
+    latencyFrames_ = System().real ? 2 * bufferFrames_ : bufferFrames_;
+}
+
+SoundOutput::~SoundOutput() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+void SoundOutput::Resume() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+void SoundOutput::Pause() {
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+}
+
+void SoundOutput::Callback(void* userdata, std::uint8_t* stream, int length) {
+    auto* self = static_cast<SoundOutput*>(userdata);
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::size_t frames = static_cast<std::size_t>(length) / (sizeof(float) * kEngineChannels);
+    self->consumer_.Consume(reinterpret_cast<float*>(stream), frames,
+                            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+}  // namespace platform::audio
+
+namespace platform {
+
+bool IsRealSoundOutputAvailable() { return audio::System().real; }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The render quality a song is opened with (0, 32, 64, 96 or 127) chooses how
+// Rubber Band stretches it. Higher values sound better and cost more CPU.
+
+#include <rubberband/RubberBandStretcher.h>
+
+namespace platform::audio {
+
+struct StretcherQuality {
+    int minQuality;                           // this tier serves quality >= minQuality
+    RubberBand::RubberBandStretcher::Options options;  // besides real-time, one thread
+    // Rubber Band's faster (R2) engine shifts the audio slightly against the
+    // input when tempo or pitch change; the clock then pulls the reported
+    // position back towards the input side (see OutputClock).
+    bool correctsDrift;
+    const char* description;
+};
+
+// The tier for a quality value; values between the listed ones take the tier
+// below them, anything under 0 the lowest.
+const StretcherQuality& StretcherQualityFor(int quality);
+
+}  // namespace platform::audio

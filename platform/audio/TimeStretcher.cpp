@@ -1,0 +1,87 @@
+#include "platform/audio/TimeStretcher.h"
+
+#include <algorithm>
+
+#include "platform/audio/EngineFormat.h"
+
+namespace platform::audio {
+
+using RB = RubberBand::RubberBandStretcher;
+
+TimeStretcher::TimeStretcher(int quality)
+    : quality_(StretcherQualityFor(quality)),
+      stretcher_(std::make_unique<RB>(
+          kEngineRate, kEngineChannels,
+          RB::OptionProcessRealTime | RB::OptionThreadingNever | quality_.options)),
+      scratchLeft_(kMaxFeed),
+      scratchRight_(kMaxFeed) {
+    stretcher_->setMaxProcessSize(kMaxFeed);
+}
+
+TimeStretcher::~TimeStretcher() = default;
+
+void TimeStretcher::Restart(double tempo, double pitchScale) {
+    stretcher_->reset();
+    tempo_ = tempo;
+    pitchScale_ = pitchScale;
+    stretcher_->setTimeRatio(1.0 / tempo);
+    stretcher_->setPitchScale(pitchScale);
+    std::size_t pad = stretcher_->getPreferredStartPad();
+    std::fill(scratchLeft_.begin(), scratchLeft_.end(), 0.0f);
+    std::fill(scratchRight_.begin(), scratchRight_.end(), 0.0f);
+    while (pad > 0) {
+        std::size_t n = std::min(pad, kMaxFeed);
+        Feed(scratchLeft_.data(), scratchRight_.data(), n);
+        pad -= n;
+    }
+    toDrop_ = stretcher_->getStartDelay();
+}
+
+bool TimeStretcher::SetRatios(double tempo, double pitchScale) {
+    if (tempo == tempo_ && pitchScale == pitchScale_) return false;
+    if (tempo != tempo_) stretcher_->setTimeRatio(1.0 / tempo);
+    if (pitchScale != pitchScale_) stretcher_->setPitchScale(pitchScale);
+    tempo_ = tempo;
+    pitchScale_ = pitchScale;
+    return true;
+}
+
+std::size_t TimeStretcher::InputWanted() const {
+    // The engines sometimes answer 0 while they still owe output; a small
+    // feed keeps them going.
+    std::size_t wanted = stretcher_->getSamplesRequired();
+    return std::clamp<std::size_t>(wanted, 64, kMaxFeed);
+}
+
+void TimeStretcher::Feed(const float* left, const float* right, std::size_t frames) {
+    const float* channels[2] = {left, right};
+    stretcher_->process(channels, frames, false);
+    DropStartDelay();
+}
+
+void TimeStretcher::DropStartDelay() {
+    while (toDrop_ > 0) {
+        int available = stretcher_->available();
+        if (available <= 0) return;
+        std::size_t n = std::min({toDrop_, static_cast<std::size_t>(available), kMaxFeed});
+        float* channels[2] = {scratchLeft_.data(), scratchRight_.data()};
+        toDrop_ -= stretcher_->retrieve(channels, n);
+    }
+}
+
+std::size_t TimeStretcher::Available() const {
+    if (toDrop_ > 0) return 0;
+    int available = stretcher_->available();
+    return available > 0 ? static_cast<std::size_t>(available) : 0;
+}
+
+std::size_t TimeStretcher::Retrieve(float* left, float* right, std::size_t frames) {
+    float* channels[2] = {left, right};
+    return stretcher_->retrieve(channels, std::min(frames, Available()));
+}
+
+double TimeStretcher::OutputDelay() const {
+    return static_cast<double>(stretcher_->getStartDelay());
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,51 @@
+#pragma once
+// Rubber Band in real-time mode, stereo at the engine rate: tempo and pitch
+// change live without a reset. A restart pads the input with the stretcher's
+// preferred lead-in and drops its start delay from the output, so the first
+// frame retrieved lines up with the first frame fed.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/StretcherQuality.h"
+
+namespace platform::audio {
+
+class TimeStretcher {
+public:
+    explicit TimeStretcher(int quality);
+    ~TimeStretcher();
+
+    // Forgets everything fed so far and starts over at these ratios.
+    // tempo: source seconds per output second; pitchScale: frequency ratio.
+    void Restart(double tempo, double pitchScale);
+    // Changes the ratios in flight; false when they are already these.
+    bool SetRatios(double tempo, double pitchScale);
+
+    // Input frames the stretcher asks for before it gives more output.
+    std::size_t InputWanted() const;
+    void Feed(const float* left, const float* right, std::size_t frames);
+    // Output frames ready to be retrieved.
+    std::size_t Available() const;
+    std::size_t Retrieve(float* left, float* right, std::size_t frames);
+
+    // Output frames between a frame fed and the same frame retrieved, at the
+    // current ratios.
+    double OutputDelay() const;
+    bool CorrectsDrift() const { return quality_.correctsDrift; }
+
+    static constexpr std::size_t kMaxFeed = 4096;
+
+private:
+    void DropStartDelay();
+
+    const StretcherQuality& quality_;
+    std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
+    double tempo_ = 1.0;
+    double pitchScale_ = 1.0;
+    std::size_t toDrop_ = 0;
+    std::vector<float> scratchLeft_, scratchRight_;
+};
+
+}  // namespace platform::audio

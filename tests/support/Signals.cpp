@@ -1,0 +1,103 @@
+#include "tests/support/Signals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace test_support {
+
+namespace {
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+}
+
+Stereo Generate(double seconds, const std::function<double(double)>& value) {
+    std::size_t frames = static_cast<std::size_t>(std::lround(seconds * kTestRate));
+    Stereo s(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        float v = static_cast<float>(value(static_cast<double>(i) / kTestRate));
+        s[2 * i] = s[2 * i + 1] = v;
+    }
+    return s;
+}
+
+Stereo Tone(double hz, double seconds, double amplitude) {
+    return Generate(seconds, [&](double t) { return amplitude * std::sin(kTwoPi * hz * t); });
+}
+
+Stereo TwoTones(double hz1, double hz2, double seconds, double amplitude) {
+    return Generate(seconds, [&](double t) {
+        return amplitude * (std::sin(kTwoPi * hz1 * t) + std::sin(kTwoPi * hz2 * t));
+    });
+}
+
+Stereo Chirp(double hz0, double hz1, double seconds, double amplitude) {
+    double sweep = (hz1 - hz0) / seconds;
+    return Generate(seconds, [&](double t) {
+        return amplitude * std::sin(kTwoPi * (hz0 * t + 0.5 * sweep * t * t));
+    });
+}
+
+Stereo Concat(const Stereo& a, const Stereo& b) {
+    Stereo s(a);
+    s.insert(s.end(), b.begin(), b.end());
+    return s;
+}
+
+std::size_t Frames(const Stereo& s) { return s.size() / 2; }
+
+std::vector<float> Channel(const Stereo& s, int channel, std::size_t first, std::size_t count) {
+    std::size_t frames = Frames(s);
+    first = std::min(first, frames);
+    count = std::min(count, frames - first);
+    std::vector<float> x(count);
+    for (std::size_t i = 0; i < count; ++i) x[i] = s[2 * (first + i) + channel];
+    return x;
+}
+
+double Rms(const std::vector<float>& x) {
+    if (x.empty()) return 0;
+    double sum = 0;
+    for (float v : x) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(x.size()));
+}
+
+double Peak(const std::vector<float>& x) {
+    double peak = 0;
+    for (float v : x) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+    return peak;
+}
+
+double ToneAmplitude(const std::vector<float>& x, double hz) {
+    // Solve the 2x2 normal equations for a*sin + b*cos.
+    double ss = 0, cc = 0, sc = 0, xs = 0, xc = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double phase = kTwoPi * hz * static_cast<double>(i) / kTestRate;
+        double s = std::sin(phase), c = std::cos(phase);
+        ss += s * s, cc += c * c, sc += s * c;
+        xs += x[i] * s, xc += x[i] * c;
+    }
+    double det = ss * cc - sc * sc;
+    if (det == 0) return 0;
+    double a = (xs * cc - xc * sc) / det;
+    double b = (xc * ss - xs * sc) / det;
+    return std::hypot(a, b);
+}
+
+double ZeroCrossingFrequency(const std::vector<float>& x) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) {
+        if (x[i] <= 0 && x[i + 1] > 0) {
+            double at = static_cast<double>(i) + x[i] / (x[i] - x[i + 1]);
+            if (first < 0) first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    if (crossings < 3) return 0;
+    return (crossings - 1) * kTestRate / (last - first);
+}
+
+double ToDb(double ratio) { return 20.0 * std::log10(ratio); }
+
+}  // namespace test_support
