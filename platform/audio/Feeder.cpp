@@ -35,7 +35,7 @@ void Feeder::TakeRequest() {
     active_ = request_.running && request_.song;
     if (!active_) return;
     if (!chain_ || chainSong_ != request_.song.get() || chainQuality_ != request_.quality) {
-        chain_ = std::make_unique<RenderChain>(request_.song, request_.quality);
+        chain_ = std::make_unique<RenderChain>(request_.song, request_.quality, background_);
         chainSong_ = request_.song.get();
         chainQuality_ = request_.quality;
     }

@@ -15,7 +15,9 @@ namespace platform::audio {
 
 class Feeder {
 public:
-    Feeder(EngineShared& shared, FeederInbox& inbox) : shared_(shared), inbox_(inbox) {}
+    // background: live playback (see RenderChain).
+    Feeder(EngineShared& shared, FeederInbox& inbox, bool background)
+        : shared_(shared), inbox_(inbox), background_(background) {}
 
     enum class Status {
         Idle,      // nothing to play
@@ -32,6 +34,7 @@ private:
 
     EngineShared& shared_;
     FeederInbox& inbox_;
+    const bool background_;
     std::uint64_t requestVersion_ = 0;
     std::uint64_t sectionVersion_ = 0;
     PlayRequest request_;

@@ -38,7 +38,7 @@ MoviePlayer::MoviePlayer(Output output, QObject* parent)
       output_(output),
       shared_(kRingBlocks),
       consumer_(shared_),
-      feeder_(shared_, inbox_) {
+      feeder_(shared_, inbox_, output == Output::Device) {
     if (output_ == Output::Device) feederThread_ = std::thread([this] { FeederLoop(); });
 }
 

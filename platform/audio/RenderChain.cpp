@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::audio {
 
@@ -9,11 +10,15 @@ namespace {
 
 // Output frames over which the sound fades out before a boundary (2 ms).
 constexpr double kBoundaryFadeFrames = 0.002 * kEngineRate;
+// The shortest lead-in fed before a start (23 ms).
+constexpr double kMinLeadInFrames = 1024;
 
 }  // namespace
 
-RenderChain::RenderChain(std::shared_ptr<const SongBuffer> song, int quality)
+RenderChain::RenderChain(std::shared_ptr<const SongBuffer> song, int quality, bool background)
     : song_(std::move(song)),
+      quality_(quality),
+      background_(background),
       stretcher_(quality),
       left_(TimeStretcher::kMaxFeed),
       right_(TimeStretcher::kMaxFeed) {}
@@ -33,13 +38,39 @@ void RenderChain::Restart(double startFrame, int direction, const Section& secti
     }
     start_ = static_cast<double>(start);
     tempo_ = settings.tempo;
-    stretcher_.Restart(settings.tempo, settings.pitchScale);
-    clock_.Start(settings.tempo, stretcher_.OutputDelay(), stretcher_.CorrectsDrift());
+    pitchScale_ = settings.pitchScale;
+    FeedLeadIn(settings);
+    clock_.Start(settings.tempo);
     tone_.Reset(settings.bass, settings.treble);
     gains_.Reset(settings.volume, settings.balance);
     meter_.Reset();
     inputTravel_ = 0;
     draining_ = held_ = finished_ = false;
+}
+
+void RenderChain::FeedLeadIn(const LiveSettings& settings) {
+    // The song just before the start goes in first, faded in, so that the
+    // stretcher starts on a settled window and its output lines up with the
+    // start: what the lead-in adds, and what the stretcher would bring early
+    // or late, is dropped from the output.
+    const StretcherTiming timing = TimingNow(quality_, settings.tempo, settings.pitchScale);
+    const double leadIn = std::max(kMinLeadInFrames, timing.startOffset * settings.tempo);
+    const double extraDrop = leadIn / settings.tempo - timing.startOffset;
+    stretcher_.Restart(settings.tempo, settings.pitchScale,
+                       static_cast<std::size_t>(std::lround(extraDrop)));
+    const auto frames = static_cast<std::size_t>(std::lround(leadIn));
+    for (std::size_t done = 0; done < frames;) {
+        std::size_t n = std::min(frames - done, TimeStretcher::kMaxFeed);
+        reader_.ReadLeadIn(frames - done, n, left_.data(), right_.data());
+        for (std::size_t i = 0; i < n; ++i) {
+            double x = static_cast<double>(done + i) / static_cast<double>(frames);
+            auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * x));
+            left_[i] *= gain;
+            right_[i] *= gain;
+        }
+        stretcher_.Feed(left_.data(), right_.data(), n);
+        done += n;
+    }
 }
 
 void RenderChain::SetSection(const Section& section, const LiveSettings& settings) {
@@ -68,6 +99,14 @@ double RenderChain::OutputPosition() const {
                         direction_);
 }
 
+std::optional<double> RenderChain::SettledLag() const {
+    std::optional<StretcherTiming> timing =
+        background_ ? TimingSoon(quality_, tempo_, pitchScale_)
+                    : TimingNow(quality_, tempo_, pitchScale_);
+    if (!timing) return std::nullopt;
+    return timing->settledLag;
+}
+
 void RenderChain::Apply(const LiveSettings& settings) {
     tone_.SetTargets(settings.bass, settings.treble);
     gains_.SetTargets(settings.volume, settings.balance);
@@ -75,6 +114,7 @@ void RenderChain::Apply(const LiveSettings& settings) {
         clock_.Change(settings.tempo, stretcher_.OutputDelay(), stretcher_.Available());
     }
     tempo_ = settings.tempo;
+    pitchScale_ = settings.pitchScale;
 }
 
 RenderChain::Result RenderChain::Render(AudioBlock& block, const LiveSettings& settings) {
@@ -93,7 +133,7 @@ RenderChain::Result RenderChain::Render(AudioBlock& block, const LiveSettings& s
         std::size_t n = stretcher_.Retrieve(left_.data(), right_.data(), kBlockFrames);
         PlaceFrames(n, info);
         tone_.Process(left_.data(), right_.data(), info.frames);
-        clock_.NoteInputTravel(inputTravel_);
+        clock_.Correct(inputTravel_, SettledLag());
     }
     meter_.Measure(left_.data(), right_.data(), info.frames);
     gains_.Process(left_.data(), right_.data(), block.samples.data(), info.frames);

@@ -18,6 +18,7 @@
 #include "platform/audio/LevelMeter.h"
 #include "platform/audio/OutputClock.h"
 #include "platform/audio/SourceReader.h"
+#include "platform/audio/StretcherTiming.h"
 #include "platform/audio/TimeStretcher.h"
 #include "platform/audio/ToneFilter.h"
 
@@ -35,7 +36,10 @@ struct LiveSettings {
 
 class RenderChain {
 public:
-    RenderChain(std::shared_ptr<const SongBuffer> song, int quality);
+    // background: the stretcher's timing after a live change is measured on
+    // a worker thread (live playback) rather than at once (offline renders,
+    // which then repeat exactly).
+    RenderChain(std::shared_ptr<const SongBuffer> song, int quality, bool background);
 
     // Starts over at a source frame in a direction (+1 forwards, -1 backwards),
     // honouring this section. In a repeating section a start beyond the loop
@@ -59,11 +63,16 @@ public:
 
 private:
     void Apply(const LiveSettings& settings);
+    void FeedLeadIn(const LiveSettings& settings);
     bool FillStretcher();
     // Walks the frames' positions: fades out before a boundary, cuts at it.
     void PlaceFrames(std::size_t frames, BlockInfo& info);
 
     std::shared_ptr<const SongBuffer> song_;
+    std::optional<double> SettledLag() const;
+
+    const int quality_;
+    const bool background_;
     TimeStretcher stretcher_;
     SourceReader reader_;
     OutputClock clock_;
@@ -77,6 +86,7 @@ private:
     double start_ = 0;
     int direction_ = 1;
     double tempo_ = 1;
+    double pitchScale_ = 1;
     double inputTravel_ = 0;
     bool draining_ = false;  // the reader is done; silence flushes the stretcher
     bool held_ = false;      // emitted up to a holding mark

@@ -81,6 +81,19 @@ std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
     return direction_ > 0 ? ReadForward(left, right, frames) : ReadBackward(left, right, frames);
 }
 
+void SourceReader::ReadLeadIn(std::size_t distance, std::size_t frames, float* left,
+                              float* right) {
+    const auto d = static_cast<std::int64_t>(distance);
+    const auto n = static_cast<std::int64_t>(frames);
+    if (direction_ > 0) {
+        ReadClipped(position_ - d, n, left, right);
+        return;
+    }
+    ReadClipped(position_ + d - n, n, left, right);
+    ReverseInPlace(left, n);
+    ReverseInPlace(right, n);
+}
+
 std::size_t SourceReader::ReadForward(float* left, float* right, std::size_t frames) {
     const Section s = Effective();
     const bool repeat = s.active && s.repeat;

@@ -43,6 +43,11 @@ public:
     // reached (AtBoundary()).
     std::size_t Read(float* left, float* right, std::size_t frames);
 
+    // A lead-in for the stretcher: frames in play order from `distance`
+    // frames before the position on, without moving it (silence outside the
+    // decoded song).
+    void ReadLeadIn(std::size_t distance, std::size_t frames, float* left, float* right);
+
     bool Waiting() const { return waiting_; }
     bool AtBoundary() const { return atBoundary_; }
     // Where playback ends in the play direction (the song's end or start, or

@@ -12,19 +12,19 @@ using RB = RubberBand::RubberBandStretcher;
 // 80-95 ms of CPU per second of output, R3 short window 25-40 ms, R2 26-60 ms.
 // R3 ignores the transient, phase and pitch-method options.
 const std::array<StretcherQuality, 5> kTiers = {{
-    {127, RB::OptionEngineFiner | RB::OptionWindowStandard, false,
+    {127, RB::OptionEngineFiner | RB::OptionWindowStandard,
      "R3 (finer) engine, standard window: the best sound"},
-    {96, RB::OptionEngineFiner | RB::OptionWindowShort, false,
+    {96, RB::OptionEngineFiner | RB::OptionWindowShort,
      "R3 engine with the short window: less CPU and latency, a little less bass definition"},
     {64,
-     RB::OptionEngineFaster | RB::OptionTransientsMixed | RB::OptionPitchHighConsistency, true,
+     RB::OptionEngineFaster | RB::OptionTransientsMixed | RB::OptionPitchHighConsistency,
      "R2 (faster) engine, mixed transients, pitch changes without discontinuities"},
-    {32, RB::OptionEngineFaster | RB::OptionTransientsCrisp | RB::OptionPitchHighSpeed, true,
+    {32, RB::OptionEngineFaster | RB::OptionTransientsCrisp | RB::OptionPitchHighSpeed,
      "R2 engine, crisp transients, cheapest pitch shifter"},
     {0,
      RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPhaseIndependent |
          RB::OptionPitchHighSpeed,
-     true, "R2 engine, short window, independent phases: the least CPU"},
+     "R2 engine, short window, independent phases: the least CPU"},
 }};
 
 }  // namespace

@@ -9,10 +9,6 @@ namespace platform::audio {
 struct StretcherQuality {
     int minQuality;                           // this tier serves quality >= minQuality
     RubberBand::RubberBandStretcher::Options options;  // besides real-time, one thread
-    // Rubber Band's faster (R2) engine shifts the audio slightly against the
-    // input when tempo or pitch change; the clock then pulls the reported
-    // position back towards the input side (see OutputClock).
-    bool correctsDrift;
     const char* description;
 };
 

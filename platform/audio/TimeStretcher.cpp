@@ -20,21 +20,26 @@ TimeStretcher::TimeStretcher(int quality)
 
 TimeStretcher::~TimeStretcher() = default;
 
-void TimeStretcher::Restart(double tempo, double pitchScale) {
+void TimeStretcher::Restart(double tempo, double pitchScale, std::size_t extraDrop) {
     stretcher_->reset();
     tempo_ = tempo;
     pitchScale_ = pitchScale;
     stretcher_->setTimeRatio(1.0 / tempo);
     stretcher_->setPitchScale(pitchScale);
-    std::size_t pad = stretcher_->getPreferredStartPad();
+    toDrop_ = 0;
+    FeedSilence(stretcher_->getPreferredStartPad());
+    toDrop_ = stretcher_->getStartDelay() + extraDrop;
+    DropStartDelay();
+}
+
+void TimeStretcher::FeedSilence(std::size_t frames) {
     std::fill(scratchLeft_.begin(), scratchLeft_.end(), 0.0f);
     std::fill(scratchRight_.begin(), scratchRight_.end(), 0.0f);
-    while (pad > 0) {
-        std::size_t n = std::min(pad, kMaxFeed);
+    while (frames > 0) {
+        std::size_t n = std::min(frames, kMaxFeed);
         Feed(scratchLeft_.data(), scratchRight_.data(), n);
-        pad -= n;
+        frames -= n;
     }
-    toDrop_ = stretcher_->getStartDelay();
 }
 
 bool TimeStretcher::SetRatios(double tempo, double pitchScale) {

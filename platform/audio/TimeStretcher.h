@@ -19,7 +19,9 @@ public:
 
     // Forgets everything fed so far and starts over at these ratios.
     // tempo: source seconds per output second; pitchScale: frequency ratio.
-    void Restart(double tempo, double pitchScale);
+    // extraDrop: output frames dropped beyond the start delay (where the
+    // output would otherwise come late, see StretcherTiming).
+    void Restart(double tempo, double pitchScale, std::size_t extraDrop = 0);
     // Changes the ratios in flight; false when they are already these.
     bool SetRatios(double tempo, double pitchScale);
 
@@ -33,12 +35,12 @@ public:
     // Output frames between a frame fed and the same frame retrieved, at the
     // current ratios.
     double OutputDelay() const;
-    bool CorrectsDrift() const { return quality_.correctsDrift; }
 
     static constexpr std::size_t kMaxFeed = 4096;
 
 private:
     void DropStartDelay();
+    void FeedSilence(std::size_t frames);
 
     const StretcherQuality& quality_;
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
