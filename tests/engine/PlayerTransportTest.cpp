@@ -146,7 +146,6 @@ TEST_P(HeardPositionTest, ThePositionIsThatOfTheSoundLeavingThePlayer) {
     MoviePlayer player(MoviePlayer::Output::Offline);
     PlayBurst(player, c, static_cast<std::size_t>(burstFrame));
     EXPECT_NEAR(player.Position(), 1.2, c.tolerance);
-    if (getenv("KD")) printf("pos %.4f\n", player.Position());
 }
 
 INSTANTIATE_TEST_SUITE_P(
