@@ -1,5 +1,7 @@
 #include "platform/audio/OutputClock.h"
 
+#include <limits>
+
 namespace platform::audio {
 
 namespace {
@@ -10,6 +12,7 @@ constexpr std::uint64_t kSettleFrames = 8192;
 // half a second at 256-frame blocks, which also smooths the estimate's jitter
 // (the stretcher takes its input in steps of up to a thousand frames).
 constexpr double kCorrectionShare = 0.02;
+constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
@@ -17,7 +20,7 @@ void OutputClock::Start(double tempo) {
     travel_ = 0;
     tempo_ = tempo;
     framesOut_ = 0;
-    settledAt_ = 0;
+    settledAt_ = kNever;  // a start is lined up exactly; only changes need help
     pending_.clear();
 }
 
