@@ -11,7 +11,7 @@
 namespace {
 
 using platform::MoviePlayer;
-using namespace test_support;
+using namespace testsupport;
 
 constexpr double kMarkIn = 0.3;
 constexpr double kMarkOut = 0.7;

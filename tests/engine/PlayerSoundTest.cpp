@@ -11,7 +11,7 @@
 namespace {
 
 using platform::MoviePlayer;
-using namespace test_support;
+using namespace testsupport;
 
 constexpr double kSongSeconds = 1.5;
 

@@ -12,7 +12,7 @@
 namespace {
 
 using platform::MoviePlayer;
-using namespace test_support;
+using namespace testsupport;
 
 // 0.8 s at 440 Hz, then 0.8 s at 880 Hz: the frequency tells the half.
 Stereo TwoHalves() { return Concat(Tone(440, 0.8), Tone(880, 0.8)); }

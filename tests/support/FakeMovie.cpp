@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-namespace test_support {
+namespace testsupport {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::unique_ptr<platform::AudioDecoder> FakeMovie::OpenDecoder(int channels, int
     return std::make_unique<FakeDecoder>(samples_, readDelay_);
 }
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -10,7 +10,7 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 
-namespace test_support {
+namespace testsupport {
 
 class FakeTrack : public platform::Track {
 public:
@@ -53,4 +53,4 @@ private:
     std::chrono::microseconds readDelay_{0};
 };
 
-}  // namespace test_support
+}  // namespace testsupport

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <thread>
 
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 
-namespace test_support {
+namespace testsupport {
 
 std::shared_ptr<FakeMovie> LoadSound(platform::MoviePlayer& player, Stereo sound, int quality) {
-    EnsureQtApp();
+    ensureQtApp();
     auto movie = std::make_shared<FakeMovie>(std::move(sound), quality);
     player.SetMovie(movie);
     while (!player.IsFullyDecoded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -27,7 +28,7 @@ Stereo Render(platform::MoviePlayer& player, double seconds) {
 }
 
 StopCounter::StopCounter(platform::MoviePlayer& player) {
-    EnsureQtApp();
+    ensureQtApp();
     QObject::connect(&player, &platform::MoviePlayer::Stopped, [this] { ++count_; });
 }
 
@@ -56,4 +57,4 @@ std::size_t SoundingFrames(const Stereo& sound, float threshold) {
     return 0;
 }
 
-}  // namespace test_support
+}  // namespace testsupport

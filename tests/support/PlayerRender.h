@@ -9,7 +9,7 @@
 #include "tests/support/FakeMovie.h"
 #include "tests/support/Signals.h"
 
-namespace test_support {
+namespace testsupport {
 
 // Loads the sound into the player as a fake movie and waits until it is
 // decoded whole.
@@ -37,4 +37,4 @@ Stereo RenderUntilStopped(platform::MoviePlayer& player, StopCounter& stops, dou
 // sound before its trailing silence).
 std::size_t SoundingFrames(const Stereo& sound, float threshold = 1e-4f);
 
-}  // namespace test_support
+}  // namespace testsupport

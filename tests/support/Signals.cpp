@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace test_support {
+namespace testsupport {
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -100,4 +100,4 @@ double ZeroCrossingFrequency(const std::vector<float>& x) {
 
 double ToDb(double ratio) { return 20.0 * std::log10(ratio); }
 
-}  // namespace test_support
+}  // namespace testsupport

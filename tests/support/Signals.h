@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace test_support {
+namespace testsupport {
 
 inline constexpr int kTestRate = 44100;
 
@@ -36,4 +36,4 @@ double ToneAmplitude(const std::vector<float>& x, double hz);
 double ZeroCrossingFrequency(const std::vector<float>& x);
 double ToDb(double ratio);
 
-}  // namespace test_support
+}  // namespace testsupport
