@@ -11,6 +11,8 @@ namespace testsupport {
 void ProcessEvents() {
     ensureQtApp();
     QCoreApplication::processEvents();
+    // Outside exec() deleteLater waits for an explicit delivery.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-// Delivers the events posted so far.
+// Delivers the events posted so far, deferred deletions included.
 void ProcessEvents();
 // Processes events until done() or the time is up; done()'s last answer.
 bool ProcessEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
