@@ -2,40 +2,39 @@
 
 namespace platform::audio {
 
-namespace {
-constexpr auto kRelaxed = std::memory_order_relaxed;
-}
+// A sequence lock on sequentially consistent atomics: the writer makes the
+// sequence odd, writes the fields, makes it even again; a reader retries
+// while the sequence is odd or changed under it. (No fences: they are not
+// seen by ThreadSanitizer.)
 
 void PlayheadSnapshot::Publish(const Playhead& p) {
-    std::uint32_t s = sequence_.load(kRelaxed);
-    sequence_.store(s + 1, kRelaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    epoch_.store(p.epoch, kRelaxed);
-    position_.store(p.position, kRelaxed);
-    step_.store(p.step, kRelaxed);
-    loopIn_.store(p.loopIn, kRelaxed);
-    loopOut_.store(p.loopOut, kRelaxed);
-    held_.store(p.held, kRelaxed);
-    framesPlayed_.store(p.framesPlayed, kRelaxed);
-    timeNs_.store(p.timeNs, kRelaxed);
-    sequence_.store(s + 2, std::memory_order_release);
+    std::uint32_t s = sequence_.load();
+    sequence_.store(s + 1);
+    epoch_.store(p.epoch);
+    position_.store(p.position);
+    step_.store(p.step);
+    loopIn_.store(p.loopIn);
+    loopOut_.store(p.loopOut);
+    held_.store(p.held);
+    framesPlayed_.store(p.framesPlayed);
+    timeNs_.store(p.timeNs);
+    sequence_.store(s + 2);
 }
 
 Playhead PlayheadSnapshot::Read() const {
     Playhead p;
     for (;;) {
-        std::uint32_t before = sequence_.load(std::memory_order_acquire);
+        std::uint32_t before = sequence_.load();
         if (before & 1) continue;
-        p.epoch = epoch_.load(kRelaxed);
-        p.position = position_.load(kRelaxed);
-        p.step = step_.load(kRelaxed);
-        p.loopIn = loopIn_.load(kRelaxed);
-        p.loopOut = loopOut_.load(kRelaxed);
-        p.held = held_.load(kRelaxed);
-        p.framesPlayed = framesPlayed_.load(kRelaxed);
-        p.timeNs = timeNs_.load(kRelaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (sequence_.load(kRelaxed) == before) return p;
+        p.epoch = epoch_.load();
+        p.position = position_.load();
+        p.step = step_.load();
+        p.loopIn = loopIn_.load();
+        p.loopOut = loopOut_.load();
+        p.held = held_.load();
+        p.framesPlayed = framesPlayed_.load();
+        p.timeNs = timeNs_.load();
+        if (sequence_.load() == before) return p;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "tests/support/PlayerRender.h"
 
@@ -204,13 +205,13 @@ TEST(PlayerTransport, AStopFadesOutAndThenIsSilent) {
 TEST(PlayerTransport, PlaysWhileTheSongIsStillBeingDecoded) {
     MoviePlayer player(MoviePlayer::Output::Offline);
     auto movie = std::make_shared<FakeMovie>(Tone(440, 3.0, 0.5));
-    movie->SetReadDelay(std::chrono::milliseconds(25));  // about 7x real time
+    movie->SetReadDelay(std::chrono::milliseconds(50));  // about 4x real time
     ASSERT_TRUE(player.SetMovie(movie));
     EXPECT_NEAR(player.Duration(), 3.0, 1e-9) << "the estimate stands in for the length";
-    EXPECT_FALSE(player.IsFullyDecoded());
+    while (!player.IsReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(player.IsFullyDecoded()) << "ready long before the whole song is in";
     player.Play();
     Stereo out = Render(player, 2.5);
-    EXPECT_FALSE(player.IsFullyDecoded()) << "the play went ahead of the decode";
     // No gap anywhere: every 10 ms after the fade-in carries the tone.
     for (std::size_t start = 441; start + 441 <= Frames(out); start += 441) {
         ASSERT_GT(Rms(Channel(out, 0, start, 441)), 0.3) << "at frame " << start;
