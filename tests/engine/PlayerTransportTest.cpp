@@ -202,6 +202,30 @@ TEST(PlayerTransport, AStopFadesOutAndThenIsSilent) {
     EXPECT_EQ(Peak(Channel(out, 0, 200)), 0.0) << "and is gone within 3 ms";
 }
 
+TEST(PlayerTransport, AMovieWhoseSoundCannotBeDecodedLeavesThePlayerEmpty) {
+    class Undecodable : public FakeMovie {
+    public:
+        Undecodable() : FakeMovie(Tone(440, 1.0)) {}
+        std::unique_ptr<platform::AudioDecoder> OpenDecoder(int, int,
+                                                            std::string* reason) const override {
+            if (reason) *reason = "no decoder";
+            return nullptr;
+        }
+    };
+    MoviePlayer player(MoviePlayer::Output::Offline);
+    StopCounter stops(player);
+    LoadSound(player, Tone(440, 1.0));
+    std::string reason;
+    EXPECT_FALSE(player.SetMovie(std::make_shared<Undecodable>(), &reason));
+    EXPECT_EQ(reason, "no decoder");
+    EXPECT_EQ(player.GetMovie(), nullptr) << "the song before is gone too";
+    EXPECT_EQ(player.Duration(), 0.0);
+    player.Play();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(Peak(Channel(Render(player, 0.1), 0)), 0.0);
+    EXPECT_EQ(stops.Count(), 0);
+}
+
 TEST(PlayerTransport, PlaysWhileTheSongIsStillBeingDecoded) {
     MoviePlayer player(MoviePlayer::Output::Offline);
     auto movie = std::make_shared<FakeMovie>(Tone(440, 3.0, 0.5));
