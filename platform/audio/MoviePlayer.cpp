@@ -15,8 +15,8 @@ using namespace audio;
 namespace {
 
 constexpr std::size_t kRingBlocks = 64;
-// Blocks the feeder keeps ahead of the device: 1536 frames, 35 ms.
-constexpr std::size_t kFeedAheadBlocks = 6;
+// Blocks the feeder keeps ahead of the device: 1024 frames, 23 ms.
+constexpr std::size_t kFeedAheadBlocks = 4;
 constexpr auto kFeedPeriod = std::chrono::milliseconds(2);
 constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
 // An idle device is paused after this long (it keeps running through short
@@ -218,6 +218,12 @@ void MoviePlayer::EnsureDevice() {
 }
 
 bool MoviePlayer::HasOutputDevice() const { return device_ && device_->IsOpen(); }
+
+double MoviePlayer::BufferedSeconds() const {
+    double frames = static_cast<double>(shared_.ring.Size() * kBlockFrames);
+    if (device_) frames += static_cast<double>(device_->LatencyFrames());
+    return FramesToSeconds(frames);
+}
 
 double MoviePlayer::HeldMark() const {
     return direction_ > 0 ? selStart_ + selLength_ : selStart_;

@@ -105,6 +105,10 @@ public:
     void RenderOffline(float* interleaved, std::size_t frames);
     // Device output: whether a device (real or dummy) is open.
     bool HasOutputDevice() const;
+    // Seconds of sound rendered but not heard yet: the ring, and the
+    // device's buffers. A change of tempo or pitch is heard this much later
+    // on top of the stretcher's own delay.
+    double BufferedSeconds() const;
 
 signals:
     // The player's Stop event.

@@ -1,0 +1,289 @@
+// The sound engine on a generated five-minute stereo 44.1 kHz MP3:
+//  open_to_ready_ms        opening the song until it can be played at once
+//                          (best of 3; the decode continues in the background)
+//  cpu_vs_rubberband_qN    CPU per second of output at tempo 0.5 for each render
+//                          quality, against Rubber Band alone with the same
+//                          options on the same audio (best of 3 each)
+//  control_latency_ms      a pitch change to the first output at the new pitch:
+//                          the render chain's delay (measured on the offline
+//                          output, default quality 127) plus the sound buffered
+//                          ahead of the device while playing live
+//  loop_overshoot_ms       sound heard past the mark out in play-marks mode,
+//                          with and without repeat, tempos 0.5 .. 2
+//  loaded_rss_mb           resident memory with the song loaded and decoded
+// Extra lines break some figures down: control_latency_ms_qN per quality,
+// open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
+
+#include <time.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/EngineFormat.h"
+#include "platform/audio/MoviePlayer.h"
+#include "platform/audio/StretcherQuality.h"
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/Movie.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using platform::MoviePlayer;
+using Clock = std::chrono::steady_clock;
+using RB = RubberBand::RubberBandStretcher;
+
+constexpr double kSongSeconds = 300;
+constexpr double kToneHz = 440;
+constexpr int kRate = platform::audio::kEngineRate;
+constexpr int kQualities[] = {0, 32, 64, 96, 127};
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double RssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return -1;
+}
+
+void Print(const std::string& name, double value) { std::printf("%s: %.3f\n", name.c_str(), value); }
+
+std::shared_ptr<platform::Movie> Open(const std::filesystem::path& path, int quality) {
+    return platform::Movie::Open(platform::FolderItem(path), quality);
+}
+
+void WaitDecoded(const MoviePlayer& player) {
+    while (!player.IsFullyDecoded()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+double OpenToReadyMs(const std::filesystem::path& path) {
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        MoviePlayer player;
+        auto start = Clock::now();
+        player.SetMovie(Open(path, 127));
+        while (!player.IsReady()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+// CPU milliseconds per second of output for the player's offline render at
+// tempo 0.5, from a minute into the song.
+double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double outputSeconds) {
+    MoviePlayer player(MoviePlayer::Output::Offline);
+    player.SetMovie(Open(path, quality));
+    WaitDecoded(player);
+    player.SetRate(0.5);
+    std::vector<float> out(4096 * 2);
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        player.SetPosition(60);
+        player.Play();  // the first start also measures the stretcher's timing
+        player.RenderOffline(out.data(), 4096);
+        const auto frames = static_cast<std::size_t>(outputSeconds * kRate);
+        double start = ThreadCpuSeconds();
+        for (std::size_t done = 0; done < frames; done += 4096) player.RenderOffline(out.data(), 4096);
+        best = std::min(best, (ThreadCpuSeconds() - start) * 1000 / outputSeconds);
+        player.Stop();
+    }
+    return best;
+}
+
+// The same for Rubber Band alone, with the tier's options, fed and emptied
+// the way the engine does (its requested input, 256-frame retrievals).
+double RubberBandMsPerSecond(const std::vector<float>& left, const std::vector<float>& right,
+                             int quality, double outputSeconds) {
+    const auto options = RB::OptionProcessRealTime | RB::OptionThreadingNever |
+                         platform::audio::StretcherQualityFor(quality).options;
+    std::vector<float> outLeft(4096), outRight(4096);
+    float* outs[2] = {outLeft.data(), outRight.data()};
+    double best = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        RB stretcher(kRate, 2, options, 2.0, 1.0);
+        stretcher.setMaxProcessSize(4096);
+        std::size_t fed = 0;
+        double produced = 0;
+        double start = ThreadCpuSeconds();
+        while (produced < outputSeconds * kRate) {
+            while (stretcher.available() < 256) {
+                std::size_t n = std::clamp<std::size_t>(stretcher.getSamplesRequired(), 64, 4096);
+                const float* ins[2] = {left.data() + fed, right.data() + fed};
+                stretcher.process(ins, n, false);
+                fed += n;
+            }
+            produced += static_cast<double>(stretcher.retrieve(outs, 256));
+        }
+        best = std::min(best, (ThreadCpuSeconds() - start) * 1000 / outputSeconds);
+    }
+    return best;
+}
+
+// A minute into the song, as planar floats at the engine rate.
+void DecodeStretch(const std::filesystem::path& path, double seconds, std::vector<float>& left,
+                   std::vector<float>& right) {
+    auto decoder = platform::AudioDecoder::Open(path, 2, kRate);
+    decoder->Seek(60);
+    std::vector<float> buffer(4096 * 2);
+    const auto wanted = static_cast<std::size_t>(seconds * kRate);
+    while (left.size() < wanted) {
+        std::size_t n = decoder->Read(buffer.data(), 4096);
+        if (n == 0) break;
+        for (std::size_t i = 0; i < n; ++i) {
+            left.push_back(buffer[2 * i]);
+            right.push_back(buffer[2 * i + 1]);
+        }
+    }
+}
+
+// Milliseconds from a pitch change (+100 cents) to the first output at the
+// new pitch, on the offline output, less what was already rendered ahead.
+double ChainPitchLatencyMs(const std::filesystem::path& path, int quality) {
+    MoviePlayer player(MoviePlayer::Output::Offline);
+    auto movie = Open(path, quality);
+    player.SetMovie(movie);
+    WaitDecoded(player);
+    player.SetPosition(30);
+    player.Play();
+    std::vector<float> out;
+    std::vector<float> block(256 * 2);
+    auto render = [&] {
+        player.RenderOffline(block.data(), 256);
+        for (std::size_t i = 0; i < 256; ++i) out.push_back(block[2 * i]);
+    };
+    for (int i = 0; i < 200; ++i) render();
+    const double changeAt = static_cast<double>(out.size());
+    const double aheadFrames = player.BufferedSeconds() * kRate;
+    movie->SetPitchMBS(100);
+    for (int i = 0; i < 200; ++i) render();
+    // Positive zero crossings; the first period clearly above the midpoint of
+    // 440 and 466 Hz, followed by more such periods.
+    const double midpoint = kToneHz * (1 + std::exp2(100.0 / 1200)) / 2;
+    std::vector<double> crossings;
+    for (std::size_t i = static_cast<std::size_t>(changeAt) - 2048; i + 1 < out.size(); ++i) {
+        if (out[i] <= 0 && out[i + 1] > 0) crossings.push_back(i + out[i] / (out[i] - out[i + 1]));
+    }
+    for (std::size_t k = 1; k + 4 < crossings.size(); ++k) {
+        bool changed = true;
+        for (std::size_t j = k; j < k + 4; ++j) {
+            changed = changed && kRate / (crossings[j] - crossings[j - 1]) > midpoint;
+        }
+        if (changed && crossings[k - 1] >= changeAt - 64) {
+            return (crossings[k - 1] - changeAt - aheadFrames) * 1000 / kRate;
+        }
+    }
+    return -1;
+}
+
+// Seconds buffered ahead of what is heard, averaged over a second of live play.
+double LiveBufferedMs(const std::filesystem::path& path) {
+    MoviePlayer player;
+    player.SetMovie(Open(path, 127));
+    WaitDecoded(player);
+    player.SetPosition(30);
+    player.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double sum = 0;
+    int samples = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(1); Clock::now() < end; ++samples) {
+        sum += player.BufferedSeconds();
+        std::this_thread::sleep_for(std::chrono::microseconds(700));
+    }
+    player.Stop();
+    return sum / samples * 1000;
+}
+
+// The most sound (ms) heard past the mark out: without repeat the last
+// sounding frame against the mark's frame; with repeat how far the position
+// ever got past the mark.
+double LoopOvershootMs(const std::filesystem::path& path) {
+    double worst = 0;
+    for (int quality : {127, 0}) {
+        for (double tempo : {0.5, 1.0, 2.0}) {
+            for (bool repeat : {false, true}) {
+                MoviePlayer player(MoviePlayer::Output::Offline);
+                player.SetMovie(Open(path, quality));
+                WaitDecoded(player);
+                const double in = 100.0, out = 101.5;
+                player.SetSelStart(in);
+                player.SetSelLength(out - in);
+                player.SetPlaySelectionMBS(true);
+                player.SetLoopSelection(repeat);
+                player.SetRate(tempo);
+                player.SetPosition(in);
+                player.Play();
+                std::vector<float> block(256 * 2);
+                std::size_t frame = 0, lastSounding = 0;
+                double furthest = 0;
+                const double markFrame = (out - in) / tempo * kRate;
+                while (frame < 2.5 * markFrame) {
+                    player.RenderOffline(block.data(), 256);
+                    for (std::size_t i = 0; i < 256; ++i, ++frame) {
+                        if (block[2 * i] != 0 || block[2 * i + 1] != 0) lastSounding = frame + 1;
+                    }
+                    furthest = std::max(furthest, player.Position());
+                }
+                double overshoot = repeat ? (furthest - out) * 1000
+                                          : (lastSounding - markFrame) / kRate * 1000 * tempo;
+                worst = std::max(worst, overshoot);
+            }
+        }
+    }
+    return worst;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testsupport::TempFolder folder;
+    const auto song = folder / "five-minutes.mp3";
+    const auto shortSong = folder / "ten-seconds.mp3";
+    testsupport::encodeSong(song, testsupport::SongFormat::Mp3, kSongSeconds, 2, kRate, kToneHz);
+    testsupport::encodeSong(shortSong, testsupport::SongFormat::Mp3, 10, 2, kRate, kToneHz);
+
+    Print("open_to_ready_ms", OpenToReadyMs(song));
+    Print("open_to_ready_ms_short", OpenToReadyMs(shortSong));
+
+    {
+        MoviePlayer player;
+        player.SetMovie(Open(song, 127));
+        WaitDecoded(player);
+        Print("loaded_rss_mb", RssMb());
+    }
+
+    std::vector<float> left, right;
+    DecodeStretch(song, 20, left, right);
+    const double outputSeconds = 15;  // tempo 0.5: 7.5 s of the song
+    for (int quality : kQualities) {
+        double player = PlayerMsPerSecond(song, quality, outputSeconds);
+        double alone = RubberBandMsPerSecond(left, right, quality, outputSeconds);
+        Print("rubberband_ms_per_s_q" + std::to_string(quality), alone);
+        Print("cpu_vs_rubberband_q" + std::to_string(quality), player / alone);
+    }
+
+    const double liveMs = LiveBufferedMs(song);
+    Print("live_buffered_ms", liveMs);
+    for (int quality : kQualities) {
+        double latency = ChainPitchLatencyMs(song, quality) + liveMs;
+        Print("control_latency_ms_q" + std::to_string(quality), latency);
+        if (quality == 127) Print("control_latency_ms", latency);
+    }
+    Print("loop_overshoot_ms", LoopOvershootMs(song));
+    return 0;
+}
