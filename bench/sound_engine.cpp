@@ -17,7 +17,6 @@
 #include <time.h>
 
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -61,7 +60,9 @@ double RssMb() {
     return -1;
 }
 
-void Print(const std::string& name, double value) { std::printf("%s: %.3f\n", name.c_str(), value); }
+void Print(const std::string& name, double value) {
+    std::printf("%s: %.3f\n", name.c_str(), value);
+}
 
 std::shared_ptr<platform::Movie> Open(const std::filesystem::path& path, int quality) {
     return platform::Movie::Open(platform::FolderItem(path), quality);
@@ -78,7 +79,8 @@ double OpenToReadyMs(const std::filesystem::path& path) {
         auto start = Clock::now();
         player.SetMovie(Open(path, 127));
         while (!player.IsReady()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     return best;
 }
@@ -98,7 +100,8 @@ double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double 
         player.RenderOffline(out.data(), 4096);
         const auto frames = static_cast<std::size_t>(outputSeconds * kRate);
         double start = ThreadCpuSeconds();
-        for (std::size_t done = 0; done < frames; done += 4096) player.RenderOffline(out.data(), 4096);
+        for (std::size_t done = 0; done < frames; done += 4096)
+            player.RenderOffline(out.data(), 4096);
         best = std::min(best, (ThreadCpuSeconds() - start) * 1000 / outputSeconds);
         player.Stop();
     }

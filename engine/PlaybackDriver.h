@@ -10,7 +10,7 @@
 namespace engine {
 
 class PlaybackDriver : public QObject {
-public:
+  public:
     ~PlaybackDriver() override;
 
     // One pass; false once the driver has ended. Run() calls it by timer;
@@ -18,7 +18,7 @@ public:
     virtual bool Pass() = 0;
     bool IsRunning() const { return timer_.isActive(); }
 
-protected:
+  protected:
     // newest: the kind's slot for its running driver.
     explicit PlaybackDriver(PlaybackDriver*& newest);
     // Starts the timer: the first pass at once, then one every
@@ -27,7 +27,7 @@ protected:
     void Run();
     virtual int NextPeriodMs() const = 0;
 
-private:
+  private:
     void Tick();
     void End();
 

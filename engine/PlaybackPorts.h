@@ -12,7 +12,7 @@ class MoviePlayer;
 namespace engine {
 
 class PlaybackWindow {
-public:
+  public:
     virtual ~PlaybackWindow() = default;
     // frmMain.MoviePlayer1, the song player.
     virtual platform::MoviePlayer& MoviePlayer1() = 0;
@@ -28,7 +28,7 @@ public:
 };
 
 class PlaylistQueries {
-public:
+  public:
     virtual ~PlaylistQueries() = default;
     // playlist.checkPlaylistPlaying: some row carries the playing mark.
     virtual bool checkPlaylistPlaying() = 0;

@@ -16,7 +16,7 @@
 namespace engine {
 
 class loopThread : public PlaybackDriver {
-public:
+  public:
     static constexpr int kPeriodMs = 40;
 
     loopThread(PlaybackWindow& window, PlaylistQueries& playlist);
@@ -26,10 +26,10 @@ public:
 
     bool Pass() override;
 
-protected:
+  protected:
     int NextPeriodMs() const override { return kPeriodMs; }
 
-private:
+  private:
     void ActAtMarkOut();
 
     PlaybackWindow& window_;

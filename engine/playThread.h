@@ -19,7 +19,7 @@ class Track;
 namespace engine {
 
 class playThread : public PlaybackDriver {
-public:
+  public:
     explicit playThread(PlaybackWindow& window);
     // Creates a driver and runs it on the GUI thread's event loop, ending the
     // one started before. It deletes itself when it ends.
@@ -27,10 +27,10 @@ public:
 
     bool Pass() override;
 
-protected:
+  protected:
     int NextPeriodMs() const override;
 
-private:
+  private:
     // The next sound track from trackIndex_ on, its metering switched on.
     std::shared_ptr<platform::Track> NextSoundTrack();
 

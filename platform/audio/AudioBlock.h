@@ -20,7 +20,7 @@ struct BlockInfo {
     // From this frame on the play is held at a mark (silence); positions
     // read as the mark. kBlockFrames when it is not.
     std::uint32_t heldFrom = kBlockFrames;
-    bool end = false;  // the song ends after this block
+    bool end = false;                   // the song ends after this block
     int levelLeft = 0, levelRight = 0;  // meter before volume and balance, 0..256
 };
 

@@ -12,7 +12,7 @@
 namespace platform::audio {
 
 class BlockRing {
-public:
+  public:
     explicit BlockRing(std::size_t capacity) : blocks_(capacity) {}
 
     // Producer: the slot to fill next, or nullptr while the ring is full.
@@ -21,7 +21,9 @@ public:
         if (tail - head_.load(std::memory_order_acquire) >= blocks_.size()) return nullptr;
         return &blocks_[tail % blocks_.size()];
     }
-    void CommitWrite() { tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void CommitWrite() {
+        tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 
     // Consumer: the oldest block, or nullptr while the ring is empty.
     const AudioBlock* Front() const {
@@ -29,7 +31,9 @@ public:
         if (head == tail_.load(std::memory_order_acquire)) return nullptr;
         return &blocks_[head % blocks_.size()];
     }
-    void PopFront() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    void PopFront() {
+        head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    }
 
     // Blocks in the ring as seen from either side (a moment's snapshot).
     std::size_t Size() const {
@@ -37,7 +41,7 @@ public:
     }
     std::size_t Capacity() const { return blocks_.size(); }
 
-private:
+  private:
     std::vector<AudioBlock> blocks_;
     alignas(64) std::atomic<std::size_t> head_{0};  // next block to read
     alignas(64) std::atomic<std::size_t> tail_{0};  // next block to write

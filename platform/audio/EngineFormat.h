@@ -7,8 +7,8 @@
 
 namespace platform::audio {
 
-inline constexpr int kEngineRate = 44100;   // frames per second
-inline constexpr int kEngineChannels = 2;   // interleaved left, right
+inline constexpr int kEngineRate = 44100;         // frames per second
+inline constexpr int kEngineChannels = 2;         // interleaved left, right
 inline constexpr std::size_t kBlockFrames = 256;  // frames the feeder renders at a time
 
 inline double FramesToSeconds(double frames) { return frames / kEngineRate; }

@@ -14,7 +14,7 @@
 namespace platform::audio {
 
 class Feeder {
-public:
+  public:
     // background: live playback (see RenderChain).
     Feeder(EngineShared& shared, FeederInbox& inbox, bool background)
         : shared_(shared), inbox_(inbox), background_(background) {}
@@ -28,7 +28,7 @@ public:
     // Renders until the ring holds targetBlocks blocks.
     Status Pump(std::size_t targetBlocks);
 
-private:
+  private:
     void TakeRequest();
     LiveSettings Settings() const;
 

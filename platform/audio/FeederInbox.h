@@ -26,7 +26,7 @@ struct PlayRequest {
 };
 
 class FeederInbox {
-public:
+  public:
     void Post(PlayRequest request) {
         std::lock_guard lock(mutex_);
         request_ = std::move(request);
@@ -52,7 +52,7 @@ public:
     std::atomic<double> rate{1.0};
     std::atomic<int> volume{256};
 
-private:
+  private:
     mutable std::mutex mutex_;
     PlayRequest request_;
     Section section_;

@@ -9,7 +9,7 @@
 namespace platform::audio {
 
 class GainStage {
-public:
+  public:
     // Takes these settings at once.
     void Reset(int volume, int balance);
     void SetTargets(int volume, int balance);
@@ -19,7 +19,7 @@ public:
     static double LeftGain(int volume, int balance);
     static double RightGain(int volume, int balance);
 
-private:
+  private:
     double left_ = 1, right_ = 1;
     double targetLeft_ = 1, targetRight_ = 1;
 };

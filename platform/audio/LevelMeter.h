@@ -8,13 +8,13 @@
 namespace platform::audio {
 
 class LevelMeter {
-public:
+  public:
     void Reset();
     void Measure(const float* left, const float* right, std::size_t frames);
     int Left() const { return ToScale(left_); }
     int Right() const { return ToScale(right_); }
 
-private:
+  private:
     static int ToScale(double peak);
     double left_ = 0, right_ = 0;
 };

@@ -225,9 +225,7 @@ double MoviePlayer::BufferedSeconds() const {
     return FramesToSeconds(frames);
 }
 
-double MoviePlayer::HeldMark() const {
-    return direction_ > 0 ? selStart_ + selLength_ : selStart_;
-}
+double MoviePlayer::HeldMark() const { return direction_ > 0 ? selStart_ + selLength_ : selStart_; }
 
 double MoviePlayer::HeardPosition() const {
     const std::uint64_t epoch = shared_.epoch.load(std::memory_order_acquire);
@@ -256,7 +254,8 @@ void MoviePlayer::ReportEnd() {
     const std::uint64_t ended = shared_.endedEpoch.load(std::memory_order_acquire);
     if (ended == 0 || ended == reportedEnd_) return;
     reportedEnd_ = ended;
-    QMetaObject::invokeMethod(this, [this, ended] { OnEnded(ended); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, ended] { OnEnded(ended); }, Qt::QueuedConnection);
 }
 
 void MoviePlayer::OnEnded(std::uint64_t epoch) {

@@ -28,7 +28,6 @@
 // past the mark.
 
 #include <QObject>
-
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -53,7 +52,7 @@ class SoundOutput;
 class MoviePlayer : public QObject {
     Q_OBJECT
 
-public:
+  public:
     enum class Output {
         Device,   // plays through SDL (the dummy driver where there is no sound card)
         Offline,  // no device: RenderOffline() pulls the sound
@@ -110,11 +109,11 @@ public:
     // on top of the stretcher's own delay.
     double BufferedSeconds() const;
 
-signals:
+  signals:
     // The player's Stop event.
     void Stopped();
 
-private:
+  private:
     void StartEpoch(double startSeconds, int direction);
     void EndEpoch();
     void Post(bool running, double startSeconds, int direction);

@@ -20,7 +20,7 @@
 namespace platform::audio {
 
 class OutputClock {
-public:
+  public:
     void Start(double tempo);
     // New ratios set on the stretcher now, with `pendingOutput` frames already
     // retrievable and `outputDelay` the stretcher's delay at the new ratios.
@@ -33,7 +33,7 @@ public:
 
     double Travel() const { return travel_; }
 
-private:
+  private:
     struct PendingChange {
         std::uint64_t atFrame;
         double tempo;

@@ -28,7 +28,7 @@ const AudioBlock* PlaybackConsumer::BlockOf(std::uint64_t epoch) {
         if (!front) return nullptr;
         if (front->info.epoch != epoch) {
             if (front->info.epoch > epoch) return nullptr;  // belongs to a later play
-            shared_.ring.PopFront();  // an older play's leftovers
+            shared_.ring.PopFront();                        // an older play's leftovers
             continue;
         }
         block_ = front;
@@ -64,8 +64,8 @@ void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowN
         // Towards full level while the play has sound, towards silence when
         // it is replaced or runs dry (then the last sample fades away).
         const bool rising = block && !fadingOut;
-        envelope_ = rising ? std::min(1.0f, envelope_ + kRampStep)
-                           : std::max(0.0f, envelope_ - kRampStep);
+        envelope_ =
+            rising ? std::min(1.0f, envelope_ + kRampStep) : std::max(0.0f, envelope_ - kRampStep);
         out[2 * i] = lastLeft_ * envelope_;
         out[2 * i + 1] = lastRight_ * envelope_;
     }
@@ -82,8 +82,8 @@ void PlaybackConsumer::Publish(std::int64_t nowNs) {
         p.step = info.step;
         p.loopIn = info.loopIn;
         p.loopOut = info.loopOut;
-        p.position = FoldIntoLoop(info.position + info.step * offset_, info.loopIn,
-                                  info.loopOut, info.step);
+        p.position =
+            FoldIntoLoop(info.position + info.step * offset_, info.loopIn, info.loopOut, info.step);
         p.held = info.heldFrom < kBlockFrames && offset_ >= info.heldFrom;
     } else if (after_.epoch == playingEpoch_) {
         // Between blocks (or the ring ran dry): where the last block ended.

@@ -15,7 +15,7 @@
 namespace platform::audio {
 
 class PlaybackConsumer {
-public:
+  public:
     static constexpr int kFadeFrames = 128;
 
     explicit PlaybackConsumer(EngineShared& shared) : shared_(shared) {}
@@ -24,7 +24,7 @@ public:
     // time, published with the playhead.
     void Consume(float* out, std::size_t frames, std::int64_t nowNs);
 
-private:
+  private:
     // The block with frames left of the given play, or nullptr.
     const AudioBlock* BlockOf(std::uint64_t epoch);
     void FinishBlock();

@@ -13,17 +13,17 @@ struct Playhead {
     double position = 0;  // source frame of the next frame to be played
     double step = 0;      // source frames per output frame
     double loopIn = 0, loopOut = 0;
-    bool held = false;    // held at a mark
+    bool held = false;               // held at a mark
     std::uint64_t framesPlayed = 0;  // frames of this epoch given to the device
     std::int64_t timeNs = 0;         // steady-clock time of the publication
 };
 
 class PlayheadSnapshot {
-public:
+  public:
     void Publish(const Playhead& p);
     Playhead Read() const;
 
-private:
+  private:
     std::atomic<std::uint32_t> sequence_{0};
     std::atomic<std::uint64_t> epoch_{0};
     std::atomic<double> position_{0}, step_{0}, loopIn_{0}, loopOut_{0};

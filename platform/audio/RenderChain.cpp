@@ -100,9 +100,8 @@ double RenderChain::OutputPosition() const {
 }
 
 std::optional<double> RenderChain::SettledLag() const {
-    std::optional<StretcherTiming> timing =
-        background_ ? TimingSoon(quality_, tempo_, pitchScale_)
-                    : TimingNow(quality_, tempo_, pitchScale_);
+    std::optional<StretcherTiming> timing = background_ ? TimingSoon(quality_, tempo_, pitchScale_)
+                                                        : TimingNow(quality_, tempo_, pitchScale_);
     if (!timing) return std::nullopt;
     return timing->settledLag;
 }

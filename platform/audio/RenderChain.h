@@ -35,7 +35,7 @@ struct LiveSettings {
 };
 
 class RenderChain {
-public:
+  public:
     // background: the stretcher's timing after a live change is measured on
     // a worker thread (live playback) rather than at once (offline renders,
     // which then repeat exactly).
@@ -61,7 +61,7 @@ public:
     double OutputPosition() const;
     int Direction() const { return direction_; }
 
-private:
+  private:
     void Apply(const LiveSettings& settings);
     void FeedLeadIn(const LiveSettings& settings);
     bool FillStretcher();

@@ -15,7 +15,7 @@
 namespace platform::audio {
 
 class SongBuffer {
-public:
+  public:
     // Songs longer than this (about 27 hours) are cut here.
     static constexpr std::int64_t kChunkFrames = 1 << 16;
     static constexpr std::int64_t kMaxChunks = 1 << 16;
@@ -34,7 +34,7 @@ public:
     // below DecodedFrames().
     void Read(std::int64_t first, std::int64_t count, float* left, float* right) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
     std::int64_t written_ = 0;  // writer's own count
     std::atomic<std::int64_t> decoded_{0};

@@ -12,7 +12,7 @@
 namespace platform::audio {
 
 class SongDecodeWorker {
-public:
+  public:
     // decoder gives stereo at the engine rate; it is used only by the worker.
     SongDecodeWorker(std::unique_ptr<AudioDecoder> decoder, std::shared_ptr<SongBuffer> song);
     // Cancels the decode (the worker stops after its current read) and waits.
@@ -21,7 +21,7 @@ public:
     SongDecodeWorker(const SongDecodeWorker&) = delete;
     SongDecodeWorker& operator=(const SongDecodeWorker&) = delete;
 
-private:
+  private:
     void Run();
 
     std::unique_ptr<AudioDecoder> decoder_;

@@ -20,7 +20,7 @@ bool IsRealSoundOutputAvailable();
 namespace platform::audio {
 
 class SoundOutput {
-public:
+  public:
     // Opens the device, paused; the callback runs consumer.Consume.
     explicit SoundOutput(PlaybackConsumer& consumer);
     ~SoundOutput();
@@ -36,7 +36,7 @@ public:
     std::size_t LatencyFrames() const { return latencyFrames_; }
     std::size_t BufferFrames() const { return bufferFrames_; }
 
-private:
+  private:
     static void Callback(void* userdata, std::uint8_t* stream, int length);
 
     PlaybackConsumer& consumer_;

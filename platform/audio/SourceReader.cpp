@@ -81,8 +81,7 @@ std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
     return direction_ > 0 ? ReadForward(left, right, frames) : ReadBackward(left, right, frames);
 }
 
-void SourceReader::ReadLeadIn(std::size_t distance, std::size_t frames, float* left,
-                              float* right) {
+void SourceReader::ReadLeadIn(std::size_t distance, std::size_t frames, float* left, float* right) {
     const auto d = static_cast<std::int64_t>(distance);
     const auto n = static_cast<std::int64_t>(frames);
     if (direction_ > 0) {
@@ -101,8 +100,8 @@ std::size_t SourceReader::ReadForward(float* left, float* right, std::size_t fra
     const std::int64_t wanted = static_cast<std::int64_t>(frames);
     while (produced < wanted) {
         if (repeat && position_ >= s.out) position_ = s.in;
-        std::int64_t end = s.active ? s.out
-                                    : (song_->IsComplete() ? song_->DecodedFrames() : kNoLimit);
+        std::int64_t end =
+            s.active ? s.out : (song_->IsComplete() ? song_->DecodedFrames() : kNoLimit);
         if (position_ >= end) {
             atBoundary_ = true;
             break;
@@ -169,8 +168,7 @@ std::size_t SourceReader::ReadBackward(float* left, float* right, std::size_t fr
     return static_cast<std::size_t>(produced);
 }
 
-void SourceReader::ReadClipped(std::int64_t first, std::int64_t count, float* left,
-                               float* right) {
+void SourceReader::ReadClipped(std::int64_t first, std::int64_t count, float* left, float* right) {
     std::int64_t total = song_->DecodedFrames();
     for (std::int64_t i = 0; i < count; ++i) {
         std::int64_t frame = first + i;

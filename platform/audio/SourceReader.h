@@ -19,15 +19,15 @@ namespace platform::audio {
 
 // The marked section as the player sends it to the feeder.
 struct Section {
-    bool active = false;      // play only the selection
-    bool repeat = false;      // wrap at its end instead of stopping
-    std::int64_t in = 0;      // first frame of the section
-    std::int64_t out = 0;     // frame just after the section
+    bool active = false;   // play only the selection
+    bool repeat = false;   // wrap at its end instead of stopping
+    std::int64_t in = 0;   // first frame of the section
+    std::int64_t out = 0;  // frame just after the section
     bool operator==(const Section&) const = default;
 };
 
 class SourceReader {
-public:
+  public:
     static constexpr std::int64_t kCrossfadeFrames = 220;  // 5 ms
     // A section shorter than two crossfades is not honoured: playback runs on
     // and the loop driver acts at the mark out as it always did.
@@ -62,7 +62,7 @@ public:
     // The section as honoured now (inactive when it is too short).
     Section Effective() const;
 
-private:
+  private:
     bool Repeats() const;
     bool HoldsAtMark() const;
     std::size_t ReadForward(float* left, float* right, std::size_t frames);

@@ -7,7 +7,7 @@
 namespace platform::audio {
 
 struct StretcherQuality {
-    int minQuality;                           // this tier serves quality >= minQuality
+    int minQuality;                                    // this tier serves quality >= minQuality
     RubberBand::RubberBandStretcher::Options options;  // besides real-time, one thread
     const char* description;
 };

@@ -75,7 +75,7 @@ StretcherTiming Measure(const Key& key) {
 }
 
 class TimingCache {
-public:
+  public:
     static TimingCache& Instance() {
         static TimingCache cache;
         return cache;
@@ -115,7 +115,7 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-private:
+  private:
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {

@@ -13,7 +13,7 @@
 namespace platform::audio {
 
 class TimeStretcher {
-public:
+  public:
     explicit TimeStretcher(int quality);
     ~TimeStretcher();
 
@@ -38,7 +38,7 @@ public:
 
     static constexpr std::size_t kMaxFeed = 4096;
 
-private:
+  private:
     void DropStartDelay();
     void FeedSilence(std::size_t frames);
 

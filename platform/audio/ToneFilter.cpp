@@ -42,9 +42,7 @@ double GlideTowards(double current, double target, double share) {
 
 }  // namespace
 
-double ToneGainDb(int setting) {
-    return std::clamp(setting, -255, 255) * kToneRangeDb / 255.0;
-}
+double ToneGainDb(int setting) { return std::clamp(setting, -255, 255) * kToneRangeDb / 255.0; }
 
 void ToneFilter::Reset(int bass, int treble) {
     targetBassDb_ = bassDb_ = ToneGainDb(bass);

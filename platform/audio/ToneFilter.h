@@ -19,13 +19,13 @@ inline constexpr double kToneRangeDb = 12.0;
 double ToneGainDb(int setting);
 
 class ToneFilter {
-public:
+  public:
     // Clears the filters and takes these settings at once.
     void Reset(int bass, int treble);
     void SetTargets(int bass, int treble);
     void Process(float* left, float* right, std::size_t frames);
 
-private:
+  private:
     struct Biquad {
         double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
         double s1 = 0, s2 = 0;

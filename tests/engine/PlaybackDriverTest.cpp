@@ -17,7 +17,7 @@ using platform::MoviePlayer;
 using namespace testsupport;
 
 class FakeWindow : public engine::PlaybackWindow {
-public:
+  public:
     MoviePlayer player{MoviePlayer::Output::Offline};
     std::string label = "00:00:00";
     int labelWrites = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class FakePlaylist : public engine::PlaylistQueries {
-public:
+  public:
     bool playing = true;
     int current = 0;
     int rows = 3;
@@ -63,7 +63,7 @@ public:
 };
 
 class DriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
         Trainer::setStartValues();
@@ -231,8 +231,8 @@ TEST_F(DriverTest, StartedDriversRunOnTheirTimerAndOnlyTheNewestOfAKind) {
     QPointer<engine::loopThread> newer = engine::loopThread::Start(window, playlist);
     EXPECT_TRUE(ProcessEventsUntil([&] { return older.isNull(); }, std::chrono::seconds(2)))
         << "a newer loop driver ends the older one";
-    EXPECT_TRUE(ProcessEventsUntil([&] { return window.levels.size() >= 3; },
-                                   std::chrono::seconds(2)));
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return window.levels.size() >= 3; }, std::chrono::seconds(2)));
     EXPECT_TRUE(newer && newer->IsRunning());
     EXPECT_TRUE(meter && meter->IsRunning());
 

@@ -125,7 +125,8 @@ TEST(PlayerSound, BalanceTurnsTheOtherSideDown) {
     Stereo centre = SteadyTone([](MoviePlayer&, platform::Track&) {});
     const double l0 = Rms(Channel(centre, 0)), r0 = Rms(Channel(centre, 1));
     for (const Case& c : cases) {
-        Stereo out = SteadyTone([&](MoviePlayer&, platform::Track& t) { t.SetSoundBalance(c.balance); });
+        Stereo out =
+            SteadyTone([&](MoviePlayer&, platform::Track& t) { t.SetSoundBalance(c.balance); });
         double l = Rms(Channel(out, 0)), r = Rms(Channel(out, 1));
         if (c.leftDb < -100) {
             EXPECT_EQ(l, 0.0) << "balance " << c.balance;
@@ -147,11 +148,11 @@ TEST(PlayerSound, BassAndTrebleShelveTheirEndOfTheSpectrum) {
         double lowDbMin, lowDbMax, highDbMin, highDbMax;
     };
     const Case cases[] = {
-        {255, 0, 9.5, 12.0, -0.3, 0.3},    // +12 dB shelf at 100 Hz: most of it at 60 Hz
+        {255, 0, 9.5, 12.0, -0.3, 0.3},  // +12 dB shelf at 100 Hz: most of it at 60 Hz
         {-255, 0, -12.0, -9.5, -0.3, 0.3},
-        {0, 255, -0.3, 0.3, 5.0, 7.0},     // +12 dB shelf with its midpoint at 5 kHz
+        {0, 255, -0.3, 0.3, 5.0, 7.0},  // +12 dB shelf with its midpoint at 5 kHz
         {0, -255, -0.3, 0.3, -7.0, -5.0},
-        {128, 0, 4.5, 6.5, -0.3, 0.3},     // half the setting, about half the dB
+        {128, 0, 4.5, 6.5, -0.3, 0.3},  // half the setting, about half the dB
     };
     auto twoTones = [] { return TwoTones(60, 5000, 1.0); };
     Stereo flat = SteadyTone([](MoviePlayer&, platform::Track&) {}, twoTones());

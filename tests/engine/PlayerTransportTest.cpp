@@ -57,7 +57,8 @@ TEST(PlayerTransport, PlayAtAnEndStartsFromTheOtherEnd) {
     player.SetPosition(0);
     player.SetRate(-1);
     player.Play();
-    EXPECT_NEAR(player.Position(), player.Duration(), 1e-9) << "backwards at the start: from the end";
+    EXPECT_NEAR(player.Position(), player.Duration(), 1e-9)
+        << "backwards at the start: from the end";
     out = Render(player, 0.4);
     EXPECT_NEAR(ZeroCrossingFrequency(Channel(out, 0, 4410)), 880, 5);
     EXPECT_NEAR(player.Position(), player.Duration() - 0.4, 0.01);
@@ -154,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HeardCase{127, 1.0, 1.0, 0}, HeardCase{127, 0.5, 0.5, 0},
                       HeardCase{127, 2.0, 2.0, 0}, HeardCase{127, 1.0, 0.6, 0},
                       HeardCase{127, 0.8, 1.5, 300}, HeardCase{96, 1.0, 0.6, 0},
-                      HeardCase{64, 1.0, 0.6, 0}, HeardCase{0, 0.7, 1.3, -200}, HeardCase{127, 1.0, 1.0, 1200},
-                      HeardCase{127, 1.0, 1.0, -1200}, HeardCase{127, 1.0, 1.0, 2400, 0.07},
-                      HeardCase{96, 0.7, 0.7, 500}, HeardCase{32, 1.0, 0.5, 700}));
+                      HeardCase{64, 1.0, 0.6, 0}, HeardCase{0, 0.7, 1.3, -200},
+                      HeardCase{127, 1.0, 1.0, 1200}, HeardCase{127, 1.0, 1.0, -1200},
+                      HeardCase{127, 1.0, 1.0, 2400, 0.07}, HeardCase{96, 0.7, 0.7, 500},
+                      HeardCase{32, 1.0, 0.5, 700}));
 
 // The largest step between neighbouring samples of either channel.
 double LargestStep(const Stereo& out) {
@@ -176,11 +178,16 @@ TEST(PlayerTransport, ChangesWhilePlayingMakeNoClicks) {
     Stereo out = Render(player, 0.01);
     player.Play();
     std::vector<std::function<void()>> changes = {
-        [&] { player.SetRate(0.7); },          [&] { movie->SetPitchMBS(100); },
-        [&] { player.SetVolume(0); },          [&] { player.SetVolume(256); },
-        [&] { track.SetSoundBalance(-128); },  [&] { track.SetSoundBalance(0); },
-        [&] { track.SetSoundBass(-255); },     [&] { track.SetSoundTreble(255); },
-        [&] { player.SetPosition(0.5); },      [&] { player.Stop(); },
+        [&] { player.SetRate(0.7); },
+        [&] { movie->SetPitchMBS(100); },
+        [&] { player.SetVolume(0); },
+        [&] { player.SetVolume(256); },
+        [&] { track.SetSoundBalance(-128); },
+        [&] { track.SetSoundBalance(0); },
+        [&] { track.SetSoundBass(-255); },
+        [&] { track.SetSoundTreble(255); },
+        [&] { player.SetPosition(0.5); },
+        [&] { player.Stop(); },
         [&] { player.Play(); },
     };
     for (const auto& change : changes) {
@@ -204,7 +211,7 @@ TEST(PlayerTransport, AStopFadesOutAndThenIsSilent) {
 
 TEST(PlayerTransport, AMovieWhoseSoundCannotBeDecodedLeavesThePlayerEmpty) {
     class Undecodable : public FakeMovie {
-    public:
+      public:
         Undecodable() : FakeMovie(Tone(440, 1.0)) {}
         std::unique_ptr<platform::AudioDecoder> OpenDecoder(int, int,
                                                             std::string* reason) const override {

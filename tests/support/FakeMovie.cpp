@@ -11,9 +11,8 @@ namespace {
 constexpr int kRate = 44100;
 
 class FakeDecoder : public platform::AudioDecoder {
-public:
-    FakeDecoder(std::shared_ptr<const std::vector<float>> samples,
-                std::chrono::microseconds delay)
+  public:
+    FakeDecoder(std::shared_ptr<const std::vector<float>> samples, std::chrono::microseconds delay)
         : samples_(std::move(samples)), delay_(delay) {}
 
     int channels() const override { return 2; }
@@ -34,7 +33,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::shared_ptr<const std::vector<float>> samples_;
     std::chrono::microseconds delay_;
     std::size_t next_ = 0;
@@ -46,8 +45,7 @@ FakeTrack::FakeTrack(std::string mediaType, int channels) : mediaType_(std::move
     channels_ = channels;
 }
 
-std::optional<platform::SoundSampleDescription> FakeTrack::MediaSampleDescription(
-    int index) const {
+std::optional<platform::SoundSampleDescription> FakeTrack::MediaSampleDescription(int index) const {
     if (index != 1 || mediaType_ != "soun") return std::nullopt;
     return platform::SoundSampleDescription{channels_, 16, kRate};
 }

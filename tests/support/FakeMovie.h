@@ -13,19 +13,19 @@
 namespace testsupport {
 
 class FakeTrack : public platform::Track {
-public:
+  public:
     explicit FakeTrack(std::string mediaType = "soun", int channels = 2);
     std::string MediaType() const override { return mediaType_; }
     int MediaSampleDescriptionCount() const override { return 1; }
     std::optional<platform::SoundSampleDescription> MediaSampleDescription(
         int index) const override;
 
-private:
+  private:
     std::string mediaType_;
 };
 
 class FakeMovie : public platform::Movie {
-public:
+  public:
     // stereo: interleaved left/right samples at 44.1 kHz.
     explicit FakeMovie(std::vector<float> stereo, int quality = 127);
 
@@ -46,7 +46,7 @@ public:
     std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
                                                         std::string* reason) const override;
 
-private:
+  private:
     std::shared_ptr<const std::vector<float>> samples_;
     std::vector<std::shared_ptr<platform::Track>> tracks_;
     platform::FolderItem file_;

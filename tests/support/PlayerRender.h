@@ -21,11 +21,11 @@ Stereo RenderFrames(platform::MoviePlayer& player, std::size_t frames);
 
 // Counts the player's Stop events (delivered by processing Qt's events).
 class StopCounter {
-public:
+  public:
     explicit StopCounter(platform::MoviePlayer& player);
     int Count();  // processes pending events first
 
-private:
+  private:
     int count_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "tests/support/QtEventLoop.h"
 
 #include <QCoreApplication>
-
 #include <thread>
 
 #include "tests/support/QtTestApp.h"
