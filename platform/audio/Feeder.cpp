@@ -32,6 +32,10 @@ LiveSettings Feeder::Settings() const {
 void Feeder::TakeRequest() {
     requestVersion_ = inbox_.RequestVersion();
     request_ = inbox_.Request();
+    if (chain_ && chainSong_ != request_.song.get()) {
+        chain_.reset();  // another song (or none): let the old one go now
+        chainSong_ = nullptr;
+    }
     active_ = request_.running && request_.song;
     if (!active_) return;
     if (!chain_ || chainSong_ != request_.song.get() || chainQuality_ != request_.quality) {

@@ -75,13 +75,30 @@ void RenderChain::FeedLeadIn(const LiveSettings& settings) {
 
 void RenderChain::SetSection(const Section& section, const LiveSettings& settings) {
     if (section == section_) return;
-    bool concerned = section.active || section_.active;
+    const bool concerned = section.active || section_.active;
     if (!concerned || finished_) {
         section_ = section;
         reader_.SetSection(section);
         return;
     }
-    Restart(OutputPosition(), direction_, section, settings);
+    // The play goes on from where the output stands. If the reader, which
+    // runs ahead of the output, took the same way as the new section would
+    // (no wrap or stop in between), the stretcher keeps what it holds and only
+    // the positions are anchored anew; otherwise it starts over there.
+    const double position = OutputPosition();
+    section_ = section;
+    reader_.SetSection(section);
+    const Section loop = Loop();
+    double expected = position + direction_ * (inputTravel_ - clock_.Travel());
+    if (loop.active) {
+        expected = FoldIntoLoop(expected, static_cast<double>(loop.in),
+                                static_cast<double>(loop.out), direction_);
+    }
+    if (held_ || std::fabs(expected - static_cast<double>(reader_.Position())) > 2) {
+        Restart(position, direction_, section, settings);
+        return;
+    }
+    start_ = position - direction_ * clock_.Travel();
 }
 
 Section RenderChain::Loop() const {

@@ -46,8 +46,8 @@ class RenderChain {
     // in the play direction begins at the loop's start.
     void Restart(double startFrame, int direction, const Section& section,
                  const LiveSettings& settings);
-    // A new section; a play that it concerns starts over where the output
-    // stands, so that every position stays exact.
+    // A new section, taken on from where the output stands; positions stay
+    // exact.
     void SetSection(const Section& section, const LiveSettings& settings);
 
     enum class Result {
