@@ -34,7 +34,7 @@ std::shared_ptr<platform::Track> playThread::NextSoundTrack() {
 
 bool playThread::Pass() {
     if (!movie_) {
-        movie_ = window_.MoviePlayer1().GetMovie();
+        movie_ = window_.MoviePlayer1().Movie();
         if (!movie_) return false;  // no song: nothing to meter
         metered_ = NextSoundTrack();
     }

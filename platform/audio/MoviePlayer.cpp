@@ -53,7 +53,7 @@ MoviePlayer::~MoviePlayer() {
     decoder_.reset();
 }
 
-bool MoviePlayer::SetMovie(std::shared_ptr<Movie> movie, std::string* reason) {
+bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* reason) {
     if (playing_) {
         playing_ = false;
         EndEpoch();

@@ -65,8 +65,9 @@ class MoviePlayer : public QObject {
     // decoding its sound, puts the position at 0 and selects the whole song.
     // False, with a reason, when its sound cannot be decoded; the player is
     // then empty.
-    bool SetMovie(std::shared_ptr<Movie> movie, std::string* reason = nullptr);
-    const std::shared_ptr<Movie>& GetMovie() const { return movie_; }
+    bool SetMovie(std::shared_ptr<platform::Movie> movie, std::string* reason = nullptr);
+    // The loaded movie; nothing while none is loaded.
+    const std::shared_ptr<platform::Movie>& Movie() const { return movie_; }
     // Playable without waiting: the first second is decoded (or all of it).
     bool IsReady() const;
     bool IsFullyDecoded() const;
@@ -127,7 +128,7 @@ class MoviePlayer : public QObject {
     void ClearLevels();
 
     const Output output_;
-    std::shared_ptr<Movie> movie_;
+    std::shared_ptr<platform::Movie> movie_;
     std::shared_ptr<TrackSoundControls> track_;
     std::shared_ptr<audio::SongBuffer> song_;
     std::unique_ptr<audio::SongDecodeWorker> decoder_;

@@ -188,7 +188,7 @@ TEST_F(DriverTest, LabelShowsWholeSecondsWhilePlayingAndTheExactPositionAtTheEnd
 }
 
 TEST_F(DriverTest, TheMeterDriverReadsTheFirstSoundTrackAndSwitchesOnTheOthersAtTheEnd) {
-    auto movie = std::static_pointer_cast<FakeMovie>(window.player.GetMovie());
+    auto movie = std::static_pointer_cast<FakeMovie>(window.player.Movie());
     auto video = std::make_shared<FakeTrack>("vide");
     auto first = std::make_shared<FakeTrack>();
     auto second = std::make_shared<FakeTrack>();
@@ -215,7 +215,7 @@ TEST_F(DriverTest, TheMeterDriverReadsTheFirstSoundTrackAndSwitchesOnTheOthersAt
 }
 
 TEST_F(DriverTest, TheMeterDriverEndsAtOnceWithoutASoundTrackOrSong) {
-    auto movie = std::static_pointer_cast<FakeMovie>(window.player.GetMovie());
+    auto movie = std::static_pointer_cast<FakeMovie>(window.player.Movie());
     movie->SetTracks({std::make_shared<FakeTrack>("vide")});
     EXPECT_FALSE(engine::playThread(window).Pass());
     window.player.SetMovie(nullptr);

@@ -225,7 +225,7 @@ TEST(PlayerTransport, AMovieWhoseSoundCannotBeDecodedLeavesThePlayerEmpty) {
     std::string reason;
     EXPECT_FALSE(player.SetMovie(std::make_shared<Undecodable>(), &reason));
     EXPECT_EQ(reason, "no decoder");
-    EXPECT_EQ(player.GetMovie(), nullptr) << "the song before is gone too";
+    EXPECT_EQ(player.Movie(), nullptr) << "the song before is gone too";
     EXPECT_EQ(player.Duration(), 0.0);
     player.Play();
     EXPECT_FALSE(player.IsPlaying());
