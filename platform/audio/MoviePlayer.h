@@ -93,7 +93,10 @@ class MoviePlayer : public QObject {
     bool LoopSelection() const { return loopSelection_; }
     void SetLoopSelection(bool on);
 
-    // Tempo as a rate: 1.0 normal, negative backwards (0.2 .. 2.0 in use).
+    // Tempo as a rate: 1.0 normal, negative backwards (0.2 .. 2.0 in use;
+    // the stretcher is given magnitudes within 0.1 .. 10, and the movie's
+    // pitch within -2400 .. 2400 cents). Changing the direction while playing
+    // starts again, backwards or forwards, from the position heard.
     double Rate() const { return rate_; }
     void SetRate(double rate);
     int Volume() const { return volume_; }  // 0 .. 256
