@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/WaveformCanvas.h"
-#include "mainwindow/PlayerStandIns.h"
+#include "mainwindow/MoviePlayerControl.h"
 #include "mainwindow/WaveformPlayerControl.h"
 #include "platform/files/FolderItem.h"
 #include "platform/gui/BevelButton.h"
@@ -20,7 +20,7 @@
 #include "platform/gui/Window.h"
 
 // The class of the song player.
-using MoviePlayer = MoviePlayerStandIn;
+using MoviePlayer = MoviePlayerControl;
 
 class frmMainWindow : public platform::Window {
   public:

@@ -47,6 +47,8 @@ void frmMainWindow::CreateControls() {
     createTimers();
     createEntryField();
     createExportButton();
+    // Clicks and drags on the strip move the song player.
+    WaveformCanvas1->setSongPlayer(MoviePlayer1);
 }
 
 void frmMainWindow::createSkinButtons() {

@@ -63,3 +63,5 @@ wave::WaveformLoader& waveformOf(frmMainWindow& window) {
     }
     return entry->loader;
 }
+
+void releaseWaveformOf(frmMainWindow& window) { loaders().erase(&window); }

@@ -11,3 +11,7 @@ class WaveformLoader;
 }
 
 wave::WaveformLoader& waveformOf(frmMainWindow& window);
+
+// Cancels the window's running waveform builds, waits for them and lets its
+// loader go (the program's end).
+void releaseWaveformOf(frmMainWindow& window);

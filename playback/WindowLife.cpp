@@ -4,6 +4,7 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "playback/MainWindowWaveform.h"
 #include "playlist/playlist.h"
 
 void frmMainWindow::Event_Open() {}
@@ -18,8 +19,13 @@ void frmMainWindow::Event_Close() {
         resetButtons();
     }
     stopWaveThread();
+    releaseWaveformOf(*this);
     savePrefs();
     playlist::savePlaylistIndex();
+    // Both players let their songs go before the program ends.
+    MoviePlayer1->player().Stop();
+    MoviePlayer1->player().SetMovie(nullptr);
+    MoviePlayerW->SetMovie(nullptr);
     QCoreApplication::exit(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/audio/SoundOutput.h"
 #include "platform/gui/Dialogs.h"
 #include "playlist/playlist.h"
 #include "windows/SecondaryWindows.h"
@@ -46,7 +47,7 @@ void LiveAppTargets::showAbout() { frmAbout()->Show(); }
 void LiveAppTargets::showPrefs() { frmPrefs()->Show(); }
 void LiveAppTargets::showHelp() { frmHelp()->Show(); }
 void LiveAppTargets::checkUpdate() { Trainer::checkUpdate(); }
-bool LiveAppTargets::soundOutputAvailable() { return true; }
+bool LiveAppTargets::soundOutputAvailable() { return platform::IsRealSoundOutputAvailable(); }
 void LiveAppTargets::msgBox(const std::string& text) { platform::MsgBox(text); }
 
 int LiveAppTargets::msgBoxQuestion(const std::string& text, int buttons, const std::string& title) {

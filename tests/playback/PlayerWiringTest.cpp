@@ -1,0 +1,106 @@
+// The song player inside the main window: its Stop event, the playback
+// drivers on the window's own label and strip, seeking from the strip, and
+// the players let go when the window closes.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <memory>
+
+#include "engine/Trainer.h"
+#include "engine/loopThread.h"
+#include "mainwindow/frmMain.h"
+#include "platform/media/Movie.h"
+#include "playback/MainWindowPlaybackPorts.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WidgetInput.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlayerWiring : public ::testing::Test, testsupport::GuiTest {
+protected:
+    void SetUp() override {
+        Trainer::resetToProgramStart();
+        Trainer::setStartValues();
+        window = std::make_unique<frmMainWindow>();
+        window->Construct();
+        auto path = songs / "tone.wav";
+        testsupport::encodeSong(path, testsupport::SongFormat::Wav, 4.0, 2, 44100, 440.0);
+        movie = platform::Movie::Open(platform::FolderItem(path));
+        ASSERT_TRUE(movie);
+        ASSERT_TRUE(player().SetMovie(movie));
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsReady(); }, 5000ms));
+    }
+    void TearDown() override {
+        Trainer::intPlaying = 0;
+        player().Stop();
+        window.reset();
+        Trainer::resetToProgramStart();
+    }
+    platform::MoviePlayer& player() { return window->MoviePlayer1->player(); }
+
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder songs;
+    std::unique_ptr<frmMainWindow> window;
+    std::shared_ptr<platform::Movie> movie;
+};
+
+TEST_F(PlayerWiring, StopReachesTheWindowsHandlerThroughItsBinding) {
+    int stops = 0;
+    QObject::connect(&player(), &platform::MoviePlayer::Stopped, [&] { ++stops; });
+    EXPECT_EQ(window->MoviePlayer1->BoundEvents(), std::vector<std::string>{"Stop"});
+    player().Play();
+    player().Stop();
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return stops == 1; }, 2000ms));
+    EXPECT_TRUE(window->MoviePlayer1->HasMovie());
+}
+
+TEST_F(PlayerWiring, LoopDriverMovesTheWindowsLabelAndPlayhead) {
+    MainWindowPlaybackPorts ports(*window);
+    PlaylistDriverQueries queries(*window);
+    Trainer::intPlaying = 1;
+    Trainer::intPlayType = 1;
+    player().SetPosition(1.5);
+    player().Play();
+    engine::loopThread::Start(ports, queries);
+    EXPECT_TRUE(testsupport::ProcessEventsUntil(
+        [&] { return window->labPosition->Text() == "00:00:01.00"; }, 3000ms))
+        << window->labPosition->Text();
+    EXPECT_GT(window->WaveformCanvas1->pointerPercentage, 0.3);
+    EXPECT_LT(window->WaveformCanvas1->pointerPercentage, 0.6);
+    // After the stop the label shows the exact position, frames included.
+    Trainer::intPlaying = 0;
+    player().Stop();
+    EXPECT_TRUE(testsupport::ProcessEventsUntil(
+        [&] { return window->labPosition->Text().substr(9) != "00"; }, 2000ms))
+        << window->labPosition->Text();
+}
+
+TEST_F(PlayerWiring, PressOnTheStripSeeksTheSongPlayer) {
+    // What a load leaves in the strip: the hidden waveform player and a picture.
+    WaveformCanvas& view = *window->WaveformCanvas1;
+    view.myPlayer = window->MoviePlayerW;
+    view.mPicture = std::make_shared<platform::Picture>(836, 44);
+    view.DrawStart = 0;
+    view.DrawEnd = 836;
+    QWidget& strip = *window->WaveformCanvas1->widget();
+    testsupport::Press(strip, QPoint(strip.width() * 3 / 4, strip.height() / 2));
+    testsupport::Release(strip, QPoint(strip.width() * 3 / 4, strip.height() / 2));
+    EXPECT_NEAR(player().Position(), 3.0, 0.1);
+}
+
+TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
+    player().Play();
+    Trainer::intPlaying = 1;
+    window->close();
+    EXPECT_FALSE(player().IsPlaying());
+    EXPECT_FALSE(window->MoviePlayer1->HasMovie());
+    EXPECT_EQ(window->MoviePlayerW->Movie(), nullptr);
+    EXPECT_TRUE(Trainer::boolPauseClicked);  // a stop by the user: no playlist advance
+}
+
+}  // namespace
