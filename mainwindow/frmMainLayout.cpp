@@ -97,6 +97,8 @@ void frmMainWindow::createWaveformStrip() {
     w.useWave = d.useWave;
     w.MarkerColour = d.MarkerColour;
     bindEvents(*this, w, d.events);
+    // The control's own opening (its margins), before the window's.
+    w.Event_Open();
 }
 
 void frmMainWindow::createMeters() {
