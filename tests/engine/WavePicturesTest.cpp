@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/WavePictures.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtTestApp.h"
 
 namespace {
 

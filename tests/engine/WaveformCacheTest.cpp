@@ -6,7 +6,7 @@
 #include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
 #include "platform/text/Text.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/WaveformPlayer.h"
 #include "tests/support/FakeSongPlayer.h"
 #include "tests/support/FakeWaveformHost.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

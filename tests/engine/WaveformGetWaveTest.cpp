@@ -6,7 +6,7 @@
 #include "engine/WaveformCanvas.h"
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtTestApp.h"
 
 namespace {
 

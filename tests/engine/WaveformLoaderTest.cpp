@@ -13,7 +13,8 @@
 #include "engine/WaveformLoader.h"
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -71,7 +72,8 @@ class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
         return loader->loadWaveForm(file);
     }
     bool waitForBuilds() {
-        return testsupport::processEventsUntil([&] { return loader->buildsRunning() == 0; });
+        return testsupport::ProcessEventsUntil([&] { return loader->buildsRunning() == 0; },
+                                               std::chrono::seconds(10));
     }
     bool cached(const std::string& name) const {
         return std::filesystem::exists(home.dataHome() / "Practello/Cache" / ("key-" + name));

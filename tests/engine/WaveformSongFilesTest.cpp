@@ -12,7 +12,8 @@
 #include "platform/media/Movie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/MediaFixtures.h"
-#include "tests/support/QtEvents.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -125,7 +126,8 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
         return loader.loadWaveForm(platform::FolderItem(file));
     };
     ASSERT_TRUE(load());
-    ASSERT_TRUE(testsupport::processEventsUntil([&] { return loader.buildsRunning() == 0; }));
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
+                                                std::chrono::seconds(10)));
     EXPECT_TRUE(Trainer::waveSuccess);
     EXPECT_EQ(host.info, "Sample Rate: 44100 Hz\nSample Size: 8-bit");
     const fs::path cached = support.dataHome() / "Practello/Cache" / Trainer::fileHash;

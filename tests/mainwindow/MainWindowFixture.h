@@ -11,11 +11,12 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempResources.h"
 #include "tests/support/WidgetInput.h"
 
-class MainWindowTest : public ::testing::Test, testsupport::GuiTest {
+class MainWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     void SetUp() override {
         resources.WriteAllSkinPictures(missingPictures());

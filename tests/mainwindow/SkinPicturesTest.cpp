@@ -8,7 +8,7 @@
 
 #include "mainwindow/SkinPictureStore.h"
 #include "mainwindow/SkinPictures.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempResources.h"
 
 using platform::Picture;
@@ -16,7 +16,7 @@ using testsupport::TempResources;
 
 namespace {
 
-class SkinPicturesTest : public ::testing::Test, testsupport::GuiTest {
+class SkinPicturesTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     static Picture solid(int w, int h, platform::Color c) {
         Picture p(w, h);

@@ -9,6 +9,7 @@
 
 #include "platform/gui/Canvas.h"
 #include "platform/gui/StaticText.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetInput.h"
 
 using namespace platform;
@@ -53,7 +54,7 @@ struct PressCase {
     std::vector<std::string> expected;
 };
 
-class PressContract : public ::testing::TestWithParam<PressCase>, testsupport::GuiTest {};
+class PressContract : public ::testing::TestWithParam<PressCase>, testsupport::WithQtApp {};
 
 std::unique_ptr<QWidget> makeControl(const std::string& kind, EventLog& log) {
     if (kind == "Canvas") {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.kind) + (info.param.takePress ? "Takes" : "Refuses");
     });
 
-class MouseEventsTest : public ::testing::Test, testsupport::GuiTest {};
+class MouseEventsTest : public ::testing::Test, testsupport::WithQtApp {};
 
 TEST_F(MouseEventsTest, ContextualClickIsKnownOnlyDuringTheSecondaryButtonsPress) {
     EventLog log;

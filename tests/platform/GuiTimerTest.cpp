@@ -3,15 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/Timer.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
 
 using platform::ActionHandler;
 using platform::Timer;
-using testsupport::RunEventsUntil;
+using testsupport::ProcessEventsUntil;
+using namespace std::chrono_literals;
 
 namespace {
 
-class GuiTimerTest : public ::testing::Test, testsupport::GuiTest {
+class GuiTimerTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     GuiTimerTest() : timer(nullptr, "Timer1") {
         timer.Bind("Action", ActionHandler([this] { ++fired; }));
@@ -23,25 +25,25 @@ class GuiTimerTest : public ::testing::Test, testsupport::GuiTest {
 
 TEST_F(GuiTimerTest, AnOffTimerNeverFires) {
     EXPECT_EQ(timer.Mode(), Timer::kOff);
-    RunEventsUntil([] { return false; }, 60);
+    ProcessEventsUntil([] { return false; }, 60ms);
     EXPECT_EQ(fired, 0);
 }
 
 TEST_F(GuiTimerTest, ASingleTimerFiresOnceAndTurnsItselfOff) {
     timer.SetMode(Timer::kSingle);
-    ASSERT_TRUE(RunEventsUntil([&] { return fired > 0; }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fired > 0; }, 5000ms));
     EXPECT_EQ(timer.Mode(), Timer::kOff);
-    RunEventsUntil([] { return false; }, 50);
+    ProcessEventsUntil([] { return false; }, 50ms);
     EXPECT_EQ(fired, 1);
 }
 
 TEST_F(GuiTimerTest, ARepeatingTimerFiresUntilTurnedOff) {
     timer.SetMode(Timer::kMultiple);
-    ASSERT_TRUE(RunEventsUntil([&] { return fired >= 3; }, 5000));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fired >= 3; }, 5000ms));
     EXPECT_EQ(timer.Mode(), Timer::kMultiple);
     timer.SetMode(Timer::kOff);
     int seen = fired;
-    RunEventsUntil([] { return false; }, 50);
+    ProcessEventsUntil([] { return false; }, 50ms);
     EXPECT_EQ(fired, seen);
 }
 
@@ -51,8 +53,8 @@ TEST_F(GuiTimerTest, TheActionMayStopItsOwnTimer) {
         timer.SetMode(Timer::kOff);
     };
     timer.SetMode(Timer::kMultiple);
-    ASSERT_TRUE(RunEventsUntil([&] { return fired > 0; }, 5000));
-    RunEventsUntil([] { return false; }, 50);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return fired > 0; }, 5000ms));
+    ProcessEventsUntil([] { return false; }, 50ms);
     EXPECT_EQ(fired, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/EventBinding.h"
 #include "platform/gui/Window.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetInput.h"
 
 using namespace platform;
@@ -69,7 +70,7 @@ class TestWindow : public Window {
     }
 };
 
-class GuiWindowTest : public ::testing::Test, testsupport::GuiTest {
+class GuiWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     GuiWindowTest() { window.Construct(); }
     TestWindow window;

@@ -10,6 +10,7 @@
 
 #include "platform/gui/ListBox.h"
 #include "platform/gui/Picture.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetInput.h"
 
 using namespace platform;
@@ -18,7 +19,7 @@ using testsupport::Release;
 
 namespace {
 
-class ListBoxTest : public ::testing::Test, testsupport::GuiTest {
+class ListBoxTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     ListBoxTest() : list(nullptr, "lst", 14) {
         list.SetColumnWidths("*,0,0,0,0,0,0,0,0,0,0,0,0,0");

@@ -8,7 +8,7 @@
 
 #include "platform/gui/TextField.h"
 #include "platform/gui/TextMask.h"
-#include "tests/support/WidgetInput.h"
+#include "tests/support/QtTestApp.h"
 
 using namespace platform;
 
@@ -33,7 +33,7 @@ TEST(TextMask, EachPositionAdmitsItsKindOfCharacter) {
             << c.mask << " / " << c.text;
 }
 
-class TextFieldTest : public ::testing::Test, testsupport::GuiTest {
+class TextFieldTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     TextFieldTest() : field(nullptr, "txtInput") {}
     void type(int key, const QString& text) {

@@ -14,6 +14,7 @@
 #include "playback/MainWindowPlaybackPorts.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WidgetInput.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PlayerWiring : public ::testing::Test, testsupport::GuiTest {
+class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
 protected:
     void SetUp() override {
         Trainer::resetToProgramStart();

@@ -1,10 +1,8 @@
 #include "tests/support/WidgetInput.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWidget>
 
 namespace testsupport {
@@ -46,16 +44,6 @@ void Enter(QWidget& w) {
 void Leave(QWidget& w) {
     QEvent e(QEvent::Leave);
     QApplication::sendEvent(&w, &e);
-}
-
-bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return done();
 }
 
 }  // namespace testsupport

@@ -2,18 +2,10 @@
 // Driving widgets by synthetic input in tests.
 
 #include <QPoint>
-#include <functional>
-
-#include "tests/support/QtTestApp.h"
 
 class QWidget;
 
 namespace testsupport {
-
-// A base of widget test fixtures: the Qt application exists before them.
-struct GuiTest {
-    GuiTest() { ensureQtApp(); }
-};
 
 // Mouse input delivered straight to a widget, at a point in its coordinates.
 void Press(QWidget& w, QPoint at, bool secondaryButton = false);
@@ -23,8 +15,5 @@ void Release(QWidget& w, QPoint at, bool secondaryButton = false);
 void DoubleClick(QWidget& w, QPoint at);
 void Enter(QWidget& w);
 void Leave(QWidget& w);
-
-// Runs the event loop until done() holds or timeoutMs pass; the last done().
-bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs);
 
 }  // namespace testsupport
