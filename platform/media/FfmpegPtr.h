@@ -1,6 +1,7 @@
 #pragma once
 // Owning pointers for the FFmpeg objects the movie layer uses, and FFmpeg's
-// error codes as text. Private to platform/media.
+// error codes as text. Private to platform/media (and the test fixtures that
+// encode media with FFmpeg).
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -13,9 +13,15 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/media/FfmpegPtr.h"
+
 namespace testsupport {
 
 namespace {
+
+using platform::ffmpeg::CodecPtr;
+using platform::ffmpeg::FramePtr;
+using platform::ffmpeg::PacketPtr;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kVideoWidth = 64;
@@ -24,11 +30,7 @@ constexpr int kVideoRate = 25;
 
 [[noreturn]] void Fail(const std::string& what, int err = 0) {
     std::string text = "media fixture: " + what;
-    if (err < 0) {
-        char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(err, buf, sizeof buf);
-        text += std::string(" (") + buf + ")";
-    }
+    if (err < 0) text += " (" + platform::ffmpeg::ErrorText(err) + ")";
     throw std::runtime_error(text);
 }
 
@@ -74,19 +76,6 @@ void WriteWavFile(const std::filesystem::path& path, const std::vector<std::int1
 }
 
 // --- Muxing ----------------------------------------------------------------
-
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 
 // A file being written by one of FFmpeg's muxers.
 class Output {

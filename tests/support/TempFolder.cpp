@@ -32,17 +32,4 @@ std::filesystem::path TempFolder::write(const std::string& name, const std::stri
     return p;
 }
 
-ScopedSupportFolder::ScopedSupportFolder() {
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {
-        old_ = old;
-        hadOld_ = true;
-    }
-    ::setenv("XDG_DATA_HOME", temp_.path().c_str(), 1);
-}
-
-ScopedSupportFolder::~ScopedSupportFolder() {
-    if (hadOld_) ::setenv("XDG_DATA_HOME", old_.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
-}
-
 }  // namespace testsupport

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ScopedEnv.h"
+
 namespace testsupport {
 
 class TempFolder {
@@ -27,14 +29,12 @@ private:
 // object's lifetime.
 class ScopedSupportFolder {
 public:
-    ScopedSupportFolder();
-    ~ScopedSupportFolder();
+    ScopedSupportFolder() : env_("XDG_DATA_HOME", temp_.path().string()) {}
     const std::filesystem::path& dataHome() const { return temp_.path(); }
 
 private:
     TempFolder temp_;
-    std::string old_;
-    bool hadOld_ = false;
+    ScopedEnv env_;
 };
 
 }  // namespace testsupport

@@ -1,6 +1,5 @@
 #include "tests/support/TempResources.h"
 
-#include <cstdlib>
 #include <functional>
 
 #include "mainwindow/SkinPictureStore.h"
@@ -35,21 +34,13 @@ PictureSize sizeOf(const std::string& name) {
 
 }  // namespace
 
-TempResources::TempResources() {
-    if (const char* v = std::getenv("PRACTELLO_RESOURCES")) savedValue_ = v, hadValue_ = true;
-    setenv("PRACTELLO_RESOURCES", dir_.path().toUtf8().constData(), 1);
+TempResources::TempResources() : env_("PRACTELLO_RESOURCES", dir_.path().string()) {
     ForgetSkinPicturesForTesting();
 }
 
-TempResources::~TempResources() {
-    if (hadValue_)
-        setenv("PRACTELLO_RESOURCES", savedValue_.c_str(), 1);
-    else
-        unsetenv("PRACTELLO_RESOURCES");
-    ForgetSkinPicturesForTesting();
-}
+TempResources::~TempResources() { ForgetSkinPicturesForTesting(); }
 
-std::filesystem::path TempResources::path() const { return dir_.path().toStdString(); }
+std::filesystem::path TempResources::path() const { return dir_.path(); }
 
 void TempResources::WritePicture(const std::string& file, const platform::Picture& picture) {
     bool jpeg = file.size() > 4 && file.substr(file.size() - 4) == ".jpg";

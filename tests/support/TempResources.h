@@ -3,12 +3,13 @@
 // at it, and the skin pictures that the program kept so far are forgotten
 // when it is made and when it goes, so each test reads its own pictures.
 
-#include <QTemporaryDir>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "platform/gui/Picture.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
@@ -31,9 +32,8 @@ class TempResources {
     static platform::Color ColourOf(const std::string& pictureName);
 
   private:
-    QTemporaryDir dir_;
-    std::string savedValue_;
-    bool hadValue_ = false;
+    TempFolder dir_;
+    ScopedEnv env_;
 };
 
 }  // namespace testsupport
