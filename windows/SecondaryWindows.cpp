@@ -1,5 +1,7 @@
 #include "windows/SecondaryWindows.h"
 
+#include "windows/frmUpdate.h"
+
 #include <memory>
 
 namespace {
@@ -14,3 +16,4 @@ W* singleInstance() {
 frmAboutWindow* frmAbout() { return singleInstance<frmAboutWindow>(); }
 frmPrefsWindow* frmPrefs() { return singleInstance<frmPrefsWindow>(); }
 frmHelpWindow* frmHelp() { return singleInstance<frmHelpWindow>(); }
+frmUpdateWindow* frmUpdate() { return singleInstance<frmUpdateWindow>(); }

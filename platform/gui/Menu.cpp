@@ -40,11 +40,8 @@ MenuItem::MenuItem(std::string name, std::string text, MenuItemKind kind)
 }
 
 MenuItem::~MenuItem() {
+    // Children first: their actions leave this item's menu before it goes.
     children_.clear();
-    if (menu_) {
-        // The menu owns the action of its own item once it exists.
-        holder_.release();
-    }
 }
 
 void MenuItem::SetText(const std::string& text) {
@@ -75,9 +72,8 @@ MenuItem* MenuItem::Append(std::unique_ptr<MenuItem> child) {
         menuAction->setObjectName(QString::fromStdString(name_));
         menuAction->setVisible(visible);
         menuAction->setEnabled(enabled);
-        holder_.reset();
+        holder_.reset();  // the menu's own action stands for the item from now on
         action_ = menuAction;
-        holder_.reset(action_);  // released in the destructor: the menu owns it
         QObject::connect(menu_.get(), &QMenu::aboutToShow,
                          [] { Application::RaiseEnableMenuItems(); });
     }

@@ -65,9 +65,9 @@ private:
     std::string text_;
     std::string shortcut_;
     MenuItemKind kind_;
-    QAction* action_ = nullptr;  // owned by menu_ when there is one, else by holder_
-    std::unique_ptr<QMenu> menu_;
+    QAction* action_ = nullptr;  // holder_'s action, or menu_'s own once the item is a menu
     std::unique_ptr<QAction> holder_;
+    std::unique_ptr<QMenu> menu_;
     std::vector<std::unique_ptr<MenuItem>> children_;
 };
 
