@@ -15,7 +15,7 @@ class Movie;
 }
 
 class WaveformPlayer {
-public:
+  public:
     WaveformPlayer();
 
     // Nothing in the program reads SoundMemoryBlock, lastError,
@@ -45,7 +45,7 @@ public:
     // which the caller passes in.
     void SetPlayerPosition(double fraction, double songDuration);
 
-private:
+  private:
     std::shared_ptr<platform::Movie> movie_;
     double position_ = 0;
 };

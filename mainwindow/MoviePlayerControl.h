@@ -10,7 +10,9 @@
 #include "platform/audio/MoviePlayer.h"
 #include "platform/gui/Control.h"
 
-class MoviePlayerControl : public QWidget, public platform::Control, public wave::SongPlayerPosition {
+class MoviePlayerControl : public QWidget,
+                           public platform::Control,
+                           public wave::SongPlayerPosition {
   public:
     MoviePlayerControl(QWidget* parent, std::string name);
     std::string_view ClassName() const override { return "MoviePlayer"; }

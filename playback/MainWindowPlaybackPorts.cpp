@@ -3,9 +3,7 @@
 #include "mainwindow/frmMain.h"
 #include "playlist/playlist.h"
 
-platform::MoviePlayer& MainWindowPlaybackPorts::MoviePlayer1() {
-    return w_.MoviePlayer1->player();
-}
+platform::MoviePlayer& MainWindowPlaybackPorts::MoviePlayer1() { return w_.MoviePlayer1->player(); }
 
 std::string MainWindowPlaybackPorts::PositionLabelText() const { return w_.labPosition->Text(); }
 

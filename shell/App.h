@@ -10,7 +10,7 @@
 namespace shell {
 
 class App : public platform::Application {
-public:
+  public:
     explicit App(AppTargets& targets) : targets_(targets) {}
 
     void Event_Open() override;
@@ -66,7 +66,7 @@ public:
     // Records every handler under its item's name.
     void addMenuHandlers();
 
-private:
+  private:
     // The commands that two items share.
     void showAbout();
     void showPrefs();

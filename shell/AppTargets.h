@@ -6,7 +6,7 @@
 #include <string>
 
 class AppTargets {
-public:
+  public:
     virtual ~AppTargets() = default;
 
     // The main window's verbs.

@@ -5,7 +5,7 @@
 #include "shell/AppTargets.h"
 
 class LiveAppTargets : public AppTargets {
-public:
+  public:
     void doLoad() override;
     void doSave() override;
     void doPlay() override;

@@ -4,7 +4,7 @@
 #include "platform/gui/Menu.h"
 
 class MenuBar1Class : public platform::MenuBar {
-public:
+  public:
     MenuBar1Class();
 
     // One builder per top menu, run in this order by the constructor.

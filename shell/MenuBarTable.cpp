@@ -42,12 +42,9 @@ const Row kFileMenu2[] = {
 };
 
 const Row kEditMenu[] = {
-    {"EditMenu", "EditUndo", "&Undo", "Cmd+Z"},
-    {"EditMenu", "EditSeparator1", "-"},
-    {"EditMenu", "EditCut", "Cu&t", "Cmd+X"},
-    {"EditMenu", "EditCopy", "&Copy", "Cmd+C"},
-    {"EditMenu", "EditPaste", "&Paste", "Cmd+V"},
-    {"EditMenu", "EditClear", "Clear"},
+    {"EditMenu", "EditUndo", "&Undo", "Cmd+Z"},   {"EditMenu", "EditSeparator1", "-"},
+    {"EditMenu", "EditCut", "Cu&t", "Cmd+X"},     {"EditMenu", "EditCopy", "&Copy", "Cmd+C"},
+    {"EditMenu", "EditPaste", "&Paste", "Cmd+V"}, {"EditMenu", "EditClear", "Clear"},
 };
 
 const Row kPlayMenu[] = {
@@ -101,10 +98,10 @@ const Row kHelpMenu[] = {
 
 }  // namespace
 
-#define PRACTELLO_TOP_MENU(fn, name, caption, rows) \
-    const TopMenu& fn() {                           \
+#define PRACTELLO_TOP_MENU(fn, name, caption, rows)     \
+    const TopMenu& fn() {                               \
         static const TopMenu menu{name, caption, rows}; \
-        return menu;                                \
+        return menu;                                    \
     }
 
 PRACTELLO_TOP_MENU(fileMenu, "FileMenu", "&Menu", kFileMenu)

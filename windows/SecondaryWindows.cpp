@@ -1,8 +1,8 @@
 #include "windows/SecondaryWindows.h"
 
-#include "windows/frmUpdate.h"
-
 #include <memory>
+
+#include "windows/frmUpdate.h"
 
 namespace {
 template <class W>

@@ -3,7 +3,7 @@
 // named like its class. Not written yet: showing one does nothing.
 
 class SecondaryWindow {
-public:
+  public:
     virtual ~SecondaryWindow() = default;
     virtual void Show() {}
 };

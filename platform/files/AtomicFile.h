@@ -12,7 +12,7 @@
 namespace platform {
 
 class AtomicFile {
-public:
+  public:
     // Creates the temporary file; ok() tells whether that worked.
     explicit AtomicFile(std::filesystem::path path);
     // Removes the temporary file unless it was committed.
@@ -30,7 +30,7 @@ public:
     // failure, the path then untouched.
     bool Commit();
 
-private:
+  private:
     void Abandon();
 
     std::filesystem::path path_;

@@ -9,7 +9,7 @@
 namespace platform {
 
 class FolderItem {
-public:
+  public:
     FolderItem() = default;  // nil
     explicit FolderItem(std::filesystem::path path);
 
@@ -18,23 +18,23 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     std::string AbsolutePath() const;
-    std::string Name() const;          // the last component, extension included
-    std::string Extension() const;     // without the dot; empty when none
+    std::string Name() const;       // the last component, extension included
+    std::string Extension() const;  // without the dot; empty when none
 
     bool Exists() const;
     bool Directory() const;
-    std::uintmax_t Length() const;     // 0 for folders, missing files and errors
+    std::uintmax_t Length() const;          // 0 for folders, missing files and errors
     std::int64_t ModificationTime() const;  // nanoseconds since the epoch, 0 on error
 
     FolderItem Child(const std::string& name) const;
     FolderItem Parent() const;
-    bool CreateAsFolder() const;       // creates missing parents too; true when the folder exists after
-    bool Delete() const;               // a file or an empty folder; false on any error
+    bool CreateAsFolder() const;  // creates missing parents too; true when the folder exists after
+    bool Delete() const;          // a file or an empty folder; false on any error
     std::vector<FolderItem> Children() const;  // empty on any error
 
     bool operator==(const FolderItem& other) const;
 
-private:
+  private:
     std::filesystem::path path_;
     bool nil_ = true;
 };

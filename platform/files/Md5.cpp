@@ -1,7 +1,6 @@
 #include "platform/files/Md5.h"
 
 #include <QCryptographicHash>
-
 #include <fstream>
 #include <vector>
 
@@ -31,9 +30,9 @@ std::optional<Md5Digest> Md5OfFile(const std::filesystem::path& path) {
 }
 
 Md5Digest Md5OfBytes(std::string_view bytes) {
-    return toDigest(QCryptographicHash::hash(
-        QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-        QCryptographicHash::Md5));
+    return toDigest(
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Md5));
 }
 
 }  // namespace platform

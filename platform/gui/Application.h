@@ -14,7 +14,7 @@ class MenuBar;
 using MenuBarType = MenuBar;
 
 class Application {
-public:
+  public:
     Application() = default;
     virtual ~Application();
     Application(const Application&) = delete;
@@ -45,7 +45,7 @@ public:
     virtual void Event_Open() {}
     virtual void Event_OpenDocument(const FolderItem&) {}
 
-private:
+  private:
     std::map<std::string, std::function<bool()>> handlers_;
 };
 

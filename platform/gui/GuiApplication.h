@@ -3,16 +3,15 @@
 // escapes an event handler is reported there instead of ending the program
 // through the event loop.
 
+#include <QApplication>
 #include <exception>
 #include <functional>
 #include <string>
 
-#include <QApplication>
-
 namespace platform {
 
 class GuiApplication : public QApplication {
-public:
+  public:
     GuiApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };

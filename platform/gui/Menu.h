@@ -3,12 +3,11 @@
 // name; choosing one dispatches to the handler recorded under its name with
 // the application (platform/gui/Application.h).
 
+#include <QMenuBar>
+#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QMenuBar>
-#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -19,7 +18,7 @@ namespace platform {
 enum class MenuItemKind { Plain, AppleMenuItem, PrefsMenuItem, QuitMenuItem };
 
 class MenuItem {
-public:
+  public:
     MenuItem(std::string name, std::string text, MenuItemKind kind = MenuItemKind::Plain);
     virtual ~MenuItem();
     MenuItem(const MenuItem&) = delete;
@@ -57,10 +56,10 @@ public:
     QAction* action() const { return action_; }
     QMenu* menu() const { return menu_.get(); }
 
-protected:
+  protected:
     virtual void childAppended(MenuItem& child);
 
-private:
+  private:
     std::string name_;
     std::string text_;
     std::string shortcut_;
@@ -73,7 +72,7 @@ private:
 
 // The bar: its top menus are its children.
 class MenuBar : public MenuItem {
-public:
+  public:
     MenuBar();
     ~MenuBar() override;
     // The Qt bar showing the top menus; a window takes it with setMenuBar,
@@ -83,10 +82,10 @@ public:
     // also those of menus that the bar does not show.
     void AttachShortcuts(QWidget* window);
 
-protected:
+  protected:
     void childAppended(MenuItem& child) override;
 
-private:
+  private:
     QPointer<QMenuBar> bar_;
 };
 

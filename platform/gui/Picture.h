@@ -30,7 +30,7 @@ class Graphics {
     Color ForeColor = 0x000000;
     int TextSize = 12;  // pixels
     bool Bold = false;
-    std::string TextFont;  // empty: the default sans font
+    std::string TextFont;       // empty: the default sans font
     bool TextAntialias = true;  // false: every text pixel is exactly ForeColor
 
     void FillRect(int x, int y, int w, int h);

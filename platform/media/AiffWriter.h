@@ -11,7 +11,7 @@
 namespace platform {
 
 class AiffWriter {
-public:
+  public:
     AiffWriter(const std::filesystem::path& path, int channels, int rate);
 
     bool ok() const { return ok_; }
@@ -20,7 +20,7 @@ public:
     // Completes the header and puts the file in place.
     bool Finish();
 
-private:
+  private:
     AtomicFile file_;
     int channels_;
     int rate_;

@@ -11,7 +11,7 @@
 namespace platform {
 
 class AudioDecoder {
-public:
+  public:
     virtual ~AudioDecoder() = default;
 
     // channels and rate of the output; 0 keeps the file's own. Nothing, with

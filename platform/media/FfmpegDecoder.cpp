@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 class FfmpegDecoder : public AudioDecoder {
-public:
+  public:
     explicit FfmpegDecoder(std::unique_ptr<ffmpeg::SoundStream> stream)
         : stream_(std::move(stream)) {}
 
@@ -20,7 +20,7 @@ public:
     }
     bool Seek(double seconds) override { return stream_->Seek(seconds); }
 
-private:
+  private:
     std::unique_ptr<ffmpeg::SoundStream> stream_;
 };
 

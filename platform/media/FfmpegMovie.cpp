@@ -17,7 +17,7 @@ namespace platform {
 namespace {
 
 class FfmpegMovie : public Movie {
-public:
+  public:
     FfmpegMovie(FolderItem file, int quality, std::vector<std::shared_ptr<Track>> tracks,
                 std::shared_ptr<Track> sound)
         : file_(std::move(file)), tracks_(std::move(tracks)), sound_(std::move(sound)) {
@@ -68,7 +68,7 @@ public:
         return AudioDecoder::Open(file_.path(), channels, rate, reason);
     }
 
-private:
+  private:
     static constexpr int kMaxChannels = 64;
     static constexpr double kMaxRate = 768000;
     static constexpr double kMaxSeconds = 1e9;  // keeps frame numbers in range

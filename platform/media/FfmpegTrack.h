@@ -13,7 +13,7 @@
 namespace platform::ffmpeg {
 
 class FfmpegTrack : public Track {
-public:
+  public:
     // A video track.
     FfmpegTrack() = default;
     // A sound track with its one sample description.
@@ -23,7 +23,7 @@ public:
     int MediaSampleDescriptionCount() const override { return 1; }
     std::optional<SoundSampleDescription> MediaSampleDescription(int index) const override;
 
-private:
+  private:
     std::optional<SoundSampleDescription> sound_;
 };
 

@@ -8,7 +8,7 @@
 namespace platform::ffmpeg {
 
 class FrameReader {
-public:
+  public:
     // container and decoder stay owned by the caller and must outlive this.
     FrameReader(AVFormatContext& container, AVCodecContext& decoder, int streamIndex);
 
@@ -17,7 +17,7 @@ public:
     // After a seek: the decoder is flushed and reading starts again.
     void Restart();
 
-private:
+  private:
     AVFormatContext& container_;
     AVCodecContext& decoder_;
     int streamIndex_;

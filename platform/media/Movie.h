@@ -27,9 +27,9 @@ struct SoundSampleDescription {
 // engine; the levels are measured by the engine (before volume and balance)
 // and read by the level meter. Lock-free on both sides.
 struct TrackSoundControls {
-    std::atomic<int> bass{0};       // -255 .. 255
-    std::atomic<int> treble{0};     // -255 .. 255
-    std::atomic<int> balance{0};    // -128 full left .. 127 full right
+    std::atomic<int> bass{0};     // -255 .. 255
+    std::atomic<int> treble{0};   // -255 .. 255
+    std::atomic<int> balance{0};  // -128 full left .. 127 full right
     std::atomic<bool> meteringEnabled{false};
     std::atomic<int> levelLeft{0};  // 0 .. 256
     std::atomic<int> levelRight{0};
@@ -38,7 +38,7 @@ struct TrackSoundControls {
 // A sound or video stream of a movie. Pictures attached to a song (cover art),
 // subtitles, data and attachments are no tracks.
 class Track {
-public:
+  public:
     virtual ~Track() = default;
     virtual std::string MediaType() const = 0;  // "soun" or "vide"
     virtual int MediaSampleDescriptionCount() const = 0;
@@ -61,7 +61,7 @@ public:
 
     const std::shared_ptr<TrackSoundControls>& soundControls() const { return controls_; }
 
-protected:
+  protected:
     std::shared_ptr<TrackSoundControls> controls_ = std::make_shared<TrackSoundControls>();
     mutable int lastError_ = 0;
     int channels_ = 0;
@@ -69,7 +69,7 @@ protected:
 
 // A song opened for playing and reading. Made only through Movie::Open.
 class Movie {
-public:
+  public:
     virtual ~Movie() = default;
 
     // Opens file as a movie with pitch-preserving rate changes and the given
@@ -114,7 +114,7 @@ public:
     void SetPitchMBS(double cents) { pitchCents_->store(cents); }
     const std::shared_ptr<std::atomic<double>>& pitchControl() const { return pitchCents_; }
 
-protected:
+  protected:
     int quality_ = 127;
     std::shared_ptr<std::atomic<double>> pitchCents_ = std::make_shared<std::atomic<double>>(0.0);
 };

@@ -10,7 +10,7 @@
 namespace platform {
 
 class QTMovieExporterMBS {
-public:
+  public:
     // Values of Lasterror.
     enum Error : int {
         kNoError = 0,

@@ -15,7 +15,7 @@ namespace platform::ffmpeg {
 enum class SampleKind { Int16, Float };
 
 class SoundStream {
-public:
+  public:
     // channels and rate 0 keep the file's own. Nothing, with a reason, when
     // the file cannot be opened, has no sound or cannot be converted.
     static std::unique_ptr<SoundStream> Open(const std::filesystem::path& path, SampleKind kind,
@@ -43,7 +43,7 @@ public:
     // stream then stays where it was).
     bool Seek(double seconds);
 
-private:
+  private:
     struct Pass;
     SoundStream(std::filesystem::path path, SampleKind kind, int channels, int rate);
     bool Start(std::string* reason);

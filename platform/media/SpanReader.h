@@ -17,7 +17,7 @@
 namespace platform::ffmpeg {
 
 class SpanReader {
-public:
+  public:
     SpanReader(std::filesystem::path path, int channels, int rate);
     ~SpanReader();
 
@@ -28,7 +28,7 @@ public:
     // past the end, count is not positive or the sound cannot be read.
     std::optional<std::vector<std::int16_t>> Read(std::int64_t first, std::int64_t count);
 
-private:
+  private:
     bool Reopen();
 
     std::filesystem::path path_;

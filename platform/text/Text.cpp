@@ -40,8 +40,8 @@ double Val(std::string_view text) {
     auto rest = text.substr(i);
     if (rest.empty() || !(std::isdigit(static_cast<unsigned char>(rest[0])) || rest[0] == '.'))
         return 0;
-    auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value,
-                                     std::chars_format::general);
+    auto [ptr, ec] =
+        std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) return 0;
     if (ec != std::errc()) return 0;
     return negative ? -value : value;
@@ -88,8 +88,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
     while (ok && done < data.size()) {
         ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     // mkstemp makes the file private: give it the old file's mode, or an
     // ordinary one for a new file.

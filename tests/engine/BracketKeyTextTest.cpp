@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -120,7 +119,9 @@ TEST(SmallConversions, ReverseAndBooleans) {
     EXPECT_EQ(modReusableMethods::reverseString("song.mp3"), "3pm.gnos");
     EXPECT_EQ(modReusableMethods::reverseString(""), "");
     // Characters, not bytes: a two-byte letter stays intact.
-    EXPECT_EQ(modReusableMethods::reverseString("ab\xc3\xa9"), "\xc3\xa9" "ba");
+    EXPECT_EQ(modReusableMethods::reverseString("ab\xc3\xa9"),
+              "\xc3\xa9"
+              "ba");
     EXPECT_TRUE(modReusableMethods::intToBool(-1));
     EXPECT_TRUE(modReusableMethods::intToBool(2));
     EXPECT_FALSE(modReusableMethods::intToBool(0));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "platform/files/Md5.h"
@@ -12,7 +11,7 @@ using modReusableMethods::getMD5FileHash;
 using platform::FolderItem;
 
 class HashKey : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { modReusableMethods::forgetHashMemo(); }
     testsupport::TempFolder dir;
 };
@@ -24,9 +23,9 @@ struct KnownContent {
 
 TEST_F(HashKey, KnownContentsGiveTheirDigestText) {
     const KnownContent cases[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},   // inner 00 keeps its zero
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},  // inner 00 keeps its zero
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"a", "cc175b9c0f1b6a831c399e269772661"},   // first byte 0c written as c
+        {"a", "cc175b9c0f1b6a831c399e269772661"},  // first byte 0c written as c
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -86,8 +85,8 @@ TEST_F(HashKey, LargeFileIsHashedInChunks) {
     FolderItem f(dir.write("big.bin", big));
     auto oneShot = platform::Md5OfBytes(big);
     EXPECT_EQ(getMD5FileHash(f),
-              modReusableMethods::ConvertToHex(std::string_view(
-                  reinterpret_cast<const char*>(oneShot.data()), oneShot.size())));
+              modReusableMethods::ConvertToHex(
+                  std::string_view(reinterpret_cast<const char*>(oneShot.data()), oneShot.size())));
 }
 
 }  // namespace

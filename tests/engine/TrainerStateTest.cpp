@@ -53,7 +53,8 @@ TEST(TrainerState, OpeningGivesTheStartValues) {
 
 TEST(TrainerState, PreferenceKeysAreUniqueAndInWritingOrder) {
     std::set<std::string> seen;
-    for (const auto& s : Trainer::kPreferenceSettings) EXPECT_TRUE(seen.insert(s.key).second) << s.key;
+    for (const auto& s : Trainer::kPreferenceSettings)
+        EXPECT_TRUE(seen.insert(s.key).second) << s.key;
     EXPECT_STREQ(Trainer::kPreferenceSettings.front().key, "Volume");
     EXPECT_STREQ(Trainer::kPreferenceSettings.back().key, "NewWaveTimeout");
     EXPECT_TRUE(std::holds_alternative<bool*>(Trainer::kPreferenceSettings[14].value));  // NewWave

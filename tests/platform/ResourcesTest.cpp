@@ -11,7 +11,7 @@ namespace {
 
 // Sets or removes PRACTELLO_RESOURCES for the object's lifetime.
 class ScopedResourcesVariable {
-public:
+  public:
     explicit ScopedResourcesVariable(const char* value) {
         if (const char* old = std::getenv("PRACTELLO_RESOURCES")) old_ = old;
         if (value) {
@@ -28,7 +28,7 @@ public:
         }
     }
 
-private:
+  private:
     std::optional<std::string> old_;
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 // Numbers go to text and back the same way under a comma-decimal locale.
 class CommaLocale : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         old_ = std::setlocale(LC_ALL, nullptr);
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"}) {

@@ -23,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
-protected:
+  protected:
     void SetUp() override {
         Trainer::resetToProgramStart();
         Trainer::setStartValues();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformLoader.h"
-#include "engine/WavePictures.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 namespace {

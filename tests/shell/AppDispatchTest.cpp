@@ -16,7 +16,7 @@ namespace {
 using Calls = std::vector<std::string>;
 
 class AppDispatch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsupport::ensureQtApp();
         releaseMenuBar1();

@@ -8,7 +8,7 @@
 #include "shell/AppTargets.h"
 
 class FakeAppTargets : public AppTargets {
-public:
+  public:
     std::vector<std::string> calls;
     bool soundAvailable = true;
     int answer = 6;
@@ -38,10 +38,14 @@ public:
     void resetCent() override { calls.push_back("resetCent"); }
     void resetAll() override { calls.push_back("resetAll"); }
     void resetButtons() override { calls.push_back("resetButtons"); }
-    void highlightControl(int n) override { calls.push_back("highlightControl" + std::to_string(n)); }
+    void highlightControl(int n) override {
+        calls.push_back("highlightControl" + std::to_string(n));
+    }
     void checkPlayList() override { calls.push_back("checkPlayList"); }
     void closeMainWindow() override { calls.push_back("closeMainWindow"); }
-    void showRepeatButton(bool lit) override { calls.push_back(lit ? "repeatLit" : "repeatNormal"); }
+    void showRepeatButton(bool lit) override {
+        calls.push_back(lit ? "repeatLit" : "repeatNormal");
+    }
     void deleteAllPlaylistRows() override { calls.push_back("deleteAllPlaylistRows"); }
     void addCurrentPlaylist() override { calls.push_back("addCurrentPlaylist"); }
     void doAddPlaylist() override { calls.push_back("doAddPlaylist"); }

@@ -20,7 +20,7 @@ namespace {
 using platform::MenuItem;
 
 class MenuBarTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsupport::ensureQtApp();
         releaseMenuBar1();
@@ -47,9 +47,9 @@ std::vector<std::string> childNames(const MenuItem& item) {
 TEST_F(MenuBarTest, EightTopMenusInOrderWithTheirCaptions) {
     MenuBar1Class* bar = MenuBar1();
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"FileMenu", "&Menu"},         {"HiddenMenu", "hidden"},     {"FileMenu2", "File"},
-        {"EditMenu", "&Edit"},         {"PlayMenu", "Play"},         {"AdjustmentsMenu", "Adjustments"},
-        {"PlaylistMenu", "Playlist"},  {"HelpMenu", "Help"}};
+        {"FileMenu", "&Menu"},        {"HiddenMenu", "hidden"}, {"FileMenu2", "File"},
+        {"EditMenu", "&Edit"},        {"PlayMenu", "Play"},     {"AdjustmentsMenu", "Adjustments"},
+        {"PlaylistMenu", "Playlist"}, {"HelpMenu", "Help"}};
     ASSERT_EQ(bar->Count(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(bar->Item(i)->Name(), expected[i].first);
@@ -84,9 +84,9 @@ TEST_F(MenuBarTest, CountsNamesShortcutsAndKinds) {
     EXPECT_EQ(separators, 18);
     EXPECT_EQ(submenus, 3);
     std::sort(shortcuts.begin(), shortcuts.end());
-    EXPECT_EQ(shortcuts, (std::vector<std::string>{"EditCopy=Cmd+C", "EditCut=Cmd+X",
-                                                   "EditPaste=Cmd+V", "EditUndo=Cmd+Z",
-                                                   "FileQuit=Cmd+Q"}));
+    EXPECT_EQ(shortcuts,
+              (std::vector<std::string>{"EditCopy=Cmd+C", "EditCut=Cmd+X", "EditPaste=Cmd+V",
+                                        "EditUndo=Cmd+Z", "FileQuit=Cmd+Q"}));
     // Ctrl stands in for Cmd.
     EXPECT_EQ(bar->_Lookup("FileQuit")->action()->shortcut().toString(), "Ctrl+Q");
 

@@ -19,7 +19,7 @@ namespace {
 
 // The real targets, without the modal box a machine without sound would show.
 class QuietTargets : public LiveAppTargets {
-public:
+  public:
     bool soundOutputAvailable() override { return true; }
     void msgBox(const std::string&) override {}
 };
@@ -45,12 +45,13 @@ Outcome runProgramAndQuitWith(const std::string& quitItem) {
         std::set<std::string> names;
         for (int i = 0; i < MenuBar1()->Count(); ++i) {
             const platform::MenuItem* top = MenuBar1()->Item(i);
-            std::function<void(const platform::MenuItem&)> visit = [&](const platform::MenuItem& m) {
-                for (int j = 0; j < m.Count(); ++j) {
-                    if (!m.Item(j)->Enabled()) names.insert(m.Item(j)->Name());
-                    visit(*m.Item(j));
-                }
-            };
+            std::function<void(const platform::MenuItem&)> visit =
+                [&](const platform::MenuItem& m) {
+                    for (int j = 0; j < m.Count(); ++j) {
+                        if (!m.Item(j)->Enabled()) names.insert(m.Item(j)->Name());
+                        visit(*m.Item(j));
+                    }
+                };
             visit(*top);
         }
         return names;
@@ -69,11 +70,21 @@ Outcome runProgramAndQuitWith(const std::string& quitItem) {
     return out;
 }
 
-const std::set<std::string> kSongItems = {
-    "MenuAddCurrenttoPlaylist", "FileSaveLoop",       "PlayPlay",           "PlayPlayMarks",
-    "PlayReversePlay",          "PlayStop",           "PlayRepeatLoop",     "PlayMarkIn",
-    "PlayMarkOut",              "PlayClearMarks",     "AdjustmentsTempo",   "AdjustmentsSemiTone",
-    "AdjustmentsCents",         "AdjustmentsResetAll", "PlaylistAddCurrenttoPlaylist"};
+const std::set<std::string> kSongItems = {"MenuAddCurrenttoPlaylist",
+                                          "FileSaveLoop",
+                                          "PlayPlay",
+                                          "PlayPlayMarks",
+                                          "PlayReversePlay",
+                                          "PlayStop",
+                                          "PlayRepeatLoop",
+                                          "PlayMarkIn",
+                                          "PlayMarkOut",
+                                          "PlayClearMarks",
+                                          "AdjustmentsTempo",
+                                          "AdjustmentsSemiTone",
+                                          "AdjustmentsCents",
+                                          "AdjustmentsResetAll",
+                                          "PlaylistAddCurrenttoPlaylist"};
 
 TEST(ProgramLife, CtrlQClosesTheMainWindowAndEndsWithStatusZero) {
     Outcome out = runProgramAndQuitWith("FileQuit");

@@ -21,10 +21,10 @@ namespace {
 
 // Stands in for the main window: its close saves, as the real one does.
 class FakeMainWindow : public QWidget {
-public:
+  public:
     int saves = 0;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override {
         ++saves;
         event->accept();
@@ -32,12 +32,11 @@ protected:
 };
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsupport::ensureQtApp();
-        platform::SetUnhandledErrorReporter([this](const std::string& what) {
-            reports.push_back(what);
-        });
+        platform::SetUnhandledErrorReporter(
+            [this](const std::string& what) { reports.push_back(what); });
     }
     void TearDown() override { platform::SetUnhandledErrorReporter({}); }
 

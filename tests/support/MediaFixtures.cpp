@@ -79,7 +79,7 @@ void WriteWavFile(const std::filesystem::path& path, const std::vector<std::int1
 
 // A file being written by one of FFmpeg's muxers.
 class Output {
-public:
+  public:
     Output(const std::filesystem::path& path, const char* formatName) : path_(path) {
         Check(avformat_alloc_output_context2(&ctx_, nullptr, formatName, path.c_str()),
               std::string("no muxer ") + formatName);
@@ -112,14 +112,14 @@ public:
         avio_closep(&ctx_->pb);
     }
 
-private:
+  private:
     std::filesystem::path path_;
     AVFormatContext* ctx_ = nullptr;
 };
 
 // One encoded stream of an Output.
 class Encoder {
-public:
+  public:
     Encoder(const char* name, Output& output) : output_(output) {
         codec_ = avcodec_find_encoder_by_name(name);
         if (!codec_) Fail(std::string("no encoder ") + name);
@@ -154,7 +154,7 @@ public:
         }
     }
 
-private:
+  private:
     Output& output_;
     const AVCodec* codec_ = nullptr;
     CodecPtr ctx_;
@@ -195,7 +195,7 @@ void PutSample(AVFrame& frame, int channel, int index, std::int16_t value) {
 
 // A tone fed to an audio encoder frame by frame.
 class ToneSource {
-public:
+  public:
     ToneSource(Encoder& encoder, double seconds, double toneHz)
         : encoder_(encoder), toneHz_(toneHz) {
         AVCodecContext* c = encoder.ctx();
@@ -226,7 +226,7 @@ public:
         encoder_.Send(frame.get());
     }
 
-private:
+  private:
     Encoder& encoder_;
     double toneHz_;
     std::int64_t total_ = 0;
@@ -247,7 +247,7 @@ void SetUpAudio(Encoder& encoder, int channels, int rate) {
 
 // A moving grey gradient fed to the MPEG-4 video encoder.
 class PictureSource {
-public:
+  public:
     PictureSource(Encoder& encoder, double seconds)
         : encoder_(encoder), total_(std::llround(seconds * kVideoRate)) {}
 
@@ -275,7 +275,7 @@ public:
         encoder_.Send(frame.get());
     }
 
-private:
+  private:
     Encoder& encoder_;
     std::int64_t total_;
     std::int64_t next_ = 0;
@@ -295,7 +295,7 @@ void SetUpVideo(Encoder& encoder) {
 // A small PNG picture as the cover art stream of output; its one packet is
 // written once the header is out.
 class CoverArt {
-public:
+  public:
     explicit CoverArt(Output& output) : output_(output) {
         const AVCodec* png = avcodec_find_encoder(AV_CODEC_ID_PNG);
         if (!png) Fail("no PNG encoder");
@@ -331,7 +331,7 @@ public:
         output_.Write(packet_.get());
     }
 
-private:
+  private:
     Output& output_;
     PacketPtr packet_;
     AVStream* stream_ = nullptr;

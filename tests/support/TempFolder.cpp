@@ -7,7 +7,8 @@
 namespace testsupport {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "practello-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "practello-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
 }

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -21,18 +21,18 @@ public:
     // Writes bytes to name inside the folder and returns its path.
     std::filesystem::path write(const std::string& name, const std::string& bytes) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Points the support folder ($XDG_DATA_HOME) at a temporary folder for the
 // object's lifetime.
 class ScopedSupportFolder {
-public:
+  public:
     ScopedSupportFolder() : env_("XDG_DATA_HOME", temp_.path().string()) {}
     const std::filesystem::path& dataHome() const { return temp_.path(); }
 
-private:
+  private:
     TempFolder temp_;
     ScopedEnv env_;
 };
