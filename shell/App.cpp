@@ -1,8 +1,8 @@
 #include "shell/App.h"
 
+#include "engine/MakerSite.h"
 #include "engine/Trainer.h"
 #include "platform/gui/Dialogs.h"
-#include "shell/MakerSite.h"
 #include "shell/MenuItemAccessors.h"
 
 namespace shell {
@@ -44,7 +44,7 @@ void App::showQuickHelp() {
     targets_.resetButtons();
 }
 
-void App::showOnlineHelp() { targets_.showURL(std::string(kMakerSite) + kOnlineHelpPath); }
+void App::showOnlineHelp() { targets_.showURL(makerSite() + kOnlineHelpPath); }
 
 bool App::_MenuSettings_Action() { return showPrefs(), true; }
 bool App::_MenuAboutPractello_Action() { return showAbout(), true; }

@@ -66,6 +66,11 @@ void Window::SetBackdrop(PicturePtr picture) {
 std::string Window::Title() const { return windowTitle().toStdString(); }
 void Window::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
+int Window::Left() const { return content_->mapToGlobal(QPoint(0, 0)).x(); }
+int Window::Top() const { return content_->mapToGlobal(QPoint(0, 0)).y(); }
+void Window::SetLeft(int left) { move(pos().x() + left - Left(), pos().y()); }
+void Window::SetTop(int top) { move(pos().x(), pos().y() + top - Top()); }
+
 int Window::Width() const { return content_->width(); }
 int Window::Height() const { return content_->height(); }
 void Window::SetWidth(int width) { content_->setFixedSize(width, content_->height()); }
