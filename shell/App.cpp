@@ -2,8 +2,8 @@
 
 #include "engine/MakerSite.h"
 #include "engine/Trainer.h"
+#include "mainwindow/MenuItemAccessors.h"
 #include "platform/gui/Dialogs.h"
-#include "shell/MenuItemAccessors.h"
 
 namespace shell {
 
