@@ -26,6 +26,11 @@ std::optional<int> valueAt(std::string_view type, int top, int semitones) {
     return std::nullopt;
 }
 
+namespace {
+// The smallest whole number not below a / b (b > 0), exactly.
+int ceilDiv(int a, int b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+}  // namespace
+
 std::optional<int> topFor(std::string_view type, double speed, int semitones, int cents) {
     auto top = [](double d, int base) { return static_cast<int>(std::floor(d * 1.23)) + base; };
     if (type == "speed") {
@@ -33,18 +38,20 @@ std::optional<int> topFor(std::string_view type, double speed, int semitones, in
         const double d = std::trunc(100 - ((speed * 100 - 20) / 180) * 100);
         return clampTop(top(d, 2));
     }
+    // Ceil of a whole-number ratio in whole numbers: in Doubles 56 / 100 * 100
+    // comes out above 56 and its Ceil one too far.
     if (type == "semi") {
-        const double d = 100 - std::ceil(((semitones + 24) / 48.0) * 100);
+        const double d = 100 - ceilDiv((semitones + 24) * 100, 48);
         return clampTop(top(d, 2));
     }
     if (type == "cent") {
         int t;
         if (semitones == 0)
-            t = top(100 - std::ceil(((cents + 99) / 198.0) * 100), 3);
+            t = top(100 - ceilDiv((cents + 99) * 100, 198), 3);
         else if (semitones > 0)
-            t = top(100 - std::ceil((cents / 100.0) * 100), 2);
+            t = top(100 - cents, 2);
         else
-            t = top(100 - std::ceil((-cents / 100.0) * 100), 2);
+            t = top(100 + cents, 2);
         if (t == 3) t = 2;
         return clampTop(t);
     }

@@ -68,7 +68,7 @@ void VersionFileRequest::drop() {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    reply->abort();
+    if (reply->isRunning()) reply->abort();
     reply->deleteLater();
 }
 

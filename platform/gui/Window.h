@@ -88,6 +88,7 @@ class Window : public QMainWindow {
 
   private:
     class Content;
+    QPoint contentOrigin() const;
     bool acceptsDrop(const QMimeData& data) const;
 
     Content* content_;

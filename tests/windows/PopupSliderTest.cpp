@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <chrono>
@@ -97,10 +98,18 @@ TEST(SliderMapping, KnownPlacesAndValues) {
     EXPECT_EQ(percents.size(), 101u);
     for (int top = 2; top <= 125; ++top) {
         int p = percentAt(top);
-        if (p <= 2) EXPECT_EQ(valueAt("speed", top, 0), 20);
-        if (p == 3) EXPECT_EQ(valueAt("speed", top, 0), 25);
-        if (p == 50) EXPECT_EQ(valueAt("speed", top, 0), 110);
-        if (p == 1) EXPECT_EQ(valueAt("cent", top, -4), -1);
+        if (p <= 2) {
+            EXPECT_EQ(valueAt("speed", top, 0), 20);
+        }
+        if (p == 3) {
+            EXPECT_EQ(valueAt("speed", top, 0), 25);
+        }
+        if (p == 50) {
+            EXPECT_EQ(valueAt("speed", top, 0), 110);
+        }
+        if (p == 1) {
+            EXPECT_EQ(valueAt("cent", top, -4), -1);
+        }
     }
 }
 

@@ -116,7 +116,8 @@ TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
     EXPECT_EQ(w->Left() - window->Left(), 500 - 161);
     EXPECT_EQ(w->Top() - window->Top(), 128);  // 176 - 47.5, the half pixel dropped
     EXPECT_EQ(w->StaticText1->Text(), kUpdateChecking);
-    expectLink(w, false);
+    EXPECT_FALSE(w->StaticText2->Visible());
+    EXPECT_FALSE(w->PushButton1->Visible());
     EXPECT_EQ(w->Timer1->Mode(), platform::Timer::kSingle);
     EXPECT_EQ(w->Timer1->Period(), 2000);
     EXPECT_EQ(server.Requests(), 0);
