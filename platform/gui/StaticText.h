@@ -8,14 +8,14 @@
 #include <QWidget>
 
 #include "platform/gui/Control.h"
-#include "platform/gui/MouseEvents.h"
+#include "platform/gui/MouseRoute.h"
 #include "platform/gui/Picture.h"
 
 namespace platform {
 
 enum class TextAlign { Left, Center, Right };
 
-class StaticText : public QWidget, public Control {
+class StaticText : public PressContractWidget<QWidget>, public Control {
   public:
     StaticText(QWidget* parent, std::string name, int index = kNoIndex);
 
@@ -42,17 +42,9 @@ class StaticText : public QWidget, public Control {
     bool Underline() const { return underline_; }
     void SetUnderline(bool underline);
 
-    MouseEvents& mouse() { return mouse_; }
-
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
   private:
     std::string text_;
@@ -64,7 +56,6 @@ class StaticText : public QWidget, public Control {
     bool multiline_ = false;
     bool bold_ = false;
     bool underline_ = false;
-    MouseEvents mouse_;
 };
 
 }  // namespace platform
