@@ -406,7 +406,7 @@ void frmPrefsWindow::PushButton1_Action() {
 }
 
 bool frmPrefsWindow::Event_KeyDown(const std::string& key) {
-    if (key == "\r") {  // Return or Enter: the default button
+    if (key == "\r" || key == "\x03") {  // Return or keypad Enter: the default button
         PushButton1->click();
         return true;
     }
