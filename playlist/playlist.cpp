@@ -24,6 +24,8 @@ void playlistPrev() {}
 void playlistNext() {}
 void loadPlaylist() {}
 void doLoadPlaylist(const platform::FolderItem&) {}
+void clearPlaying() {}
+void addFileToPlaylist(const platform::FolderItem&) {}
 void savePlaylistIndex() {}
 
 }  // namespace playlist

@@ -21,6 +21,10 @@ void playlistPrev();
 void playlistNext();
 void loadPlaylist();
 void doLoadPlaylist(const platform::FolderItem& file);
+// Removes the playing mark from every row and forgets the row's song file.
+void clearPlaying();
+// Appends the file as a row without loading it.
+void addFileToPlaylist(const platform::FolderItem& file);
 void savePlaylistIndex();
 
 }  // namespace playlist
