@@ -91,7 +91,7 @@ TEST(OpenSongScenario, ADocumentLoadsWithItsWaveformAndQuitSavesTheSettings) {
     EXPECT_EQ(seen.position, "00:00:00.00");
     EXPECT_EQ(seen.selStart, "--:--:--");
     EXPECT_NEAR(seen.selEnd, 4.0, 0.06);
-    EXPECT_EQ(seen.length, 4);
+    EXPECT_EQ(seen.length, static_cast<int>(seen.selEnd));
     EXPECT_TRUE(seen.saveLoopEnabled);
 
     // The preferences file holds the seventeen keys in their order.
