@@ -12,12 +12,12 @@
 
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
+#include "mainwindow/MenuItemAccessors.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Application.h"
 #include "shell/DefaultView.h"
 #include "shell/LiveAppTargets.h"
 #include "shell/MenuBar1.h"
-#include "shell/MenuItemAccessors.h"
 #include "shell/Startup.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtTestApp.h"
