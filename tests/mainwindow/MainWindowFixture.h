@@ -15,6 +15,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempResources.h"
+#include "tests/support/TrainerScope.h"
 #include "tests/support/WidgetInput.h"
 
 // The main window whose Open event does nothing.
@@ -25,10 +26,10 @@ class DesignedMainWindow : public frmMainWindow {
 
 class MainWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
+    testsupport::ScopedTrainer trainer;
     void SetUp() override {
         resources.WriteAllSkinPictures(missingPictures());
         prepareResources();
-        Trainer::resetToProgramStart();
         window = std::make_unique<DesignedMainWindow>();
         window->Construct();
     }

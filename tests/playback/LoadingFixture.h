@@ -22,18 +22,15 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     void SetUp() override {
-        Trainer::resetToProgramStart();
         modReusableMethods::forgetHashMemo();
         wave::completePictureKey.clear();
     }
-    void TearDown() override {
-        window.reset();
-        Trainer::resetToProgramStart();
-    }
+    void TearDown() override { window.reset(); }
 
     frmMainWindow& makeWindow() {
         window = std::make_unique<frmMainWindow>();
@@ -68,6 +65,7 @@ class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
         return (support.dataHome() / "Practello" / name).string();
     }
 
+    testsupport::ScopedTrainer trainer;
     testsupport::ScopedSupportFolder support;
     testsupport::ScopedDialogs dialogs;
     testsupport::TempFolder songs;
