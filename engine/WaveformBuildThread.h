@@ -42,12 +42,7 @@ class WaveformBuildThreads {
     };
     void joinFinished();
 
-    // Runs the finished builds' completions on the GUI thread.
-    class Receiver : public QObject {
-      protected:
-        void customEvent(QEvent* e) override;
-    };
-    Receiver guiThread_;
+    QObject guiThread_;  // finished builds are handed back through it
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<Build> builds_;
     int handedBack_ = 0;

@@ -8,6 +8,7 @@
 #include "platform/audio/SongDecodeWorker.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/audio/StretcherTiming.h"
+#include "platform/threads/PostCall.h"
 
 namespace platform {
 
@@ -80,12 +81,9 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
             song_ = std::make_shared<SongBuffer>();
             const SongBuffer* song = song_.get();
             decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_, [this, song] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, song] {
-                        if (song_.get() == song) OnDecoded();
-                    },
-                    Qt::QueuedConnection);
+                PostCall(this, [this, song] {
+                    if (song_.get() == song) OnDecoded();
+                });
             });
         } else {
             playable = false;
@@ -332,8 +330,7 @@ void MoviePlayer::ReportEnd() {
     const std::uint64_t ended = shared_.endedEpoch.load(std::memory_order_acquire);
     if (ended == 0 || ended == reportedEnd_) return;
     reportedEnd_ = ended;
-    QMetaObject::invokeMethod(
-        this, [this, ended] { OnEnded(ended); }, Qt::QueuedConnection);
+    PostCall(this, [this, ended] { OnEnded(ended); });
 }
 
 void MoviePlayer::OnEnded(std::uint64_t epoch) {

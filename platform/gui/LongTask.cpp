@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/threads/PostCall.h"
+
 namespace platform {
 
 namespace {
@@ -53,7 +55,7 @@ class DialogTaskRunner : public LongTaskRunner {
         poll.start(50);
         std::thread worker([&] {
             task(progress);
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            PostCall(&loop, [&loop] { loop.quit(); });
         });
         loop.exec();
         worker.join();
