@@ -194,6 +194,8 @@ class frmMainWindow : public platform::Window {
     void showInput(int top, int left, int height, int width, const std::string& inputType,
                    const std::string& text);
     void sortInput();
+    // Hides an open in-place entry without applying what was typed.
+    void cancelInput();
     void exportAudio();
     void stopWaveThread();
 

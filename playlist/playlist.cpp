@@ -1,5 +1,6 @@
 #include "playlist/playlist.h"
 
+#include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 
 namespace playlist {
@@ -15,6 +16,13 @@ int getCurrentPlaying() {
 }
 
 bool checkPlaylistPlaying() { return getCurrentPlaying() >= 0; }
+
+void addPlaylistSettings(int) {}
+
+void storeSettingsInPlayingRow() {
+    if (Trainer::intPlaylist != 1 || !frmMain()->MoviePlayer1->Movie()) return;
+    if (getCurrentPlaying() != -1) addPlaylistSettings(getCurrentPlaying());
+}
 
 void addCurrentPlaylist() {}
 void doAddPlaylist() {}

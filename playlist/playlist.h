@@ -12,6 +12,16 @@ bool checkPlaylistPlaying();
 // The last row that carries the playing mark; -1 when none does.
 int getCurrentPlaying();
 
+// Stores the loaded song's current settings in the row. Not written yet:
+// does nothing.
+void addPlaylistSettings(int row);
+
+// The playlist-settings step that follows every skin-button action, knob
+// release, key and direct value change: while the playlist is shown and a
+// row carries the playing mark, that row takes the loaded song's settings.
+// Nothing without a song.
+void storeSettingsInPlayingRow();
+
 // Not written yet: each does nothing.
 void addCurrentPlaylist();
 void doAddPlaylist();
