@@ -8,7 +8,6 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Keys.h"
-#include "playlist/playlist.h"
 
 namespace shortcuts {
 
@@ -110,6 +109,6 @@ bool frmMainWindow::Event_KeyDown(const std::string& key) {
     const shortcuts::Shortcut* s = shortcuts::shortcutFor(key);
     bool repeatIgnored = s && s->ignoresAutoRepeat && platform::IsKeyAutoRepeat();
     if (s && MoviePlayer1->Movie() && !repeatIgnored) act(*this, s->action);
-    playlist::storeSettingsInPlayingRow();
+    storePlaylistSettings();
     return true;
 }

@@ -9,7 +9,6 @@
 #include "platform/gui/MouseEvents.h"
 #include "platform/media/Movie.h"
 #include "playback/KnobMapping.h"
-#include "playlist/playlist.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ void knobUp(frmMainWindow& w, const Knob& k) {
         place(w, k, k.detent(positionOf(w, k)));
         k.apply(w, positionOf(w, k));
     }
-    playlist::storeSettingsInPlayingRow();
+    w.storePlaylistSettings();
 }
 
 // Sets one of a sound track's controls on every sound track of the song.

@@ -184,7 +184,7 @@ void frmMainWindow::imgButton_MouseUp(int index, int, int) {
         showState(*this, index);
     }
     skinButton(index).action(*this);
-    playlist::storeSettingsInPlayingRow();
+    storePlaylistSettings();
 }
 
 void frmMainWindow::highlightControl(int n) {

@@ -4,8 +4,14 @@
 // mark "*".
 
 #include "platform/files/FolderItem.h"
+#include "platform/gui/ListBox.h"
 
 namespace playlist {
+
+// The list the playlist lives in: the main window hands its lstPlaylist over
+// when it makes it. The playlist forgets a list that is destroyed; without a
+// list the playlist is empty. GUI thread.
+void UseList(platform::ListBox* list);
 
 // True when a row carries the playing mark.
 bool checkPlaylistPlaying();
@@ -15,12 +21,6 @@ int getCurrentPlaying();
 // Stores the loaded song's current settings in the row. Not written yet:
 // does nothing.
 void addPlaylistSettings(int row);
-
-// The playlist-settings step that follows every skin-button action, knob
-// release, key and direct value change: while the playlist is shown and a
-// row carries the playing mark, that row takes the loaded song's settings.
-// Nothing without a song.
-void storeSettingsInPlayingRow();
 
 // Not written yet: each does nothing.
 void addCurrentPlaylist();
