@@ -108,7 +108,7 @@ void labelUp(frmMainWindow& w, const ValueLabel& v) {
 // Hides the entry field; the keyboard goes back to the window when the field
 // had it.
 void hideEntry(frmMainWindow& w) {
-    bool hadFocus = w.txtInput->hasFocus();
+    bool hadFocus = w.focusWidget() == w.txtInput;
     Trainer::strInputType.clear();
     w.txtInput->SetText("");
     w.txtInput->SetVisible(false);
