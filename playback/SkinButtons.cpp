@@ -188,7 +188,7 @@ void frmMainWindow::imgButton_MouseUp(int index, int, int) {
 }
 
 void frmMainWindow::highlightControl(int n) {
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlayMarks; ++i) {
         if (i == n) {
             Trainer::intButton[i] = 1;
             imgButton(i)->SetBackdrop(imgButtonHigh(i)->Backdrop());
@@ -200,7 +200,7 @@ void frmMainWindow::highlightControl(int n) {
 }
 
 void frmMainWindow::resetButtons() {
-    for (int i = 0; i <= 21; ++i) {
+    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlaylistExport; ++i) {
         Canvas* face = Trainer::intButton[i] == 1 ? imgButtonHigh(i) : imgButtonNorm(i);
         imgButton(i)->SetBackdrop(face->Backdrop());
     }
