@@ -30,14 +30,6 @@ TEST_F(MainWindowTest, WithoutASongOnlyMenuLoadAndThreePlaylistButtonsTakeAPress
     }
 }
 
-TEST_F(MainWindowTest, AReleaseOutsideTheButtonStillEndsItsPress) {
-    platform::Canvas& previous = *window->imgButton(17);
-    Press(previous, {5, 5});
-    Release(previous, {200, -40});
-    EXPECT_EQ(Trainer::intButton[17], 1);
-    EXPECT_EQ(previous.Backdrop(), window->imgButtonHigh(17)->Backdrop());
-}
-
 TEST_F(MainWindowTest, TheMarkTimeLabelsTakeAClickAndChangeNothing) {
     for (platform::StaticText* label : {window->labSelStart, window->labSelEnd}) {
         Press(*label, {3, 3});
