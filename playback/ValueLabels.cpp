@@ -1,7 +1,6 @@
 // The tempo, semitone and cent labels: the popup slider's hover delay and
 // right click, and the in-place entry laid over a clicked label.
 
-#include <QPoint>
 #include <string>
 #include <string_view>
 
@@ -10,6 +9,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/gui/MouseEvents.h"
 #include "playback/ValueEntry.h"
+#include "windows/frmSlider.h"
 
 namespace {
 
@@ -34,7 +34,6 @@ constexpr ValueLabel kCents{.label = &frmMainWindow::labCents,
                             .entryType = "cents",
                             .entryTopOffset = 3};
 
-constexpr int kSliderHeight = 164;
 constexpr int kSliderOpenMs = 5000;
 
 bool songLoaded(frmMainWindow& w) { return w.MoviePlayer1->Movie() != nullptr; }
@@ -43,31 +42,34 @@ bool isSliderType(const std::string& type) {
     return type == kTempo.sliderType || type == kSemi.sliderType || type == kCents.sliderType;
 }
 
-// The popup slider window, when one is open.
-bool sliderShown() { return false; }
-void closeSliderWindow() {}
-
-// The main window's Left and Top: where its content area starts on the
-// screen (the menu bar lies inside the window on Linux).
-QPoint windowOrigin(frmMainWindow& w) { return w.content()->mapToGlobal(QPoint(0, 0)); }
+void closeSliderWindow() {
+    if (frmSliderWindow* slider = openPopupSliderIfAny()) slider->Close();
+}
 
 // Opens the popup slider, or moves an open one, for Trainer::strSliderType.
-void openSlider(frmMainWindow&) {}
+void openSlider(frmMainWindow& w) {
+    frmSliderWindow* slider = openPopupSlider(w);
+    slider->SetTop(Trainer::intSliderTop);
+    slider->SetLeft(Trainer::intSliderLeft);
+    slider->Timer1->SetPeriod(kSliderOpenMs);
+    slider->setSlider();
+    slider->Show();
+}
 
 // Where the popup slider opens for this label: against its right edge,
-// ending level with its bottom edge; and which value it edits.
+// ending level with its bottom edge (the window's Left and Top are its
+// content area's, below the menu bar); and which value it edits.
 void aimSlider(frmMainWindow& w, const ValueLabel& v) {
     platform::StaticText& label = *(w.*v.label);
-    QPoint origin = windowOrigin(w);
     Trainer::intSliderTop =
-        label.Top() + label.Height() + origin.y() - kSliderHeight + Trainer::topOffset;
-    Trainer::intSliderLeft = label.Left() + label.Width() + origin.x() + Trainer::leftOffset;
+        label.Top() + label.Height() + w.Top() - frmSliderWindow::kHeight + Trainer::topOffset;
+    Trainer::intSliderLeft = label.Left() + label.Width() + w.Left() + Trainer::leftOffset;
     Trainer::strSliderType = std::string(v.sliderType);
 }
 
 void labelEnter(frmMainWindow& w, const ValueLabel& v) {
     // A slider that edits another value goes; one for this label stays.
-    if (Trainer::strSliderType != v.sliderType && sliderShown()) closeSliderWindow();
+    if (Trainer::strSliderType != v.sliderType) closeSliderWindow();
     aimSlider(w, v);
     w.tmrSlider->SetMode(platform::Timer::kMultiple);
 }
@@ -201,5 +203,5 @@ void frmMainWindow::cancelInput() { hideEntry(*this); }
 
 void frmMainWindow::closeSlider() {
     tmrSlider->SetMode(platform::Timer::kOff);
-    if (sliderShown()) closeSliderWindow();
+    closeSliderWindow();
 }

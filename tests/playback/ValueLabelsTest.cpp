@@ -7,6 +7,7 @@
 #include "engine/PlayerConstants.h"
 #include "tests/playback/ControlsFixture.h"
 #include "tests/support/WidgetInput.h"
+#include "windows/frmSlider.h"
 
 namespace {
 
@@ -156,6 +157,74 @@ TEST_F(ValueLabelsTest, HoveringAimsTheSliderBesideTheLabel) {
     EXPECT_EQ(Trainer::strSliderType, "speed");
     window->closeSlider();
     EXPECT_EQ(window->tmrSlider->Mode(), platform::Timer::kOff);
+}
+
+TEST_F(ValueLabelsTest, TheHoverDelayOpensTheSliderBesideTheLabel) {
+    Trainer::intSliderEnabled = SliderMode::Hover;
+    testsupport::Enter(*window->labCents);
+    window->tmrSlider_Action();
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);  // no song
+    loadSong();
+    testsupport::Enter(*window->labCents);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return openPopupSliderIfAny() != nullptr; },
+                                                std::chrono::seconds(30)));
+    frmSliderWindow* slider = openPopupSliderIfAny();
+    EXPECT_EQ(slider->Left(), window->Left() + 447);
+    EXPECT_EQ(slider->Top(), window->Top() + 161);
+    EXPECT_EQ(slider->Timer1->Period(), 5000);
+    EXPECT_EQ(window->tmrSlider->Mode(), platform::Timer::kOff);  // once a start
+    // Entering the same label again leaves it open; another label closes it.
+    testsupport::Enter(*window->labCents);
+    EXPECT_EQ(openPopupSliderIfAny(), slider);
+    testsupport::Enter(*window->labSemi);
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+    // A slider that closed itself took its parameter: the delay opens nothing
+    // until the pointer names a label again.
+    Trainer::strSliderType.clear();
+    window->tmrSlider_Action();
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+    // With an entry open the delay opens nothing.
+    click(*window->labTempo);
+    testsupport::Enter(*window->labTempo);
+    window->tmrSlider_Action();
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+}
+
+TEST_F(ValueLabelsTest, InRightClickModeTheSecondaryButtonOpensTheSlider) {
+    Trainer::intSliderEnabled = SliderMode::RightClick;
+    click(*window->labSemi, /*secondary=*/true);  // also without a song
+    frmSliderWindow* slider = openPopupSliderIfAny();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(Trainer::strSliderType, "semi");
+    EXPECT_FALSE(Trainer::boolRightClick);
+    // A key for the window's shortcuts closes it; so does opening the entry.
+    TypeKey(*window, Qt::Key_X, "x");
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+    loadSong();
+    click(*window->labTempo, true);
+    ASSERT_NE(openPopupSliderIfAny(), nullptr);
+    click(*window->labTempo);
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+    EXPECT_EQ(Trainer::strInputType, "speed");
+    // In hover mode the secondary button opens nothing.
+    Trainer::intSliderEnabled = SliderMode::Hover;
+    click(*window->labSemi, true);
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
+    EXPECT_FALSE(Trainer::boolRightClick);
+}
+
+TEST_F(ValueLabelsTest, TheSongGoingTakesTheEntryAndTheSliderWithIt) {
+    loadSong();
+    click(*window->labCents);
+    TypeKey(field(), Qt::Key_5, "5");
+    window->clearPlayer();  // what a failed load does
+    EXPECT_TRUE(Trainer::strInputType.empty());
+    EXPECT_FALSE(field().Visible());
+    Trainer::intSliderEnabled = SliderMode::RightClick;
+    click(*window->labSemi, /*secondary=*/true);
+    ASSERT_NE(openPopupSliderIfAny(), nullptr);
+    window->clearPlayer();
+    EXPECT_EQ(openPopupSliderIfAny(), nullptr);
 }
 
 }  // namespace
