@@ -163,8 +163,8 @@ void doExportPlaylist() {
                             .Extensions = ".prplaylist",
                             .MacType = modReusableMethods::kMacType,
                             .MacCreator = modReusableMethods::kMacCreator};
-    frmMainWindow* w = frmMain();
-    if (Trainer::intPlaying == 1) {
+    frmMainWindow* w = detail::Window();
+    if (w && Trainer::intPlaying == 1) {
         // A stop by the user: the next song must not start inside the dialog.
         Trainer::boolPauseClicked = true;
         w->doPause();
@@ -172,7 +172,7 @@ void doExportPlaylist() {
     }
     platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
     if (!file.isNil() && !writePlaylistFile(file)) platform::MsgBox(kSaveFailed);
-    w->resetButtons();
+    if (w) w->resetButtons();
 }
 
 }  // namespace playlist
