@@ -1,5 +1,5 @@
 #pragma once
-// A file's sound stream read into memory packet by packet, and decoders that
+// A file's sound stream read packet by packet and kept, and decoders that
 // turn those packets into interleaved signed 16-bit frames. Private to
 // platform/media (the parallel span decoding).
 
@@ -10,20 +10,53 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/ScratchMemory.h"
 #include "platform/media/FfmpegPtr.h"
 
 namespace platform::ffmpeg {
 
-// Every packet of the sound a movie plays.
-struct SoundPackets {
+// Every packet of the sound a movie plays: their times in memory, their
+// bytes in scratch memory (mapped from an unnamed temporary file), so that a
+// long song's packets do not stay in the program's own memory. Filled by one
+// thread; then read by any number at once.
+class SoundPackets {
+  public:
     FormatPtr format;
     const AVStream* stream = nullptr;
-    std::vector<PacketPtr> packets;
+
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    std::int64_t pts(std::size_t i) const { return records_[i].pts; }
+    std::int64_t duration(std::size_t i) const { return records_[i].duration; }
+    // Packet i, made in scratch (unreferenced first); its bytes stay in the
+    // store, which the decoder copies from.
+    const AVPacket* Get(std::size_t i, AVPacket& scratch) const;
+    void Add(const AVPacket& packet);
+
+  private:
+    // Bytes kept together in one block of scratch memory at a time.
+    static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
+    struct Record {
+        std::int64_t pts = 0, dts = 0, duration = 0;
+        const std::uint8_t* data = nullptr;
+        int size = 0;
+        int flags = 0;
+        std::uint32_t firstSide = 0, sideCount = 0;  // in sides_
+    };
+    struct Side {
+        AVPacketSideDataType type;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Record> records_;
+    std::vector<Side> sides_;
+    ScratchMemory memory_;
+    std::uint8_t* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
 };
 
 // Nothing when the file cannot be read, has no sound or stillWanted turns false.
-std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
-                                             const std::function<bool()>& stillWanted);
+std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
+                                               const std::function<bool()>& stillWanted);
 
 // One decoder of the sound stream with its conversion to the delivered
 // channels and rate.
