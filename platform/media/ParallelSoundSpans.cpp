@@ -34,10 +34,10 @@ SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanReques
         return !cutter.Done();
     };
     bool more = true;
-    PacketPtr scratch(av_packet_alloc());
+    ffmpeg::PacketScratch scratch;
     for (std::size_t i = 0; more && i < sound.size(); ++i) {
         if (!stillWanted()) return SoundSpanResult::Cancelled;
-        more = decoder->Feed(sound.Get(i, *scratch), onFrame);
+        more = decoder->Feed(sound.Get(i, scratch), onFrame);
     }
     if (more) decoder->Feed(nullptr, onFrame);
     if (decoder->broken()) return SoundSpanResult::NotPossible;
@@ -69,9 +69,9 @@ std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
         origin = pts;
         return false;
     };
-    PacketPtr scratch(av_packet_alloc());
+    ffmpeg::PacketScratch scratch;
     for (std::size_t i = 0; i < sound.size(); ++i) {
-        if (!probe->Feed(sound.Get(i, *scratch), takeOrigin) || origin != AV_NOPTS_VALUE) break;
+        if (!probe->Feed(sound.Get(i, scratch), takeOrigin) || origin != AV_NOPTS_VALUE) break;
     }
     if (origin == AV_NOPTS_VALUE) return std::nullopt;
 
@@ -123,9 +123,9 @@ std::vector<std::int16_t> framesFrom(const SoundPackets& sound, const PacketTime
     auto onFrame = [&](std::int64_t pts, const std::int16_t* v, std::size_t n) {
         return pts != AV_NOPTS_VALUE && cutter.Add(times.framesAt(pts), v, n) && !cutter.Done();
     };
-    PacketPtr scratch(av_packet_alloc());
+    ffmpeg::PacketScratch scratch;
     for (; packet < sound.size(); ++packet) {
-        if (!decoder->Feed(sound.Get(packet, *scratch), onFrame)) break;
+        if (!decoder->Feed(sound.Get(packet, scratch), onFrame)) break;
     }
     return out;
 }
@@ -170,10 +170,10 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
         return joined && !cutter.TailKept();
     };
     bool more = true;
-    PacketPtr scratch(av_packet_alloc());
+    ffmpeg::PacketScratch scratch;
     for (std::size_t p = warmStart(times, first * r.spanFrames); more && p < sound.size(); ++p) {
         if (failed.load() || !stillWanted()) return outcome;
-        more = decoder->Feed(sound.Get(p, *scratch), onFrame);
+        more = decoder->Feed(sound.Get(p, scratch), onFrame);
     }
     if (more && joined) {
         decoder->Feed(nullptr, onFrame);

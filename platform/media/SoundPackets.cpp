@@ -1,5 +1,8 @@
 #include "platform/media/SoundPackets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,13 +15,30 @@ extern "C" {
 
 namespace platform::ffmpeg {
 
+SoundPackets::SoundPackets(const std::filesystem::path& path)
+    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+SoundPackets::~SoundPackets() {
+    if (file_ >= 0) ::close(file_);
+}
+
+bool SoundPackets::InFileAsIs(const AVPacket& packet) {
+    if (file_ < 0 || packet.pos < 0 || packet.size <= 0 || !packet.data) return false;
+    compare_.resize(static_cast<std::size_t>(packet.size));
+    const ssize_t got = ::pread(file_, compare_.data(), compare_.size(), packet.pos);
+    return got == packet.size && std::memcmp(compare_.data(), packet.data, compare_.size()) == 0;
+}
+
 void SoundPackets::Add(const AVPacket& packet) {
     Record record;
     record.pts = packet.pts;
     record.dts = packet.dts;
     record.duration = packet.duration;
     record.flags = packet.flags;
-    if (packet.size > 0 && packet.data) {
+    if (InFileAsIs(packet)) {
+        record.filePos = packet.pos;
+        record.size = packet.size;
+    } else if (packet.size > 0 && packet.data) {
         const auto size = static_cast<std::size_t>(packet.size);
         if (size > blockLeft_) {
             blockLeft_ = std::max(kBlockBytes, size);
@@ -39,11 +59,19 @@ void SoundPackets::Add(const AVPacket& packet) {
     records_.push_back(record);
 }
 
-const AVPacket* SoundPackets::Get(std::size_t i, AVPacket& scratch) const {
+const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
+    AVPacket& scratch = *into.packet;
     av_packet_unref(&scratch);
     const Record& record = records_[i];
     scratch.data = const_cast<std::uint8_t*>(record.data);
     scratch.size = record.size;
+    if (record.filePos >= 0) {
+        // A file cut short since is read as far as it goes: a damaged packet.
+        into.bytes.resize(static_cast<std::size_t>(record.size));
+        const ssize_t got = ::pread(file_, into.bytes.data(), into.bytes.size(), record.filePos);
+        scratch.data = into.bytes.data();
+        scratch.size = got > 0 ? static_cast<int>(got) : 0;
+    }
     scratch.pts = record.pts;
     scratch.dts = record.dts;
     scratch.duration = record.duration;
@@ -59,7 +87,7 @@ const AVPacket* SoundPackets::Get(std::size_t i, AVPacket& scratch) const {
 
 std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
                                                const std::function<bool()>& stillWanted) {
-    auto sound = std::make_unique<SoundPackets>();
+    auto sound = std::make_unique<SoundPackets>(path);
     sound->format = OpenContainer(path, nullptr);
     if (!sound->format) return nullptr;
     const int index = SoundStreamIndex(*sound->format);
