@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "platform/audio/MoviePlayer.h"
 
@@ -32,7 +33,8 @@ bool loopThread::Pass() {
     // A song without length (nothing decoded yet) keeps the playhead at 0.
     double duration = player.Duration();
     window_.ShowPlayhead(duration > 0 ? player.Position() / duration : 0.0);
-    if (player.Position() >= Trainer::intSelEnd && Trainer::intPlayType == 2) ActAtMarkOut();
+    if (player.Position() >= Trainer::intSelEnd && Trainer::intPlayType == PlayType::PlayMarks)
+        ActAtMarkOut();
     return true;
 }
 

@@ -5,14 +5,15 @@
 // when the edit is committed), and may let the user drag whole rows to a new
 // place (DragReorderRows, before the row moves).
 
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 
 #include "platform/gui/Control.h"
-#include "platform/gui/MouseEvents.h"  // IsContextualClick during CellClick
+#include "platform/gui/MouseRoute.h"
 
 namespace platform {
 
-class ListBox : public QTableWidget, public Control {
+class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
   public:
     ListBox(QWidget* parent, std::string name, int columnCount, int index = kNoIndex);
     ~ListBox() override;
@@ -43,6 +44,8 @@ class ListBox : public QTableWidget, public Control {
     void SetListIndex(int row);
     int ScrollPosition() const;  // the first row shown
     void SetScrollPosition(int row);
+    // The number of whole rows the list shows at once (at least 1).
+    int VisibleRowCount() const;
     void Refresh();
     // Opens the in-place editor on the cell.
     void EditCell(int row, int column);
@@ -63,18 +66,17 @@ class ListBox : public QTableWidget, public Control {
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
+    void onMousePress(QMouseEvent& e) override;
+    void onMouseMove(QMouseEvent& e) override;
+    void onMouseRelease(QMouseEvent& e) override;
+    void onMouseDoubleClick(QMouseEvent& e) override;
+    void onMouseEnter() override;
+    void onMouseLeave() override;
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
   private:
     void checkCell(int row, int column) const;
-    void press(QMouseEvent& e);
     int insertionRow(int y) const;
     void moveRow(int from, int to);
     void paintEmptyRows(QPainter& p);
@@ -87,7 +89,9 @@ class ListBox : public QTableWidget, public Control {
     bool reordering_ = false;  // the held row is being dragged
     int dropRow_ = -1;         // insertion point of the dragged row
     QPoint pressPos_;
-    int editRow_ = -1, editColumn_ = -1;
+    // The cell being edited; it follows its row when rows above it go, and
+    // turns invalid when its own row goes.
+    QPersistentModelIndex editIndex_;
 };
 
 }  // namespace platform

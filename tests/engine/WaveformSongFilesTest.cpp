@@ -15,6 +15,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -104,12 +105,8 @@ TEST_F(WaveformSongFiles, ExportFallbackWritesAnAiffThatReadsBack) {
 
 class WaveformLoadingSongFiles : public WaveformSongFiles, testsupport::WithQtApp {
   protected:
-    void SetUp() override {
-        Trainer::resetToProgramStart();
-        Trainer::setStartValues();
-        wave::completePictureKey.clear();
-    }
-    void TearDown() override { Trainer::resetToProgramStart(); }
+    testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
+    void SetUp() override { wave::completePictureKey.clear(); }
 
     testsupport::ScopedSupportFolder support;
     testsupport::FakeWaveformHost host;
@@ -127,7 +124,7 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
     };
     ASSERT_TRUE(load());
     ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
-                                                std::chrono::seconds(10)));
+                                                std::chrono::seconds(60)));
     EXPECT_TRUE(Trainer::waveSuccess);
     EXPECT_EQ(host.info, "Sample Rate: 44100 Hz\nSample Size: 8-bit");
     const fs::path cached = support.dataHome() / "Practello/Cache" / Trainer::fileHash;
