@@ -133,6 +133,9 @@ TEST(MediaEdges, SoundThatSwitchesBetweenStereoAndMonoIsReadToItsEnd) {
 }
 
 TEST(MediaEdges, AFrameAtATinyRateIsConvertedInBoundedPieces) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is anonymous memory too";
+#endif
     // One IMA ADPCM block of 2 KB holds 4089 samples; at a claimed 1 Hz they
     // last over an hour, 180 million frames at the engine's rate.
     TempFolder folder;

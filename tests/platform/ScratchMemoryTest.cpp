@@ -41,6 +41,9 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
 }
 
 TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is anonymous memory too";
+#endif
     // Ten minutes of stereo 16-bit: 106 MB.
     constexpr std::int64_t kFrames = 600 * 44100;
     constexpr std::int64_t kBlock = 8192;
