@@ -7,6 +7,7 @@
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/SongDecodeWorker.h"
 #include "platform/audio/SoundOutput.h"
+#include "platform/audio/SourceReader.h"
 
 namespace platform {
 
@@ -136,6 +137,12 @@ void MoviePlayer::SetSelLength(double seconds) {
     SendSection();
 }
 
+void MoviePlayer::SetSelection(double start, double length) {
+    selStart_ = std::max(0.0, start);
+    selLength_ = std::max(0.0, length);
+    SendSection();
+}
+
 void MoviePlayer::SelectAllMBS() {
     selStart_ = 0;
     selLength_ = Duration();
@@ -150,6 +157,18 @@ void MoviePlayer::SetPlaySelectionMBS(bool on) {
 void MoviePlayer::SetLoopSelection(bool on) {
     loopSelection_ = on;
     SendSection();
+}
+
+bool MoviePlayer::WrapsSelection() const {
+    if (!playSelection_ || !loopSelection_) return false;
+    // The section as the feeder takes it (SendSection), cut to the song.
+    std::int64_t in = std::llround(SecondsToFrames(selStart_));
+    std::int64_t out = std::llround(SecondsToFrames(selStart_ + selLength_));
+    if (song_ && song_->IsComplete()) {
+        in = std::min(in, song_->DecodedFrames());
+        out = std::min(out, song_->DecodedFrames());
+    }
+    return out - in >= SourceReader::kMinSectionFrames;
 }
 
 void MoviePlayer::SetRate(double rate) {
