@@ -11,10 +11,4 @@ bool frmMainWindow::loadTrack(const FolderItem&) { return false; }
 
 void frmMainWindow::clearPlayer() {}
 
-void frmMainWindow::setSettings() {}
-
-void frmMainWindow::updateScreen() {}
-
-void frmMainWindow::sortButtons() {}
-
 void frmMainWindow::checkShowWave() {}

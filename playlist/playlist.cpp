@@ -25,5 +25,6 @@ void playlistNext() {}
 void loadPlaylist() {}
 void doLoadPlaylist(const platform::FolderItem&) {}
 void savePlaylistIndex() {}
+void addPlaylistSettings(int) {}
 
 }  // namespace playlist

@@ -22,5 +22,7 @@ void playlistNext();
 void loadPlaylist();
 void doLoadPlaylist(const platform::FolderItem& file);
 void savePlaylistIndex();
+// Stores the loaded song's current settings in that row.
+void addPlaylistSettings(int row);
 
 }  // namespace playlist
