@@ -8,12 +8,22 @@ function(practello_warnings target)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# One static library per subsystem folder: every .cpp below the folder,
-# except a file named main.cpp (the program's entry point).
+# One static library per layer: every .cpp and .h below its folders (DIRS,
+# relative to the project; the calling folder when none is named), except a
+# file named main.cpp (the program's entry point). LINKS names only layers
+# below this one, so a call upward fails to link.
 function(practello_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  if(NOT ARG_DIRS)
+    file(RELATIVE_PATH _here ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set(ARG_DIRS ${_here})
+  endif()
+  set(_sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS
+         ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND _sources ${_found})
+  endforeach()
   list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -4,7 +4,6 @@
 
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
-#include "windows/frmUpdate.h"
 
 namespace Trainer {
 
@@ -92,6 +91,14 @@ std::string getTimecode(double seconds) {
     return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + "." + twoDigits(f);
 }
 
-void checkUpdate() { frmUpdate()->Show(); }
+namespace {
+void (*updateWindowHook)() = nullptr;
+}
+
+void checkUpdate() {
+    if (updateWindowHook) updateWindowHook();
+}
+
+void installUpdateCheck(void (*showUpdateWindow)()) { updateWindowHook = showUpdateWindow; }
 
 }  // namespace Trainer

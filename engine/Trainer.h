@@ -146,7 +146,10 @@ inline const std::array<PreferenceSetting, 17> kPreferenceSettings = {{
 // HH:MM:SS.FF with FF in 25ths of a second.
 std::string getTimecode(double seconds);
 
-// Shows the update-check window, which runs the check itself.
+// Shows the update-check window, which runs the check itself, through the
+// hook the program installs (the window lives above this layer); without one
+// it does nothing. GUI thread.
 void checkUpdate();
+void installUpdateCheck(void (*showUpdateWindow)());
 
 }  // namespace Trainer

@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMainDesign.h"
 #include "mainwindow/frmMainHandlers.h"
+#include "playlist/playlist.h"
 
 using namespace frmMainDesign;
 
@@ -153,6 +154,7 @@ void frmMainWindow::createPlaylist() {
     lstPlaylist->SetEnableDragReorder(d.dragReorder);
     adopt(*this, lstPlaylist, d.place);
     bindEvents(*this, *lstPlaylist, d.events);
+    playlist::UseList(lstPlaylist);
 }
 
 void frmMainWindow::createTimers() {

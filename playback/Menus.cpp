@@ -1,8 +1,8 @@
 // The Menu button's pop-up and the song-dependent menu items.
 
 #include "engine/Trainer.h"
+#include "mainwindow/MenuItemAccessors.h"
 #include "mainwindow/frmMain.h"
-#include "shell/MenuItemAccessors.h"
 
 void frmMainWindow::doMenu() { FileMenu()->PopUp(); }
 

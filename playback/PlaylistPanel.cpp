@@ -3,10 +3,10 @@
 // show-playlist menu items say what choosing them will do.
 
 #include "engine/Trainer.h"
+#include "mainwindow/MenuItemAccessors.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/frmMainDesign.h"
 #include "platform/gui/Application.h"
-#include "shell/MenuItemAccessors.h"
 
 void frmMainWindow::checkPlayList() {
     bool shown = Trainer::intPlaylist != 0;

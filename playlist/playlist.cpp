@@ -1,16 +1,21 @@
 #include "playlist/playlist.h"
 
-#include "mainwindow/frmMain.h"
+#include <QPointer>
 
 namespace playlist {
 
-static constexpr int kPlayingColumn = 2;
+namespace {
+constexpr int kPlayingColumn = 2;
+QPointer<platform::ListBox> theList;
+}  // namespace
+
+void UseList(platform::ListBox* list) { theList = list; }
 
 int getCurrentPlaying() {
-    const platform::ListBox& list = *frmMain()->lstPlaylist;
     int current = -1;
-    for (int row = 0; row < list.ListCount(); ++row)
-        if (list.Cell(row, kPlayingColumn) == "*") current = row;
+    if (!theList) return current;
+    for (int row = 0; row < theList->ListCount(); ++row)
+        if (theList->Cell(row, kPlayingColumn) == "*") current = row;
     return current;
 }
 

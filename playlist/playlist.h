@@ -4,8 +4,14 @@
 // mark "*".
 
 #include "platform/files/FolderItem.h"
+#include "platform/gui/ListBox.h"
 
 namespace playlist {
+
+// The list the playlist lives in: the main window hands its lstPlaylist over
+// when it makes it. The playlist forgets a list that is destroyed; without a
+// list the playlist is empty. GUI thread.
+void UseList(platform::ListBox* list);
 
 // True when a row carries the playing mark.
 bool checkPlaylistPlaying();

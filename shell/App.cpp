@@ -1,9 +1,9 @@
 #include "shell/App.h"
 
 #include "engine/Trainer.h"
+#include "mainwindow/MenuItemAccessors.h"
 #include "platform/gui/Dialogs.h"
 #include "shell/MakerSite.h"
-#include "shell/MenuItemAccessors.h"
 
 namespace shell {
 

@@ -1,12 +1,15 @@
 #include "shell/DefaultView.h"
 
+#include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Application.h"
 #include "shell/MenuBar1.h"
+#include "windows/frmUpdate.h"
 
 namespace shell {
 
 void _MakeDefaultView() {
+    Trainer::installUpdateCheck([] { frmUpdate()->Show(); });
     frmMainWindow* window = frmMain();
     window->setMenuBar(MenuBar1()->qMenuBar());
     MenuBar1()->AttachShortcuts(window);

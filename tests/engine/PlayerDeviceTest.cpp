@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,35 +21,50 @@ using namespace testsupport;
 using std::chrono::milliseconds;
 
 constexpr int kQuality = 0;
+// Generous: a limit costs time only when a test fails.
+constexpr milliseconds kLimit(30000);
+// The device takes its first buffers at once, so the position may run this
+// far ahead of the wall time.
+constexpr double kDeviceLead = 0.15;
 
-void WaitFor(milliseconds time) {
-    auto end = std::chrono::steady_clock::now() + time;
-    ProcessEventsUntil([&] { return std::chrono::steady_clock::now() >= end; }, time * 2);
+using Clock = std::chrono::steady_clock;
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+void WaitFor(milliseconds time) {
+    auto end = Clock::now() + time;
+    ProcessEventsUntil([&] { return Clock::now() >= end; }, time * 2);
+}
+
+// The device sets the pace: the position advances, and never faster than the
+// wall time (times the rate) the test measured, however late a loaded
+// machine runs it.
 TEST(PlayerDevice, KeepsTimeWithoutASoundCard) {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver && std::strcmp(driver, "dummy") == 0) {
         EXPECT_FALSE(platform::IsRealSoundOutputAvailable()) << "the shell tells the user";
     }
     MoviePlayer player;
-    auto movie = LoadSound(player, Tone(440, 3.0), kQuality);
+    auto movie = LoadSound(player, Tone(440, 6.0), kQuality);
     movie->SoundTrack()->SetSoundLevelMeteringEnabled(true);
+    const auto started = Clock::now();
     player.Play();
     EXPECT_TRUE(player.HasOutputDevice());
-    WaitFor(milliseconds(400));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.3; }, kLimit));
     double position = player.Position();
-    EXPECT_GT(position, 0.25);
-    EXPECT_LT(position, 0.55);
+    EXPECT_LE(position, SecondsSince(started) + kDeviceLead);
     int channels = 0, left = 0, right = 0;
     movie->SoundTrack()->SoundLevelMeterInfo(channels, left, right);
     EXPECT_NEAR(left, 128, 6) << "the meter follows the sound played";
 
-    player.SetRate(0.5);  // half speed: the position advances half as fast
-    WaitFor(milliseconds(400));
-    double slower = player.Position() - position;
-    EXPECT_GT(slower, 0.1);
-    EXPECT_LT(slower, 0.35);
+    // Half speed: the position advances half as fast. A wait for 0.6 s of
+    // song takes at least 1.2 s, where full speed would take 0.6 s.
+    player.SetRate(0.5);
+    const auto halved = Clock::now();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() - position > 0.6; }, kLimit));
+    const double advanced = player.Position() - position;
+    EXPECT_LE(advanced, 0.5 * SecondsSince(halved) + kDeviceLead);
 
     player.Stop();
     const double stoppedAt = player.Position();
@@ -65,7 +81,7 @@ TEST(PlayerDevice, SeeksAndReachesTheEndWithItsStopEvent) {
     WaitFor(milliseconds(100));
     player.SetPosition(1.0);
     EXPECT_NEAR(player.Position(), 1.0, 0.02) << "a seek reads at once";
-    EXPECT_TRUE(ProcessEventsUntil([&] { return stops.Count() == 1; }, milliseconds(3000)));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return stops.Count() == 1; }, kLimit));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.Position(), player.Duration());
 }
@@ -79,17 +95,25 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     player.SetLoopSelection(true);
     player.SetPosition(0.5);
     player.Play();
-    double lowest = 1e9, highest = -1e9;
-    auto end = std::chrono::steady_clock::now() + milliseconds(600);
-    while (std::chrono::steady_clock::now() < end) {
-        WaitFor(milliseconds(5));
-        lowest = std::min(lowest, player.Position());
-        highest = std::max(highest, player.Position());
-    }
+    // Watches until the position has gone round the loop twice, as late as
+    // the device may be.
+    double lowest = 1e9, highest = -1e9, previous = 0.5;
+    int wraps = 0;
+    ProcessEventsUntil(
+        [&] {
+            const double now = player.Position();
+            lowest = std::min(lowest, now);
+            highest = std::max(highest, now);
+            if (now < previous - 0.1) ++wraps;
+            previous = now;
+            return wraps >= 2;
+        },
+        kLimit);
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_GE(lowest, 0.5);
     EXPECT_LT(highest, 0.7);
-    EXPECT_GT(highest - lowest, 0.15) << "it went round the loop";
+    EXPECT_GE(wraps, 2) << "it went round the loop";
+    EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/media/Movie.h"
 #include "playback/MainWindowPlaybackPorts.h"
+#include "playlist/playlist.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
@@ -111,3 +112,22 @@ TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
 }
 
 }  // namespace
+
+// The playlist reads the window's own list, and forgets it with the window.
+TEST_F(PlayerWiring, PlaylistQueriesReadTheWindowsList) {
+    PlaylistDriverQueries queries(*window);
+    platform::ListBox& list = *window->lstPlaylist;
+    EXPECT_EQ(queries.getCurrentPlaying(), -1);
+    EXPECT_FALSE(queries.checkPlaylistPlaying());
+    for (const char* song : {"a", "b", "c"}) list.AddRow(song);
+    list.SetCell(1, 2, "*");
+    EXPECT_EQ(queries.getCurrentPlaying(), 1);
+    EXPECT_TRUE(queries.checkPlaylistPlaying());
+    EXPECT_EQ(queries.ListCount(), 3);
+
+    window.reset();
+    EXPECT_EQ(playlist::getCurrentPlaying(), -1) << "no list once the window is gone";
+    EXPECT_FALSE(playlist::checkPlaylistPlaying());
+    window = std::make_unique<frmMainWindow>();
+    window->Construct();
+}

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/MenuItemAccessors.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
-#include "shell/MenuItemAccessors.h"
 #include "tests/shell/FakeAppTargets.h"
 #include "tests/support/QtTestApp.h"
 

@@ -1,7 +1,5 @@
 #include "tests/support/FakeWaveformHost.h"
 
-#include "mainwindow/frmMainDesign.h"
-
 namespace testsupport {
 
 namespace {
@@ -27,21 +25,20 @@ void InlineTaskRunner::Run(const std::string&, bool showProgress,
 }
 
 void DesignAsWaveformCanvas1(WaveformCanvas& strip) {
-    const auto& d = frmMainDesign::kWaveformStrip;
-    strip.setGeometry(d.place.left, d.place.top, d.place.width, d.place.height);
-    strip.PenColor = d.PenColor;
-    strip.WaveBackgroundColor = d.WaveBackgroundColor;
-    strip.PointerColor = d.PointerColor;
-    strip.Midline = d.Midline;
-    strip.MidlineColor = d.MidlineColor;
-    strip.BackdropColor = d.BackdropColor;
-    strip.DrawTicks = d.DrawTicks;
-    strip.TextSize = d.TextSize;
-    strip.TextFont = d.TextFont;
-    strip.textColor = d.textColor;
-    strip.Scrollable = d.Scrollable;
-    strip.useWave = d.useWave;
-    strip.MarkerColour = d.MarkerColour;
+    strip.setGeometry(29, 76, 418, 44);
+    strip.PenColor = 0x008B9D;
+    strip.WaveBackgroundColor = 0x101626;
+    strip.PointerColor = 0x8E0000;
+    strip.Midline = true;
+    strip.MidlineColor = 0x008B9D;
+    strip.BackdropColor = 0xE5E5E5;
+    strip.DrawTicks = false;
+    strip.TextSize = 0;
+    strip.TextFont = "System";
+    strip.textColor = 0xF1FFED;
+    strip.Scrollable = false;
+    strip.useWave = true;
+    strip.MarkerColour = 0x00F819;
 }
 
 FakeWaveformHost::FakeWaveformHost() {

@@ -24,7 +24,8 @@ class InlineTaskRunner : public platform::LongTaskRunner {
 };
 
 // The strip as the main window designs WaveformCanvas1: place and the values
-// its properties get after the constructor.
+// its properties get after the constructor (the main window's own tests check
+// that its design holds these).
 void DesignAsWaveformCanvas1(WaveformCanvas& strip);
 
 class FakeWaveformHost : public wave::WaveformHost {

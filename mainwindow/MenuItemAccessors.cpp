@@ -1,4 +1,4 @@
-#include "shell/MenuItemAccessors.h"
+#include "mainwindow/MenuItemAccessors.h"
 
 #include <stdexcept>
 #include <string>

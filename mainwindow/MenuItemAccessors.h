@@ -1,6 +1,8 @@
 #pragma once
-// The menu items other code reaches, each through a function of its name.
-// Each throws std::logic_error when there is no application or menu bar yet.
+// The menu items the windows reach, each through a function of its name: a
+// lookup by name in the running application's menu bar, so the windows need
+// not link the shell that builds the bar. GUI thread only. Each throws
+// std::logic_error when there is no application or menu bar yet.
 
 #include "platform/gui/Menu.h"
 
