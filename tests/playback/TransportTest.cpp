@@ -263,23 +263,16 @@ TEST_F(Transport, RepeatFollowsTheButtonAndTheEngineLoopsWithIt) {
 class Advance : public Transport {
   protected:
     void SetUp() override {
-        frmMain();  // the program's window, made before the state is set
         Transport::SetUp();
         Trainer::intPlaylist = 1;
         markPlayingRow(0);
     }
-    void TearDown() override {
-        frmMain()->lstPlaylist->DeleteAllRows();
-        Transport::TearDown();
-    }
-    // Three rows, one marked playing (-1: none). The playlist module reads
-    // the program's window; the window under test counts its own rows.
+    // Three rows, one marked playing (-1: none).
     void markPlayingRow(int playing) {
-        for (platform::ListBox* list : {window->lstPlaylist, frmMain()->lstPlaylist}) {
-            list->DeleteAllRows();
-            for (int row = 0; row < 3; ++row) list->AddRow("song");
-            if (playing >= 0) list->SetCell(playing, 2, "*");
-        }
+        platform::ListBox& list = *window->lstPlaylist;
+        list.DeleteAllRows();
+        for (int row = 0; row < 3; ++row) list.AddRow("song");
+        if (playing >= 0) list.SetCell(playing, 2, "*");
     }
     // The song ends by itself while it plays in this mode.
     void songEnds(int playType) {
