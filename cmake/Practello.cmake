@@ -3,9 +3,14 @@
 # Our own code builds with every warning as an error.
 # GCC 12 at -O3 (Release) reports a false -Wrestrict inside std::string
 # concatenation (GCC bug 105329); it stays off so Release builds go through.
+# The fuzzing build (clang) keeps the warnings but does not stop on them.
 function(practello_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  if(PRACTELLO_FUZZ)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  endif()
 endfunction()
 
 # One static library per layer: every .cpp and .h below its folders (DIRS,

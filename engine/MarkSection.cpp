@@ -13,7 +13,9 @@ bool lessThanAFrameApart(double markIn, double markOut) {
 
 MarkSection playedSection(double markIn, double markOut, double duration) {
     const bool unset = markIn == -1 || markOut == -1;
-    if (unset || lessThanAFrameApart(markIn, markOut)) return {.start = 0, .end = duration};
+    if (unset || lessThanAFrameApart(markIn, markOut) || (markIn <= 0 && markOut >= duration)) {
+        return {.start = 0, .end = duration, .wholeSong = true};
+    }
     return {.start = markIn, .end = markOut};
 }
 

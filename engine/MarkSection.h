@@ -12,6 +12,10 @@ inline constexpr double kFrameSeconds = 0.04;
 struct MarkSection {
     double start = 0;  // seconds
     double end = 0;    // seconds
+    // The section is the whole song: the player selects all of it, so that
+    // its end (with the Stop event) is the song's end wherever the decode
+    // finds it.
+    bool wholeSong = false;
 };
 
 // Whether the mark out lies less than one frame after the mark in (or before

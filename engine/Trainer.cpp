@@ -48,7 +48,7 @@ void resetToProgramStart() {
 void setStartValues() {
     strVersion = "1.2";
     intOverPlaylist = 0;
-    for (int i = 0; i <= 20; ++i) intButton[i] = 0;
+    for (int i = 0; i <= SkinButtonIndex::PlaylistDelete; ++i) intButton[i] = 0;
     intPlaying = 0;
     intPitch = 0;
     intSpeed = 1.0;
@@ -64,7 +64,7 @@ void setStartValues() {
     boolMovingPlaylist = false;
     boolPauseClicked = false;
     intSliderPause = 500;
-    intSliderEnabled = 2;
+    intSliderEnabled = SliderMode::RightClick;
     intShowVU = 1;
     intDirectEntry = 1;
     boolNewWave = true;

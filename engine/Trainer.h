@@ -11,6 +11,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/PlayerConstants.h"
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Picture.h"
 
@@ -46,9 +47,9 @@ inline int32_t intCleared = 0;
 inline int32_t intLength = 0;
 
 // Main window state
-inline std::array<int32_t, 26> intButton{};
-inline std::array<int32_t, 26> intVULeft{};
-inline std::array<int32_t, 26> intVURight{};
+inline std::array<int32_t, SkinButtonIndex::Count> intButton{};
+inline std::array<int32_t, kVULightCount> intVULeft{};
+inline std::array<int32_t, kVULightCount> intVURight{};
 inline int32_t intLastLeft = 0;
 inline int32_t intLastRight = 0;
 inline int32_t intOffset = 0;

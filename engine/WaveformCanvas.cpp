@@ -39,25 +39,24 @@ void WaveformCanvas::Event_MouseDrag(int x, int /*y*/) {
     if (HeadMoved) HeadMoved();
 }
 
-void WaveformCanvas::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+// The strip handles the mouse itself: a press it takes (a song is loaded)
+// seeks and starts a drag; a press it refuses goes on to the window.
+void WaveformCanvas::onMousePress(QMouseEvent& event) {
+    const QPoint p = event.position().toPoint();
     dragging_ = Event_MouseDown(p.x(), p.y());
-    if (!dragging_) event->ignore();
+    if (!dragging_) event.ignore();
 }
 
-void WaveformCanvas::mouseMoveEvent(QMouseEvent* event) {
+void WaveformCanvas::onMouseMove(QMouseEvent& event) {
     if (!dragging_) {
-        event->ignore();
+        event.ignore();
         return;
     }
-    const QPoint p = event->position().toPoint();
+    const QPoint p = event.position().toPoint();
     Event_MouseDrag(p.x(), p.y());
 }
 
-void WaveformCanvas::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
-
-// A double click is a second press.
-void WaveformCanvas::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void WaveformCanvas::onMouseRelease(QMouseEvent&) { dragging_ = false; }
 
 void WaveformCanvas::paintEvent(QPaintEvent*) {
     if (emptyStrip_) {

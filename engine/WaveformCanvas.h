@@ -108,10 +108,9 @@ class WaveformCanvas : public platform::Canvas {
   protected:
     bool bindEvent(std::string_view event, const platform::EventHandler& handler) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void onMousePress(QMouseEvent& event) override;
+    void onMouseMove(QMouseEvent& event) override;
+    void onMouseRelease(QMouseEvent& event) override;
 
   private:
     int columnOf(double fraction, int innerWidth, int pictureWidth) const;

@@ -39,7 +39,11 @@ class TemporarySoundFile {
 
 WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::WaveformMedia& media,
                       const std::function<bool()>& stillWanted) {
+    const WaveBuildResult cancelled{WaveOutcome::Cancelled, nullptr};
+    // Asked between the steps that take long on a long song (opening,
+    // measuring, exporting), so that a cancelled build ends soon.
     std::shared_ptr<platform::Movie> movie = media.open(request.file);
+    if (!stillWanted()) return cancelled;
     if (!movie) return failure();
 
     const wave::SongTracks tracks = wave::scanTracks(*movie);
@@ -48,6 +52,7 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
     }
 
     wave::SongSound sound{movie, request.file, movie->DurationMBS(), static_cast<int>(tracks.rate)};
+    if (!stillWanted()) return cancelled;
     std::optional<wave::SongMagnitudes> magnitudes =
         wave::readMagnitudesInParallel(sound, request.decoders, stillWanted);
     if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
@@ -60,6 +65,7 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
         exported.emplace(request.scratchFolder, request.generation);
         exported->file().Delete();
         (void)media.exportAiff(*movie, exported->file());
+        if (!stillWanted()) return cancelled;
         sound.movie = media.open(exported->file());
         if (!sound.movie) return failure();
         sound.file = exported->file();

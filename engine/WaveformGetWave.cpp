@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kSoundHeaderBytes = 72;  // left zero: nothing reads it
 constexpr std::size_t kFramesPerRead = 8192;
+// Frames reserved before reading (about 15 minutes at 44.1 kHz); the rest
+// grows as the sound comes.
+constexpr std::size_t kReserveFrames = std::size_t{1} << 25;
+// More frames than any song holds (about 6,600 years at 768 kHz).
+constexpr double kMostFrames = 1.6e14;
 
 // The trackIndex-th sound track (1-based) of the movie; nothing when none.
 std::shared_ptr<platform::Track> soundTrack(const platform::Movie& movie, int trackIndex) {
@@ -26,19 +31,27 @@ std::shared_ptr<platform::Track> soundTrack(const platform::Movie& movie, int tr
     return nullptr;
 }
 
+// Full scale maps to 0 .. 255; louder samples are held there and NaN is
+// silence (128).
 std::uint8_t toUnsigned8(float v) {
+    if (std::isnan(v)) v = 0.0f;
+    v = std::clamp(v, -1.0f, 1.0f);
     const int level = static_cast<int>(std::floor(v * 128.0f)) + 128;
     return static_cast<std::uint8_t>(std::clamp(level, 0, 255));
 }
 
-enum class Decoded { Done, Cancelled };
+enum class Decoded { Done, Cancelled, Failed };
 
 // Reads length seconds from start; runs on the task's worker thread.
 Decoded decode(platform::AudioDecoder& decoder, double start, double length, int rate,
                platform::TaskProgress& progress, std::vector<std::uint8_t>& out) {
     if (start > 0) decoder.Seek(start);
-    const auto wanted = static_cast<std::size_t>(std::max(0.0, std::floor(length * rate)));
-    out.reserve(kSoundHeaderBytes + wanted);
+    // The length comes from the file: held within what a vector can count,
+    // and only a bounded part reserved ahead (the sound may be far shorter).
+    const double frames = std::floor(length * rate);
+    const std::size_t wanted =
+        frames > 0 ? static_cast<std::size_t>(std::min(frames, kMostFrames)) : 0;
+    out.reserve(kSoundHeaderBytes + std::min(wanted, kReserveFrames));
     std::vector<float> buffer(kFramesPerRead);
     std::size_t done = 0;
     while (done < wanted) {
@@ -92,11 +105,17 @@ bool WaveformCanvas::GetWave(std::int32_t trackIndex, std::int32_t startSec, std
             std::vector<std::uint8_t> sound(kSoundHeaderBytes, 0);
             Decoded outcome = Decoded::Done;
             const int rate = SoundSampleRate;
-            taskRunner_->Run("Generating waveform...", showProgress,
-                             [&](platform::TaskProgress& progress) {
-                                 outcome = decode(*decoder, start, length, rate, progress, sound);
-                             });
-            if (outcome == Decoded::Cancelled) return fail("PutMovieIntoTypedHandle failed.");
+            taskRunner_->Run(
+                "Generating waveform...", showProgress, [&](platform::TaskProgress& progress) {
+                    // Nothing may escape the worker: what the
+                    // decoder throws fails this creation.
+                    try {
+                        outcome = decode(*decoder, start, length, rate, progress, sound);
+                    } catch (...) {
+                        outcome = Decoded::Failed;
+                    }
+                });
+            if (outcome != Decoded::Done) return fail("PutMovieIntoTypedHandle failed.");
             if (sound.size() == kSoundHeaderBytes) return fail("SoundHandle.GetHandleSize failed.");
             SoundMemoryBlock = std::move(sound);
         }

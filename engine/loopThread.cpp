@@ -42,8 +42,10 @@ bool loopThread::Pass() {
     // A song without length (nothing decoded yet) keeps the playhead at 0.
     double duration = player.Duration();
     window_.ShowPlayhead(duration > 0 ? player.Position() / duration : 0.0);
-    if (Trainer::intPlayType == PlayType::PlayMarks &&
-        player.Position() >= sectionOf(player).end - kAtMarkSeconds) {
+    // Marks standing for the whole song end with the song (its Stop event).
+    const MarkSection section = sectionOf(player);
+    if (Trainer::intPlayType == PlayType::PlayMarks && !section.wholeSong &&
+        player.Position() >= section.end - kAtMarkSeconds) {
         ActAtMarkOut();
     }
     return true;

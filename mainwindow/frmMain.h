@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/PlayerConstants.h"
 #include "engine/WaveformCanvas.h"
 #include "mainwindow/MoviePlayerControl.h"
 #include "mainwindow/WaveformPlayerControl.h"
@@ -30,7 +31,7 @@ class frmMainWindow : public platform::Window {
     using Timer = platform::Timer;
     using FolderItem = platform::FolderItem;
     template <class T>
-    using ControlArray26 = platform::ControlArray<T, 26>;
+    using ControlArray26 = platform::ControlArray<T, SkinButtonIndex::Count>;
 
     frmMainWindow();
 

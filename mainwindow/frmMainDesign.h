@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/PlayerConstants.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/StaticText.h"
 
@@ -30,7 +31,7 @@ struct SkinButton {
     Place place;
     PictureFunction normal, lit, pressed;
 };
-extern const std::array<SkinButton, 26> kSkinButtons;
+extern const std::array<SkinButton, SkinButtonIndex::Count> kSkinButtons;
 inline const Events kSkinButtonEvents = {"MouseDown", "MouseUp"};
 // The holders of button i's normal, lit and pressed pictures, below the
 // visible area: holder 0 normal, 1 lit, 2 pressed.
@@ -51,18 +52,20 @@ extern const std::array<PictureCanvas, 3> kLightHolders;
 extern const std::array<PictureCanvas, 4> kKnobs;
 inline const Events kKnobEvents = {"MouseDown", "MouseDrag", "MouseUp"};
 
-// Labels; text sizes are pixels.
+// Labels; text sizes are pixels. Most labels are visible, transparent,
+// single-line and in the skin's label colour.
+inline constexpr Color kLabelColor = 0x008B9D;
 struct Label {
     const char* name;
     Place place;
     const char* text;
     int textSize;
     platform::TextAlign align;
-    bool visible;
-    bool transparent;
-    Color textColor;
-    bool multiline;
-    Events events;
+    bool visible = true;
+    bool transparent = true;
+    Color textColor = kLabelColor;
+    bool multiline = false;
+    Events events = {};
 };
 extern const std::array<Label, 9> kLabels;
 
@@ -80,7 +83,8 @@ extern const List kPlaylist;
 // The in-place entry field.
 struct EntryField {
     Place place;
-    Color textColor, backColor;
+    Color textColor;
+    Color backColor;
     int textSize;
     Events events;
 };
@@ -101,14 +105,18 @@ inline const Events kMoviePlayer1Events = {"Stop"};
 inline constexpr Place kMoviePlayerW = {532, 417, 170, 23};
 struct WaveformStrip {
     Place place;
-    Color PenColor, WaveBackgroundColor, PointerColor;
+    Color PenColor;
+    Color WaveBackgroundColor;
+    Color PointerColor;
     bool Midline;
-    Color MidlineColor, BackdropColor;
+    Color MidlineColor;
+    Color BackdropColor;
     bool DrawTicks;
     int TextSize;
     const char* TextFont;
     Color textColor;
-    bool Scrollable, useWave;
+    bool Scrollable;
+    bool useWave;
     Color MarkerColour;
     Events events;
 };

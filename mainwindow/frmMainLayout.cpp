@@ -55,7 +55,7 @@ void frmMainWindow::CreateControls() {
 void frmMainWindow::createSkinButtons() {
     ControlArray26<Canvas>* holders[] = {&imgButtonNorm, &imgButtonHigh, &imgButtonDown};
     const char* holderNames[] = {"imgButtonNorm", "imgButtonHigh", "imgButtonDown"};
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < SkinButtonIndex::Count; ++i) {
         const SkinButton& design = kSkinButtons[i];
         PictureFunction pictures[] = {design.normal, design.lit, design.pressed};
         for (int h = 0; h < 3; ++h) {
@@ -103,7 +103,7 @@ void frmMainWindow::createWaveformStrip() {
 }
 
 void frmMainWindow::createMeters() {
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < kVULightCount; ++i) {
         Place left{kLeftVULeft, VULightTop(i), kVULightWidth, kVULightHeight};
         Place right{kRightVULeft, VULightTop(i), kVULightWidth, kVULightHeight};
         imgLeftVU.set(i, adopt(*this, new Canvas(content(), "imgLeftVU", i), left));

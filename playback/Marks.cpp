@@ -12,6 +12,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
+#include "playback/PlayedSection.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ static void showMarks(frmMainWindow& w) {
     platform::MoviePlayer& player = w.MoviePlayer1->player();
     const double duration = player.Duration();
     Trainer::intCleared = 1;
-    const engine::MarkSection section =
-        engine::playedSection(Trainer::intSelStart, Trainer::intSelEnd, duration);
-    player.SetSelection(section.start, section.end - section.start);
+    selectPlayedSection(player);
     w.WaveformCanvas1->outMarker = fractionOf(Trainer::intSelEnd, duration);
     w.WaveformCanvas1->inMarker = fractionOf(Trainer::intSelStart, duration);
     w.highlightMarks();

@@ -1,6 +1,7 @@
 // The skin buttons' press and release, their pictures by state, and the
 // small window events that only close the popup slider or commit the entry.
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 
@@ -9,7 +10,9 @@ namespace {
 // Without a song only Menu, Load and the playlist's previous, next and add
 // buttons react.
 bool reactsWithoutSong(int index) {
-    return index == 14 || index == 15 || index == 17 || index == 18 || index == 19;
+    using namespace SkinButtonIndex;
+    return index == Menu || index == Load || index == PlaylistPrevious || index == PlaylistNext ||
+           index == PlaylistAdd;
 }
 
 }  // namespace
@@ -25,7 +28,7 @@ bool frmMainWindow::imgButton_MouseDown(int index, int, int) {
 void frmMainWindow::imgButton_MouseUp(int index, int, int) {
     lstPlaylist->SetListIndex(-1);
     sortInput();
-    if (index <= 3) {
+    if (index <= SkinButtonIndex::PlayMarks) {  // the transport buttons light one at a time
         highlightControl(index);
     } else {
         Trainer::intButton[index] = Trainer::intButton[index] == 0 ? 1 : 0;
@@ -35,7 +38,7 @@ void frmMainWindow::imgButton_MouseUp(int index, int, int) {
 }
 
 void frmMainWindow::highlightControl(int n) {
-    for (int i = 0; i <= 3; ++i) {
+    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlayMarks; ++i) {
         if (i == n) {
             Trainer::intButton[i] = 1;
             imgButton(i)->SetBackdrop(imgButtonHigh(i)->Backdrop());
@@ -47,7 +50,7 @@ void frmMainWindow::highlightControl(int n) {
 }
 
 void frmMainWindow::resetButtons() {
-    for (int i = 0; i <= 21; ++i) {
+    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlaylistExport; ++i) {
         Canvas* face = Trainer::intButton[i] == 1 ? imgButtonHigh(i) : imgButtonNorm(i);
         imgButton(i)->SetBackdrop(face->Backdrop());
     }

@@ -19,6 +19,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
 #include "playback/MainWindowPlaybackPorts.h"
+#include "playback/PlayedSection.h"
 #include "playlist/playlist.h"
 
 namespace {
@@ -50,6 +51,17 @@ std::int32_t wholeSeconds(double seconds) {
 int playerVolume() { return std::clamp(Trainer::intVolume, 0, 256); }
 
 }  // namespace
+
+engine::MarkSection selectPlayedSection(platform::MoviePlayer& player) {
+    const engine::MarkSection section =
+        engine::playedSection(Trainer::intSelStart, Trainer::intSelEnd, player.Duration());
+    if (section.wholeSong) {
+        player.SelectAllMBS();
+    } else {
+        player.SetSelection(section.start, section.end - section.start);
+    }
+    return section;
+}
 
 // Starts the player with the current tempo, pitch and volume (set before it
 // starts, so that it starts in the right direction at once), then the
@@ -109,9 +121,7 @@ void frmMainWindow::doMarks() {
         Trainer::intLength = wholeSeconds(player.Duration());
         Trainer::intCleared = 0;
     }
-    const engine::MarkSection section =
-        engine::playedSection(Trainer::intSelStart, Trainer::intSelEnd, player.Duration());
-    player.SetSelection(section.start, section.end - section.start);
+    const engine::MarkSection section = selectPlayedSection(player);
     player.SetLoopSelection(Trainer::intRepeat == 1);
     player.SetPlaySelectionMBS(true);
     player.SetPosition(section.start);

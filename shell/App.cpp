@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/MenuItemAccessors.h"
 #include "platform/gui/Dialogs.h"
@@ -97,8 +98,8 @@ bool App::_PlayPlayMarks_Action() {
 
 bool App::_PlayRepeatLoop_Action() {
     // The menu item and the Repeat skin button share one state.
-    bool lit = Trainer::intButton[4] == 0;
-    Trainer::intButton[4] = lit ? 1 : 0;
+    bool lit = Trainer::intButton[SkinButtonIndex::Repeat] == 0;
+    Trainer::intButton[SkinButtonIndex::Repeat] = lit ? 1 : 0;
     targets_.showRepeatButton(lit);
     targets_.doRepeat();
     return true;

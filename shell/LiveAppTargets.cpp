@@ -1,5 +1,6 @@
 #include "shell/LiveAppTargets.h"
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/SoundOutput.h"
@@ -34,8 +35,9 @@ void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
 void LiveAppTargets::showRepeatButton(bool lit) {
     frmMainWindow* w = frmMain();
-    platform::Canvas* face = lit ? w->imgButtonHigh(4) : w->imgButtonNorm(4);
-    w->imgButton(4)->SetBackdrop(face->Backdrop());
+    constexpr int repeat = SkinButtonIndex::Repeat;
+    platform::Canvas* face = lit ? w->imgButtonHigh(repeat) : w->imgButtonNorm(repeat);
+    w->imgButton(repeat)->SetBackdrop(face->Backdrop());
 }
 
 void LiveAppTargets::deleteAllPlaylistRows() { frmMain()->lstPlaylist->DeleteAllRows(); }

@@ -14,9 +14,11 @@ struct BlockInfo {
     std::uint64_t epoch = 0;  // the play (start or seek) this block belongs to
     std::uint32_t frames = 0;
     double position = 0;  // source frame of the first frame, folded into the loop
-    double step = 0;      // source frames per output frame; negative backwards
-    double loopIn = 0;    // positions fold into [loopIn, loopOut) while the
-    double loopOut = 0;   // section repeats; loopOut == loopIn: no loop
+    double unfolded = 0;  // the same before folding (see Playhead)
+    std::uint64_t anchor = 0;
+    double step = 0;     // source frames per output frame; negative backwards
+    double loopIn = 0;   // positions fold into [loopIn, loopOut) while the
+    double loopOut = 0;  // section repeats; loopOut == loopIn: no loop
     // From this frame on the play is held at a mark (silence); positions
     // read as the mark. kBlockFrames when it is not.
     std::uint32_t heldFrom = kBlockFrames;

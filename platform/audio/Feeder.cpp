@@ -30,29 +30,45 @@ LiveSettings Feeder::Settings() const {
 }
 
 void Feeder::TakeRequest() {
-    requestVersion_ = inbox_.RequestVersion();
-    request_ = inbox_.Request();
+    request_ = inbox_.Request(requestVersion_);
     if (chain_ && chainSong_ != request_.song.get()) {
         chain_.reset();  // another song (or none): let the old one go now
         chainSong_ = nullptr;
     }
     active_ = request_.running && request_.song;
-    if (!active_) return;
+    if (!active_) {
+        // The meter falls with the stop, also if the GUI cleared it while
+        // the last reading was on its way.
+        if (request_.track) {
+            request_.track->levelLeft.store(0);
+            request_.track->levelRight.store(0);
+        }
+        return;
+    }
     if (!chain_ || chainSong_ != request_.song.get() || chainQuality_ != request_.quality) {
         chain_ = std::make_unique<RenderChain>(request_.song, request_.quality, background_);
         chainSong_ = request_.song.get();
         chainQuality_ = request_.quality;
     }
-    sectionVersion_ = inbox_.SectionVersion();
-    chain_->Restart(request_.startFrame, request_.direction, inbox_.GetSection(), Settings());
+    const Section section = inbox_.GetSection(sectionVersion_);
+    chain_->Restart(request_.startFrame, request_.direction, section, Settings());
+}
+
+void Feeder::Abandon() {
+    chain_.reset();
+    chainSong_ = nullptr;
+    if (active_ && request_.epoch != 0) {
+        shared_.endedEpoch.store(request_.epoch, std::memory_order_release);
+    }
+    active_ = false;
 }
 
 Feeder::Status Feeder::Pump(std::size_t targetBlocks) {
     if (inbox_.RequestVersion() != requestVersion_) TakeRequest();
     if (!active_) return Status::Idle;
     if (inbox_.SectionVersion() != sectionVersion_) {
-        sectionVersion_ = inbox_.SectionVersion();
-        chain_->SetSection(inbox_.GetSection(), Settings());
+        const Section section = inbox_.GetSection(sectionVersion_);
+        chain_->SetSection(section, Settings());
     }
     if (request_.track && request_.track->meteringEnabled.load()) {
         request_.track->levelLeft.store(shared_.levelLeft.load());

@@ -27,6 +27,9 @@ class Feeder {
     };
     // Renders until the ring holds targetBlocks blocks.
     Status Pump(std::size_t targetBlocks);
+    // After Pump threw (out of memory): the current play is given up and
+    // ends as at the song's end, so the player raises its Stop event.
+    void Abandon();
 
   private:
     void TakeRequest();

@@ -37,6 +37,13 @@ class FeederInbox {
         std::lock_guard lock(mutex_);
         return request_;
     }
+    // The request with its version, taken together: a request posted in
+    // between is never taken twice nor counted as taken.
+    PlayRequest Request(std::uint64_t& version) const {
+        std::lock_guard lock(mutex_);
+        version = requestVersion_.load(std::memory_order_relaxed);
+        return request_;
+    }
 
     void SetSection(const Section& section) {
         std::lock_guard lock(mutex_);
@@ -46,6 +53,11 @@ class FeederInbox {
     std::uint64_t SectionVersion() const { return sectionVersion_.load(std::memory_order_acquire); }
     Section GetSection() const {
         std::lock_guard lock(mutex_);
+        return section_;
+    }
+    Section GetSection(std::uint64_t& version) const {
+        std::lock_guard lock(mutex_);
+        version = sectionVersion_.load(std::memory_order_relaxed);
         return section_;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/SongDecodeWorker.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/audio/SourceReader.h"
+#include "platform/audio/StretcherTiming.h"
 
 namespace platform {
 
@@ -24,6 +25,8 @@ constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
 // stops so that the fade-out is heard).
 constexpr auto kPauseIdleDeviceAfter = std::chrono::seconds(1);
 constexpr std::int64_t kReadyFrames = kEngineRate;  // one second
+// The mark out of a selection of the whole song: past the longest song kept.
+constexpr std::int64_t kWholeSongOut = SongBuffer::kChunkFrames * SongBuffer::kMaxChunks;
 // Standing closer than half a frame to the end counts as standing at it.
 constexpr double kAtEdgeSeconds = 0.5 / kEngineRate;
 
@@ -73,8 +76,18 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
             movie_ = std::move(movie);
             if (auto track = movie_->SoundTrack()) track_ = track->soundControls();
             durationEstimate_ = std::max(0.0, decoder->durationEstimate());
+            // The feeder's first start then finds the stretcher's timing known.
+            if (output_ == Output::Device) (void)TimingSoon(movie_->Quality(), 1.0, 1.0);
             song_ = std::make_shared<SongBuffer>();
-            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_);
+            const SongBuffer* song = song_.get();
+            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_, [this, song] {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, song] {
+                        if (song_.get() == song) OnDecoded();
+                    },
+                    Qt::QueuedConnection);
+            });
         } else {
             playable = false;
         }
@@ -93,14 +106,32 @@ bool MoviePlayer::IsFullyDecoded() const { return song_ && song_->IsComplete(); 
 
 double MoviePlayer::Duration() const {
     if (!song_) return 0;
+    // The flag first: once it is seen, the count read after it is final.
+    const bool complete = song_->IsComplete();
     double decoded = FramesToSeconds(static_cast<double>(song_->DecodedFrames()));
-    return song_->IsComplete() ? decoded : std::max(durationEstimate_, decoded);
+    return complete ? decoded : std::max(durationEstimate_, decoded);
+}
+
+void MoviePlayer::OnDecoded() {
+    if (!song_ || !song_->IsComplete()) return;
+    // The estimate the selection and the positions were set against gives
+    // way to the true length.
+    const double duration = Duration();
+    stoppedAt_ = std::clamp(stoppedAt_, 0.0, duration);
+    epochStart_ = std::clamp(epochStart_, 0.0, duration);
+    if (selectedAll_) {
+        SelectAllMBS();
+        return;
+    }
+    selStart_ = SelStart();
+    selLength_ = SelLength();
+    SendSection();
 }
 
 void MoviePlayer::Play() {
     if (!song_ || playing_) return;
     const int direction = rate_ < 0 ? -1 : 1;
-    double start = stoppedAt_;
+    double start = std::clamp(stoppedAt_, 0.0, Duration());
     if (direction > 0 && song_->IsComplete() && start >= Duration() - kAtEdgeSeconds) start = 0;
     if (direction < 0 && start <= kAtEdgeSeconds) start = Duration();
     playing_ = true;
@@ -116,7 +147,9 @@ void MoviePlayer::Stop() {
     emit Stopped();
 }
 
-double MoviePlayer::Position() const { return playing_ ? HeardPosition() : stoppedAt_; }
+double MoviePlayer::Position() const {
+    return std::clamp(playing_ ? HeardPosition() : stoppedAt_, 0.0, Duration());
+}
 
 void MoviePlayer::SetPosition(double seconds) {
     seconds = std::clamp(seconds, 0.0, Duration());
@@ -127,25 +160,35 @@ void MoviePlayer::SetPosition(double seconds) {
     }
 }
 
+double MoviePlayer::SelStart() const { return std::clamp(selStart_, 0.0, Duration()); }
+
+double MoviePlayer::SelLength() const {
+    return std::clamp(selLength_, 0.0, Duration() - SelStart());
+}
+
 void MoviePlayer::SetSelStart(double seconds) {
     selStart_ = std::max(0.0, seconds);
+    selectedAll_ = false;
     SendSection();
 }
 
 void MoviePlayer::SetSelLength(double seconds) {
     selLength_ = std::max(0.0, seconds);
+    selectedAll_ = false;
     SendSection();
 }
 
 void MoviePlayer::SetSelection(double start, double length) {
     selStart_ = std::max(0.0, start);
     selLength_ = std::max(0.0, length);
+    selectedAll_ = false;
     SendSection();
 }
 
 void MoviePlayer::SelectAllMBS() {
     selStart_ = 0;
     selLength_ = Duration();
+    selectedAll_ = true;
     SendSection();
 }
 
@@ -163,7 +206,8 @@ bool MoviePlayer::WrapsSelection() const {
     if (!playSelection_ || !loopSelection_) return false;
     // The section as the feeder takes it (SendSection), cut to the song.
     std::int64_t in = std::llround(SecondsToFrames(selStart_));
-    std::int64_t out = std::llround(SecondsToFrames(selStart_ + selLength_));
+    std::int64_t out =
+        selectedAll_ ? kWholeSongOut : std::llround(SecondsToFrames(selStart_ + selLength_));
     if (song_ && song_->IsComplete()) {
         in = std::min(in, song_->DecodedFrames());
         out = std::min(out, song_->DecodedFrames());
@@ -188,7 +232,10 @@ void MoviePlayer::SendSection() {
     section.active = playSelection_;
     section.repeat = loopSelection_;
     section.in = std::llround(SecondsToFrames(selStart_));
-    section.out = std::llround(SecondsToFrames(selStart_ + selLength_));
+    // The whole song reaches past any end the decode may find, so that its
+    // end is the song's end (with the Stop event), not a mark.
+    section.out =
+        selectedAll_ ? kWholeSongOut : std::llround(SecondsToFrames(selStart_ + selLength_));
     inbox_.SetSection(section);
 }
 
@@ -210,12 +257,38 @@ void MoviePlayer::Post(bool running, double startSeconds, int direction) {
 void MoviePlayer::StartEpoch(double startSeconds, int direction) {
     epochStart_ = startSeconds;
     direction_ = direction;
+    if (output_ == Output::Device && !OpenDevice()) {
+        RefusePlay(startSeconds);
+        return;
+    }
     Post(true, startSeconds, direction);
     if (output_ != Output::Device) return;
     std::lock_guard lock(deviceMutex_);
-    EnsureDevice();
-    if (device_) device_->Resume();
+    device_->Resume();
+    wakeRequested_ = true;
     wake_.notify_one();
+}
+
+bool MoviePlayer::OpenDevice() {
+    std::lock_guard lock(deviceMutex_);
+    // A device that did not open (busy, or its sound server gone) is tried
+    // once more afresh.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EnsureDevice();
+        if (device_->IsOpen()) return true;
+        device_.reset();
+    }
+    return false;
+}
+
+void MoviePlayer::RefusePlay(double atSeconds) {
+    // No device takes the sound: the play ends at once, with its Stop event
+    // (after the caller's own work, as an end that is heard comes).
+    stoppedAt_ = atSeconds;
+    playing_ = false;
+    EndEpoch();
+    QMetaObject::invokeMethod(
+        this, [this] { emit Stopped(); }, Qt::QueuedConnection);
 }
 
 void MoviePlayer::EndEpoch() {
@@ -244,7 +317,9 @@ double MoviePlayer::BufferedSeconds() const {
     return FramesToSeconds(frames);
 }
 
-double MoviePlayer::HeldMark() const { return direction_ > 0 ? selStart_ + selLength_ : selStart_; }
+double MoviePlayer::HeldMark() const {
+    return direction_ > 0 ? SelStart() + SelLength() : SelStart();
+}
 
 double MoviePlayer::HeardPosition() const {
     const std::uint64_t epoch = shared_.epoch.load(std::memory_order_acquire);
@@ -259,13 +334,18 @@ double MoviePlayer::HeardPosition() const {
         lag = std::clamp(latency - elapsed, 0.0, latency);
     }
     if (static_cast<double>(p.framesPlayed) <= lag) return epochStart_;
-    double position = p.position - p.step * lag;
-    if (p.loopOut > p.loopIn) {
-        // Looking back over a wrap lands before it.
-        double length = p.loopOut - p.loopIn;
-        if (p.step > 0 && position < p.loopIn && p.position >= p.loopIn) position += length;
-        if (p.step < 0 && position >= p.loopOut && p.position < p.loopOut) position -= length;
+    // Looking back by the lag on the unfolded travel, then folding, lands on
+    // the right side of a wrap, and before the loop when the play entered it
+    // from outside.
+    double travel = p.unfolded - p.step * lag;
+    // Within one play (and one anchoring of its positions) the playhead
+    // never steps back: a late callback or the clock's correction may not
+    // show as a jump against the play direction.
+    if (p.epoch == shown_.epoch && p.anchor == shown_.anchor) {
+        travel = direction_ > 0 ? std::max(travel, shown_.travel) : std::min(travel, shown_.travel);
     }
+    shown_ = {p.epoch, p.anchor, travel};
+    const double position = FoldIntoLoop(travel, p.loopIn, p.loopOut, p.step);
     return std::clamp(FramesToSeconds(position), 0.0, Duration());
 }
 
@@ -305,19 +385,30 @@ void MoviePlayer::FeederLoop() {
     std::unique_lock lock(deviceMutex_);
     while (!quit_) {
         lock.unlock();
-        Feeder::Status status = feeder_.Pump(kFeedAheadBlocks);
+        Feeder::Status status = Feeder::Status::Idle;
+        // Nothing may leave the thread: a render that throws ends its play.
+        try {
+            status = feeder_.Pump(kFeedAheadBlocks);
+        } catch (...) {
+            feeder_.Abandon();
+        }
         ReportEnd();
         lock.lock();
         auto now = std::chrono::steady_clock::now();
+        // A new play wakes the feeder at once, also when it came before the
+        // wait began.
+        auto woken = [this] { return quit_ || wakeRequested_; };
         if (status != Feeder::Status::Idle) {
             lastBusy = now;
-            wake_.wait_for(lock, kFeedPeriod);
+            wake_.wait_for(lock, kFeedPeriod, woken);
+            wakeRequested_ = false;
             continue;
         }
         if (device_ && now - lastBusy > kPauseIdleDeviceAfter && !inbox_.Request().running) {
             device_->Pause();
         }
-        wake_.wait_for(lock, kIdlePeriod);
+        wake_.wait_for(lock, kIdlePeriod, woken);
+        wakeRequested_ = false;
     }
 }
 

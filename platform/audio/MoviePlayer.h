@@ -13,7 +13,9 @@
 // player's Stop event) is delivered there:
 // - after every Stop(), also when the player already stands still (a caller
 //   that flags its own stop then always sees the flag cleared by the event);
-// - when the song reaches its end, or its start when playing backwards.
+// - when the song reaches its end, or its start when playing backwards;
+// - after a Play() that no sound device takes (none opens): the play ends
+//   at once.
 // Setting the movie or unloading raises no event.
 //
 // Play() standing at the end of the song starts again from its start, and
@@ -76,16 +78,20 @@ class MoviePlayer : public QObject {
     void Stop();
     bool IsPlaying() const { return playing_; }
 
-    // Seconds; while playing, the position of the sound being heard (the
-    // stretcher's delay and the buffered sound accounted for).
+    // Seconds, within [0, Duration()]; while playing, the position of the
+    // sound being heard (the stretcher's delay and the buffered sound
+    // accounted for), never stepping back against the play direction.
     double Position() const;
     void SetPosition(double seconds);
     // Seconds; the container's estimate until the whole song is decoded.
     double Duration() const;
 
-    double SelStart() const { return selStart_; }
+    // The selection, always within the song: once the decode shows the song
+    // shorter than its estimate, a selection of the whole song becomes the
+    // whole song again, and any other is cut at the end.
+    double SelStart() const;
     void SetSelStart(double seconds);
-    double SelLength() const { return selLength_; }
+    double SelLength() const;
     void SetSelLength(double seconds);
     // Start and length in one step, so the feeder never takes a section made
     // of the new start and the old length.
@@ -135,6 +141,12 @@ class MoviePlayer : public QObject {
     void OnEnded(std::uint64_t epoch);
     void FeederLoop();
     void EnsureDevice();
+    // Device output: whether the device is open (tried twice).
+    bool OpenDevice();
+    void RefusePlay(double atSeconds);
+    // The decode is complete: positions and the selection follow the true
+    // length.
+    void OnDecoded();
     void ClearLevels();
 
     const Output output_;
@@ -150,6 +162,14 @@ class MoviePlayer : public QObject {
     int direction_ = 1;
     double selStart_ = 0, selLength_ = 0;
     bool playSelection_ = false, loopSelection_ = false;
+    bool selectedAll_ = true;  // the selection is the whole song (SelectAllMBS)
+    // The playhead last shown, for keeping it from stepping back.
+    struct Shown {
+        std::uint64_t epoch = 0;
+        std::uint64_t anchor = 0;
+        double travel = 0;
+    };
+    mutable Shown shown_;
     double rate_ = 1.0;
     int volume_ = 256;
 
@@ -163,7 +183,8 @@ class MoviePlayer : public QObject {
     std::mutex deviceMutex_;
     std::unique_ptr<audio::SoundOutput> device_;
     std::condition_variable wake_;
-    bool quit_ = false;  // under deviceMutex_
+    bool quit_ = false;           // under deviceMutex_
+    bool wakeRequested_ = false;  // under deviceMutex_
     std::thread feederThread_;
 };
 

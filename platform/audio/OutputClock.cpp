@@ -1,6 +1,9 @@
 #include "platform/audio/OutputClock.h"
 
+#include <algorithm>
 #include <limits>
+
+#include "platform/audio/EngineFormat.h"
 
 namespace platform::audio {
 
@@ -12,6 +15,8 @@ constexpr std::uint64_t kSettleFrames = 8192;
 // half a second at 256-frame blocks, which also smooths the estimate's jitter
 // (the stretcher takes its input in steps of up to a thousand frames).
 constexpr double kCorrectionShare = 0.02;
+// The share of a frame's advance a correction may take back.
+constexpr double kMostHeldBack = 0.5;
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
@@ -20,6 +25,8 @@ void OutputClock::Start(double tempo) {
     travel_ = 0;
     tempo_ = tempo;
     framesOut_ = 0;
+    nudge_ = 0;
+    nudgeFramesLeft_ = 0;
     settledAt_ = kNever;  // a start is lined up exactly; only changes need help
     pending_.clear();
 }
@@ -37,14 +44,23 @@ double OutputClock::Next() {
     }
     double now = travel_;
     travel_ += tempo_;
+    if (nudgeFramesLeft_ > 0) {
+        --nudgeFramesLeft_;
+        travel_ += std::max(nudge_, -kMostHeldBack * tempo_);
+    }
     ++framesOut_;
     return now;
 }
 
 void OutputClock::Correct(double inputTravel, std::optional<double> settledLag) {
+    nudge_ = 0;
+    nudgeFramesLeft_ = 0;
     if (!settledLag || framesOut_ < settledAt_) return;
     double estimate = inputTravel - *settledLag;
-    travel_ += (estimate - travel_) * kCorrectionShare;
+    // Spread over the next block's frames rather than jumped, so that the
+    // travel keeps growing from frame to frame.
+    nudge_ = (estimate - travel_) * kCorrectionShare / static_cast<double>(kBlockFrames);
+    nudgeFramesLeft_ = kBlockFrames;
 }
 
 }  // namespace platform::audio

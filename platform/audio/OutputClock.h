@@ -28,7 +28,9 @@ class OutputClock {
     // The travel of the next output frame; then moves past it.
     double Next();
     // After each block: the input travel fed so far and, when known, the
-    // stretcher's settled lag at the current ratios.
+    // stretcher's settled lag at the current ratios. The correction is spread
+    // over the next block's frames and never takes back more than half of a
+    // frame's advance, so the travel keeps growing from frame to frame.
     void Correct(double inputTravel, std::optional<double> settledLag);
 
     double Travel() const { return travel_; }
@@ -42,6 +44,9 @@ class OutputClock {
     double travel_ = 0;
     double tempo_ = 1;
     std::uint64_t framesOut_ = 0;
+    // The last correction, spread over the frames that follow it.
+    double nudge_ = 0;
+    std::size_t nudgeFramesLeft_ = 0;
     std::uint64_t settledAt_ = 0;  // output frame from which the lag holds
     std::deque<PendingChange> pending_;
 };

@@ -13,6 +13,10 @@ void PlaybackConsumer::FinishBlock() {
     if (info.epoch == playingEpoch_) {
         after_.position = FoldIntoLoop(info.position + info.step * info.frames, info.loopIn,
                                        info.loopOut, info.step);
+        after_.unfolded = info.unfolded + info.step * info.frames;
+        after_.anchor = info.anchor;
+        after_.loopIn = info.loopIn;
+        after_.loopOut = info.loopOut;
         after_.held = info.heldFrom < kBlockFrames;
         if (info.end) shared_.endedEpoch.store(info.epoch, std::memory_order_release);
     }
@@ -84,10 +88,16 @@ void PlaybackConsumer::Publish(std::int64_t nowNs) {
         p.loopOut = info.loopOut;
         p.position =
             FoldIntoLoop(info.position + info.step * offset_, info.loopIn, info.loopOut, info.step);
+        p.unfolded = info.unfolded + info.step * offset_;
+        p.anchor = info.anchor;
         p.held = info.heldFrom < kBlockFrames && offset_ >= info.heldFrom;
     } else if (after_.epoch == playingEpoch_) {
         // Between blocks (or the ring ran dry): where the last block ended.
         p.position = after_.position;
+        p.unfolded = after_.unfolded;
+        p.anchor = after_.anchor;
+        p.loopIn = after_.loopIn;
+        p.loopOut = after_.loopOut;
         p.held = after_.held;
     } else {
         return;  // nothing of this play has been heard yet

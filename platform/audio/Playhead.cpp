@@ -12,6 +12,8 @@ void PlayheadSnapshot::Publish(const Playhead& p) {
     sequence_.store(s + 1);
     epoch_.store(p.epoch);
     position_.store(p.position);
+    unfolded_.store(p.unfolded);
+    anchor_.store(p.anchor);
     step_.store(p.step);
     loopIn_.store(p.loopIn);
     loopOut_.store(p.loopOut);
@@ -28,6 +30,8 @@ Playhead PlayheadSnapshot::Read() const {
         if (before & 1) continue;
         p.epoch = epoch_.load();
         p.position = position_.load();
+        p.unfolded = unfolded_.load();
+        p.anchor = anchor_.load();
         p.step = step_.load();
         p.loopIn = loopIn_.load();
         p.loopOut = loopOut_.load();

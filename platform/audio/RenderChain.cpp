@@ -37,6 +37,7 @@ void RenderChain::Restart(double startFrame, int direction, const Section& secti
         reader_.Start(song_, start, direction_);
     }
     start_ = static_cast<double>(start);
+    ++anchor_;
     tempo_ = settings.tempo;
     pitchScale_ = settings.pitchScale;
     FeedLeadIn(settings);
@@ -53,7 +54,9 @@ void RenderChain::FeedLeadIn(const LiveSettings& settings) {
     // stretcher starts on a settled window and its output lines up with the
     // start: what the lead-in adds, and what the stretcher would bring early
     // or late, is dropped from the output.
-    const StretcherTiming timing = TimingNow(quality_, settings.tempo, settings.pitchScale);
+    const StretcherTiming timing =
+        background_ ? TimingNearest(quality_, settings.tempo, settings.pitchScale)
+                    : TimingNow(quality_, settings.tempo, settings.pitchScale);
     const double leadIn = std::max(kMinLeadInFrames, timing.startOffset * settings.tempo);
     const double extraDrop = leadIn / settings.tempo - timing.startOffset;
     stretcher_.Restart(settings.tempo, settings.pitchScale,
@@ -99,6 +102,7 @@ void RenderChain::SetSection(const Section& section, const LiveSettings& setting
         return;
     }
     start_ = position - direction_ * clock_.Travel();
+    ++anchor_;
 }
 
 Section RenderChain::Loop() const {
@@ -145,6 +149,12 @@ RenderChain::Result RenderChain::Render(AudioBlock& block, const LiveSettings& s
         info.position = boundary_;
         info.heldFrom = 0;
     } else {
+        // A start placed by the length estimate beyond the end the decode
+        // found: the play starts where the reader really does.
+        if (inputTravel_ == 0 && song_->IsComplete() &&
+            start_ > static_cast<double>(song_->DecodedFrames())) {
+            Restart(static_cast<double>(song_->DecodedFrames()), direction_, section_, settings);
+        }
         if (!FillStretcher()) return Result::Waiting;
         std::size_t n = stretcher_.Retrieve(left_.data(), right_.data(), kBlockFrames);
         PlaceFrames(n, info);
@@ -216,6 +226,8 @@ void RenderChain::PlaceFrames(std::size_t frames, BlockInfo& info) {
     info.step = frames > 1 ? direction_ * (last - first) / static_cast<double>(frames - 1)
                            : direction_ * tempo_;
     info.position = start_ + direction_ * first;
+    info.unfolded = info.position;
+    info.anchor = anchor_;
     if (loop.active) {
         info.loopIn = static_cast<double>(loop.in);
         info.loopOut = static_cast<double>(loop.out);

@@ -84,6 +84,7 @@ class RenderChain {
     Section Loop() const;
 
     double start_ = 0;
+    std::uint64_t anchor_ = 0;  // see Playhead::anchor
     int direction_ = 1;
     double tempo_ = 1;
     double pitchScale_ = 1;

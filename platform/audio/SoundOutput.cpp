@@ -12,7 +12,9 @@ namespace platform::audio {
 
 namespace {
 
-constexpr int kDeviceBufferFrames = 512;  // 11.6 ms
+// 10 ms: a whole number of milliseconds, so that SDL's dummy driver, which
+// sleeps whole milliseconds per buffer, takes the sound at true pace.
+constexpr int kDeviceBufferFrames = kEngineRate / 100;
 
 SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata) {
     SDL_AudioSpec spec{};
@@ -55,7 +57,10 @@ const AudioSystem& System() {
             }
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Over the user's SDL_AUDIODRIVER too: a driver named there that
+        // does not work (or does not exist) must not leave the player mute
+        // and without time.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         system.usable = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     });
     return system;

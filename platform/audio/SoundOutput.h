@@ -1,8 +1,10 @@
 #pragma once
 // Sound output through SDL2's audio subsystem: the default device of the
-// first driver that works (PipeWire, PulseAudio, ALSA ...). Where no device
-// can be opened, SDL's dummy driver takes the sound at real-time pace, so the
-// player still keeps time on a machine without a sound card.
+// first driver that works (PipeWire, PulseAudio, ALSA ..., or the one
+// SDL_AUDIODRIVER names). Where no device can be opened, SDL's dummy driver
+// takes the sound at real-time pace (whatever SDL_AUDIODRIVER says), so the
+// player still keeps time on a machine without a sound card. Opened and
+// closed on the GUI thread; the callback runs on SDL's audio thread.
 
 #include <cstddef>
 #include <cstdint>

@@ -52,7 +52,11 @@ bool SourceReader::Repeats() const {
 
 bool SourceReader::HoldsAtMark() const {
     Section s = Effective();
-    return s.active && !s.repeat;
+    if (!s.active || s.repeat) return false;
+    // A mark out past the song's end (the whole song, or a mark set against
+    // a length estimate) is never reached: the song ends first.
+    const bool outPastEnd = song_ && song_->IsComplete() && section_.out > song_->DecodedFrames();
+    return direction_ < 0 || !outPastEnd;
 }
 
 std::optional<std::int64_t> SourceReader::Boundary() const {

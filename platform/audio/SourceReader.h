@@ -54,7 +54,8 @@ class SourceReader {
     // the mark that holds); nothing while it is not known yet (the song is
     // still being decoded) or while the section repeats.
     std::optional<std::int64_t> Boundary() const;
-    // Whether that boundary is a mark (play-marks mode without repeat).
+    // Whether that boundary is a mark (play-marks mode without repeat, the
+    // mark out not past the song's end).
     bool BoundaryIsMark() const { return HoldsAtMark(); }
 
     std::int64_t Position() const { return position_; }

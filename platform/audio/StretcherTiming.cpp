@@ -1,7 +1,9 @@
 #include "platform/audio/StretcherTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -17,7 +19,22 @@ namespace platform::audio {
 
 namespace {
 
-using Key = std::tuple<int, double, double>;
+// The quality tier, the tempo in thousandths and the pitch in whole cents:
+// ratios that close share a measurement.
+using Key = std::tuple<int, int, int>;
+
+constexpr double kTempoSteps = 1000.0;
+// Measurements kept at most; the oldest go first.
+constexpr std::size_t kMostKept = 512;
+
+double TempoOf(const Key& key) { return std::get<1>(key) / kTempoSteps; }
+double PitchScaleOf(const Key& key) { return std::exp2(std::get<2>(key) / 1200.0); }
+
+// How far apart two keys of one tier lie, in cents of tempo and of pitch.
+double Distance(const Key& a, const Key& b) {
+    return std::fabs(1200.0 * std::log2(TempoOf(a) / TempoOf(b))) +
+           std::abs(std::get<2>(a) - std::get<2>(b));
+}
 
 // The click: 200 frames of 1.5 kHz under a sine window, after a silent lead.
 constexpr std::size_t kLeadFrames = 4096;
@@ -36,7 +53,9 @@ float ClickSample(std::size_t inputFrame) {
 }
 
 StretcherTiming Measure(const Key& key) {
-    const auto [quality, tempo, pitchScale] = key;
+    const int quality = std::get<0>(key);
+    const double tempo = TempoOf(key);
+    const double pitchScale = PitchScaleOf(key);
     TimeStretcher stretcher(quality);
     stretcher.Restart(tempo, pitchScale);
     std::vector<float> left(TimeStretcher::kMaxFeed), right(TimeStretcher::kMaxFeed);
@@ -92,17 +111,37 @@ class TimingCache {
         if (auto known = Known(key)) return *known;
         StretcherTiming timing = Measure(key);
         std::lock_guard lock(mutex_);
-        known_[key] = timing;
+        Keep(key, timing);
         return timing;
+    }
+
+    StretcherTiming Nearest(const Key& key) {
+        {
+            std::lock_guard lock(mutex_);
+            const StretcherTiming* nearest = nullptr;
+            double best = 0;
+            for (const auto& [known, timing] : known_) {
+                if (std::get<0>(known) != std::get<0>(key)) continue;
+                const double d = Distance(known, key);
+                if (!nearest || d < best) {
+                    nearest = &timing;
+                    best = d;
+                }
+            }
+            if (nearest && best == 0) return *nearest;
+            if (nearest) {
+                Ask(key);
+                return *nearest;
+            }
+        }
+        return Now(key);  // the first of its tier
     }
 
     std::optional<StretcherTiming> Soon(const Key& key) {
         std::lock_guard lock(mutex_);
         auto found = known_.find(key);
         if (found != known_.end()) return found->second;
-        wanted_ = key;
-        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
-        wake_.notify_one();
+        Ask(key);
         return std::nullopt;
     }
 
@@ -116,6 +155,20 @@ class TimingCache {
     }
 
   private:
+    // Under mutex_.
+    void Ask(const Key& key) {
+        wanted_ = key;
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        wake_.notify_one();
+    }
+    void Keep(const Key& key, const StretcherTiming& timing) {
+        if (known_.emplace(key, timing).second) order_.push_back(key);
+        while (known_.size() > kMostKept) {
+            known_.erase(order_.front());
+            order_.pop_front();
+        }
+    }
+
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -127,13 +180,14 @@ class TimingCache {
             lock.unlock();
             StretcherTiming timing = Measure(key);
             lock.lock();
-            known_[key] = timing;
+            Keep(key, timing);
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::map<Key, StretcherTiming> known_;
+    std::deque<Key> order_;  // known_'s keys, oldest first
     std::optional<Key> wanted_;
     bool quit_ = false;
     std::thread worker_;
@@ -141,13 +195,19 @@ class TimingCache {
 
 // Qualities of one tier share their measurements.
 Key KeyFor(int quality, double tempo, double pitchScale) {
-    return {StretcherQualityFor(quality).minQuality, tempo, pitchScale};
+    return {StretcherQualityFor(quality).minQuality,
+            static_cast<int>(std::lround(std::clamp(tempo, 0.01, 100.0) * kTempoSteps)),
+            static_cast<int>(std::lround(1200.0 * std::log2(std::clamp(pitchScale, 0.01, 100.0))))};
 }
 
 }  // namespace
 
 StretcherTiming TimingNow(int quality, double tempo, double pitchScale) {
     return TimingCache::Instance().Now(KeyFor(quality, tempo, pitchScale));
+}
+
+StretcherTiming TimingNearest(int quality, double tempo, double pitchScale) {
+    return TimingCache::Instance().Nearest(KeyFor(quality, tempo, pitchScale));
 }
 
 std::optional<StretcherTiming> TimingSoon(int quality, double tempo, double pitchScale) {

@@ -11,9 +11,11 @@
 // emptied the way the render chain does it: a click in silence gives the
 // start offset, the counts of frames in and out the settled lag.
 //
-// Measurements are kept for the whole program per quality and ratio pair
-// (a few to a few tens of milliseconds of CPU each). A worker thread makes
-// the ones asked for in the background.
+// Measurements are kept for the program per quality tier and ratio pair,
+// the tempo rounded to a thousandth and the pitch to a cent (a few to a few
+// tens of milliseconds of CPU each; the oldest go beyond a few hundred). A
+// worker thread makes the ones asked for in the background. Any thread may
+// ask.
 
 #include <optional>
 
@@ -30,6 +32,10 @@ struct StretcherTiming {
 
 // The timing at these ratios, measured now unless it is known.
 StretcherTiming TimingNow(int quality, double tempo, double pitchScale);
+// The timing when known; otherwise the nearest known one of the quality's
+// tier while the worker measures it (measured now only when none of the
+// tier is known yet). For the live feeder, which must not stall.
+StretcherTiming TimingNearest(int quality, double tempo, double pitchScale);
 // The timing when known; otherwise the worker is asked to measure it (the
 // newest request wins) and nothing is returned yet.
 std::optional<StretcherTiming> TimingSoon(int quality, double tempo, double pitchScale);

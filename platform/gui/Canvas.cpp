@@ -6,7 +6,7 @@
 namespace platform {
 
 Canvas::Canvas(QWidget* parent, std::string name, int index)
-    : QWidget(parent), Control(std::move(name), index) {
+    : PressContractWidget(parent), Control(std::move(name), index) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -23,9 +23,7 @@ void Canvas::SetAcceptFocus(bool acceptFocus, bool acceptTabs) {
 }
 
 bool Canvas::bindEvent(std::string_view event, const EventHandler& handler) {
-    if (!mouse_.Bind(event, handler)) return false;
-    mouse_.track(*this);
-    return true;
+    return bindMouseEvent(event, handler);
 }
 
 void Canvas::paintEvent(QPaintEvent*) {
@@ -33,14 +31,6 @@ void Canvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, backdrop_->image());
 }
-
-void Canvas::mousePressEvent(QMouseEvent* e) { mouse_.press(*e); }
-void Canvas::mouseMoveEvent(QMouseEvent* e) { mouse_.move(*e); }
-void Canvas::mouseReleaseEvent(QMouseEvent* e) { mouse_.release(*e); }
-// A double click is a second press for a canvas.
-void Canvas::mouseDoubleClickEvent(QMouseEvent* e) { mouse_.press(*e); }
-void Canvas::enterEvent(QEnterEvent*) { mouse_.enter(); }
-void Canvas::leaveEvent(QEvent*) { mouse_.leave(); }
 
 bool Canvas::focusNextPrevChild(bool next) {
     return acceptTabs_ ? false : QWidget::focusNextPrevChild(next);

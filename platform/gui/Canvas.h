@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "platform/gui/Control.h"
-#include "platform/gui/MouseEvents.h"
+#include "platform/gui/MouseRoute.h"
 #include "platform/gui/Picture.h"
 
 namespace platform {
 
-class Canvas : public QWidget, public Control {
+class Canvas : public PressContractWidget<QWidget>, public Control {
   public:
     Canvas(QWidget* parent, std::string name, int index = kNoIndex);
 
@@ -26,22 +26,13 @@ class Canvas : public QWidget, public Control {
     // Can take the keyboard focus; with acceptTabs it keeps the Tab key.
     void SetAcceptFocus(bool acceptFocus, bool acceptTabs);
 
-    MouseEvents& mouse() { return mouse_; }
-
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
   private:
     PicturePtr backdrop_;
-    MouseEvents mouse_;
     bool acceptTabs_ = false;
 };
 

@@ -13,7 +13,7 @@
 namespace platform {
 
 ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
-    : QTableWidget(0, columnCount, parent), Control(std::move(name), index) {
+    : MouseRoutedWidget(0, columnCount, parent), Control(std::move(name), index) {
     setItemDelegate(new ListBoxCellDelegate(*this));
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -144,7 +144,7 @@ bool ListBox::bindEvent(std::string_view event, const EventHandler& h) {
 // A press: MouseDown first; unless the program took it, CellClick on the
 // cell under the mouse and, unless that took it, the row is selected and may
 // be dragged.
-void ListBox::press(QMouseEvent& e) {
+void ListBox::onMousePress(QMouseEvent& e) {
     e.accept();
     int x = int(e.position().x()), y = int(e.position().y());
     ContextualClickScope contextual(e.button() == Qt::RightButton);
@@ -164,10 +164,8 @@ void ListBox::press(QMouseEvent& e) {
     }
 }
 
-void ListBox::mousePressEvent(QMouseEvent* e) { press(*e); }
-
-void ListBox::mouseDoubleClickEvent(QMouseEvent* e) {
-    press(*e);
+void ListBox::onMouseDoubleClick(QMouseEvent& e) {
+    onMousePress(e);
     if (DoubleClick) DoubleClick();
 }
 
@@ -178,20 +176,20 @@ int ListBox::insertionRow(int y) const {
     return y >= r.center().y() ? row + 1 : row;
 }
 
-void ListBox::mouseMoveEvent(QMouseEvent* e) {
-    e->accept();
-    if (dragRow_ < 0 || !dragReorder_ || !(e->buttons() & Qt::LeftButton)) return;
+void ListBox::onMouseMove(QMouseEvent& e) {
+    e.accept();
+    if (dragRow_ < 0 || !dragReorder_ || !(e.buttons() & Qt::LeftButton)) return;
     if (!reordering_ &&
-        (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
+        (e.position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
         return;
     reordering_ = true;
-    dropRow_ = insertionRow(int(e->position().y()));
+    dropRow_ = insertionRow(int(e.position().y()));
     viewport()->update();
 }
 
-void ListBox::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    if (e->button() != Qt::LeftButton) return;
+void ListBox::onMouseRelease(QMouseEvent& e) {
+    e.accept();
+    if (e.button() != Qt::LeftButton) return;
     int from = dragRow_, insertAt = dropRow_;
     bool reordered = reordering_;
     dragRow_ = dropRow_ = -1;
@@ -214,13 +212,11 @@ void ListBox::moveRow(int from, int to) {
     SetListIndex(to);
 }
 
-void ListBox::enterEvent(QEnterEvent* e) {
-    QTableWidget::enterEvent(e);
+void ListBox::onMouseEnter() {
     if (MouseEnter) MouseEnter();
 }
 
-void ListBox::leaveEvent(QEvent* e) {
-    QTableWidget::leaveEvent(e);
+void ListBox::onMouseLeave() {
     if (MouseExit) MouseExit();
 }
 

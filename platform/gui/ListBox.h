@@ -8,11 +8,11 @@
 #include <QTableWidget>
 
 #include "platform/gui/Control.h"
-#include "platform/gui/MouseEvents.h"  // IsContextualClick during CellClick
+#include "platform/gui/MouseRoute.h"
 
 namespace platform {
 
-class ListBox : public QTableWidget, public Control {
+class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
   public:
     ListBox(QWidget* parent, std::string name, int columnCount, int index = kNoIndex);
     ~ListBox() override;
@@ -63,18 +63,17 @@ class ListBox : public QTableWidget, public Control {
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
+    void onMousePress(QMouseEvent& e) override;
+    void onMouseMove(QMouseEvent& e) override;
+    void onMouseRelease(QMouseEvent& e) override;
+    void onMouseDoubleClick(QMouseEvent& e) override;
+    void onMouseEnter() override;
+    void onMouseLeave() override;
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
   private:
     void checkCell(int row, int column) const;
-    void press(QMouseEvent& e);
     int insertionRow(int y) const;
     void moveRow(int from, int to);
     void paintEmptyRows(QPainter& p);

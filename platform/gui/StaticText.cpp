@@ -6,7 +6,7 @@
 namespace platform {
 
 StaticText::StaticText(QWidget* parent, std::string name, int index)
-    : QWidget(parent), Control(std::move(name), index) {
+    : PressContractWidget(parent), Control(std::move(name), index) {
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -47,9 +47,7 @@ void StaticText::SetMultiline(bool multiline) {
 }
 
 bool StaticText::bindEvent(std::string_view event, const EventHandler& handler) {
-    if (!mouse_.Bind(event, handler)) return false;
-    mouse_.track(*this);
-    return true;
+    return bindMouseEvent(event, handler);
 }
 
 // The text as Qt draws it: CR, LF and CR LF are line breaks; a single-line
@@ -77,12 +75,5 @@ void StaticText::paintEvent(QPaintEvent*) {
     // drawText with a QString never interprets markup: the text stays plain.
     p.drawText(rect(), flags, displayText(text_, multiline_));
 }
-
-void StaticText::mousePressEvent(QMouseEvent* e) { mouse_.press(*e); }
-void StaticText::mouseMoveEvent(QMouseEvent* e) { mouse_.move(*e); }
-void StaticText::mouseReleaseEvent(QMouseEvent* e) { mouse_.release(*e); }
-void StaticText::mouseDoubleClickEvent(QMouseEvent* e) { mouse_.press(*e); }
-void StaticText::enterEvent(QEnterEvent*) { mouse_.enter(); }
-void StaticText::leaveEvent(QEvent*) { mouse_.leave(); }
 
 }  // namespace platform

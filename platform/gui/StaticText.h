@@ -8,14 +8,14 @@
 #include <QWidget>
 
 #include "platform/gui/Control.h"
-#include "platform/gui/MouseEvents.h"
+#include "platform/gui/MouseRoute.h"
 #include "platform/gui/Picture.h"
 
 namespace platform {
 
 enum class TextAlign { Left, Center, Right };
 
-class StaticText : public QWidget, public Control {
+class StaticText : public PressContractWidget<QWidget>, public Control {
   public:
     StaticText(QWidget* parent, std::string name, int index = kNoIndex);
 
@@ -38,17 +38,9 @@ class StaticText : public QWidget, public Control {
     bool Multiline() const { return multiline_; }
     void SetMultiline(bool multiline);
 
-    MouseEvents& mouse() { return mouse_; }
-
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void enterEvent(QEnterEvent* e) override;
-    void leaveEvent(QEvent* e) override;
 
   private:
     std::string text_;
@@ -58,7 +50,6 @@ class StaticText : public QWidget, public Control {
     int textSize_ = 12;
     TextAlign align_ = TextAlign::Left;
     bool multiline_ = false;
-    MouseEvents mouse_;
 };
 
 }  // namespace platform

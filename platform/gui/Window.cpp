@@ -8,13 +8,15 @@
 
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Keys.h"
+#include "platform/gui/MouseRoute.h"
 
 namespace platform {
 
-// The content area: paints the backdrop, reports presses on itself.
-class Window::Content : public QWidget {
+// The content area: paints the backdrop, reports presses on itself to the
+// window; moves and releases go on to the window unhandled.
+class Window::Content : public MouseRoutedWidget<QWidget> {
   public:
-    explicit Content(Window& window) : QWidget(&window), window_(window) {
+    explicit Content(Window& window) : MouseRoutedWidget(&window), window_(window) {
         setFocusPolicy(Qt::ClickFocus);
     }
     PicturePtr backdrop;
@@ -25,10 +27,12 @@ class Window::Content : public QWidget {
         QPainter p(this);
         p.drawImage(0, 0, backdrop->image());
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        e->accept();
-        window_.Event_MouseDown(int(e->position().x()), int(e->position().y()));
+    void onMousePress(QMouseEvent& e) override {
+        e.accept();
+        window_.Event_MouseDown(int(e.position().x()), int(e.position().y()));
     }
+    void onMouseMove(QMouseEvent& e) override { e.ignore(); }
+    void onMouseRelease(QMouseEvent& e) override { e.ignore(); }
 
   private:
     Window& window_;

@@ -1,6 +1,8 @@
 #include "platform/media/FfmpegInput.h"
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <system_error>
 
@@ -15,7 +17,46 @@ void SilenceLibraryLog() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
+// What FFmpeg is given to open: a local file always through its file
+// protocol with the absolute path, so that a name holding a colon
+// ("take:2.wav") is never taken for another protocol.
+std::string LocalFileUrl(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return "file:" + (ec ? path : absolute).string();
+}
+
 }  // namespace
+
+std::int64_t SaturatingInt64(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    // 2^63 is the first double beyond the range.
+    if (value >= 9223372036854775808.0) return kMax;
+    if (value <= -9223372036854775808.0) return kMin;
+    return static_cast<std::int64_t>(value);
+}
+
+bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason) {
+    const int channels = sound.ch_layout.nb_channels;
+    const int rate = sound.sample_rate;
+    if (channels <= 0 || rate <= 0) {
+        SetReason(reason, "The sound's channel count or rate is unknown.");
+        return false;
+    }
+    if (channels > kMaxSoundChannels) {
+        SetReason(reason, "The sound claims " + std::to_string(channels) + " channels; at most " +
+                              std::to_string(kMaxSoundChannels) + " can be read.");
+        return false;
+    }
+    if (rate > kMaxSoundRate) {
+        SetReason(reason, "The sound claims a rate of " + std::to_string(rate) + " Hz; at most " +
+                              std::to_string(kMaxSoundRate) + " Hz can be read.");
+        return false;
+    }
+    return true;
+}
 
 FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) {
     SilenceLibraryLog();
@@ -39,7 +80,7 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
         return nullptr;
     }
     AVFormatContext* raw = nullptr;
-    int err = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    int err = avformat_open_input(&raw, LocalFileUrl(path).c_str(), nullptr, nullptr);
     if (err == AVERROR(EACCES) || err == AVERROR(EIO)) {
         SetReason(reason, "The file cannot be read (" + ErrorText(err) + ").");
         return nullptr;
@@ -52,6 +93,12 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
     err = avformat_find_stream_info(container.get(), nullptr);
     if (err < 0) {
         SetReason(reason, "The file's streams cannot be read (" + ErrorText(err) + ").");
+        return nullptr;
+    }
+    // Every reader sizes its buffers by the sound's rate and channel count:
+    // a header that claims impossible ones is refused here, once for all.
+    const int sound = SoundStreamIndex(*container);
+    if (sound >= 0 && !CheckSoundFormat(*container->streams[sound]->codecpar, reason)) {
         return nullptr;
     }
     return container;

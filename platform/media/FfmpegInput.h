@@ -1,6 +1,7 @@
 #pragma once
 // Opening a file's container and its sound decoder. Private to platform/media.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -8,9 +9,16 @@
 
 namespace platform::ffmpeg {
 
-// Opens the container of a regular file and reads its stream information.
-// Nothing, with a reason, for a missing file, a folder, an empty file or
-// anything FFmpeg cannot read.
+// The largest channel count and rate a sound may have to be read (FFmpeg's
+// resampler mixes at most 64 channels).
+inline constexpr int kMaxSoundChannels = 64;
+inline constexpr int kMaxSoundRate = 768000;
+
+// Opens the container of a regular file (any name, colons included) and
+// reads its stream information. Nothing, with a reason, for a missing file,
+// a folder, an empty file, anything FFmpeg cannot read, or a sound (the one
+// SoundStreamIndex picks) whose channel count or rate is unknown or beyond
+// kMaxSoundChannels and kMaxSoundRate.
 FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason);
 
 // The stream whose sound a movie plays: the first audio stream marked as the
@@ -23,6 +31,13 @@ bool IsAttachedPicture(const AVStream& stream);
 // A decoder opened for the stream. Nothing, with a reason, when FFmpeg has
 // none for its codec.
 CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason);
+
+// Whether a sound's channel count and rate can be read; a reason when not.
+bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason);
+
+// A figure from a file as a whole number: truncated toward zero, held within
+// the range, NaN as 0.
+std::int64_t SaturatingInt64(double value);
 
 // Sets *reason to text when reason is given.
 inline void SetReason(std::string* reason, std::string text) {

@@ -69,8 +69,8 @@ class FfmpegMovie : public Movie {
     }
 
   private:
-    static constexpr int kMaxChannels = 64;
-    static constexpr double kMaxRate = 768000;
+    static constexpr int kMaxChannels = ffmpeg::kMaxSoundChannels;
+    static constexpr double kMaxRate = ffmpeg::kMaxSoundRate;
     static constexpr double kMaxSeconds = 1e9;  // keeps frame numbers in range
 
     double DurationLocked() {
@@ -101,11 +101,7 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
         return nullptr;
     }
     const AVStream& soundStream = *container->streams[soundIndex];
-    auto description = ffmpeg::DescribeSound(*soundStream.codecpar);
-    if (description.ChannelCount <= 0 || description.SampleRate <= 0) {
-        ffmpeg::SetReason(reason, "The sound's channel count or rate is unknown.");
-        return nullptr;
-    }
+    if (!ffmpeg::CheckSoundFormat(*soundStream.codecpar, reason)) return nullptr;
     if (!ffmpeg::OpenStreamDecoder(soundStream, reason)) return nullptr;
 
     auto list = ffmpeg::ReadTracks(*container, soundIndex);

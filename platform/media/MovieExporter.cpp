@@ -16,7 +16,19 @@ constexpr std::size_t kBlockFrames = 16384;
 
 bool QTMovieExporterMBS::ConvertMovieToFile(Movie& movie, const FolderItem& file,
                                             const std::string& filetype,
-                                            const std::string& /*filecreator*/, int /*flags*/) {
+                                            const std::string& filecreator, int flags) {
+    // Whatever the reading or writing throws (out of memory, for one) fails
+    // this export; nothing leaves the exporting thread.
+    try {
+        return Convert(movie, file, filetype, filecreator, flags);
+    } catch (...) {
+        Lasterror = kCannotReadMovie;
+        return false;
+    }
+}
+
+bool QTMovieExporterMBS::Convert(Movie& movie, const FolderItem& file, const std::string& filetype,
+                                 const std::string& /*filecreator*/, int /*flags*/) {
     Lasterror = kNoError;
     if (filetype != "AIFF") {
         Lasterror = kUnsupportedFileType;
@@ -47,6 +59,11 @@ bool QTMovieExporterMBS::ConvertMovieToFile(Movie& movie, const FolderItem& file
         written += static_cast<double>(got);
         // The last share is reported only once the file is in place.
         if (expected > 0) report(std::min(written / expected, 0.999));
+    }
+    // A sound that gives nothing is no export: the file is left untouched.
+    if (out.ok() && written == 0) {
+        Lasterror = kCannotReadMovie;
+        return false;
     }
     if (!out.Finish()) {
         Lasterror = kCannotWriteFile;

@@ -31,9 +31,14 @@ class QTMovieExporterMBS {
     // at the sound's own channel count and rate, replacing the file in one
     // step. The creator code and flags have no meaning here (no export
     // settings are asked for). False, with Lasterror set and file untouched,
-    // on any failure.
+    // on any failure, a sound that gives no frame included
+    // (kCannotReadMovie).
     bool ConvertMovieToFile(Movie& movie, const FolderItem& file, const std::string& filetype,
                             const std::string& filecreator, int flags);
+
+  private:
+    bool Convert(Movie& movie, const FolderItem& file, const std::string& filetype,
+                 const std::string& filecreator, int flags);
 };
 
 }  // namespace platform

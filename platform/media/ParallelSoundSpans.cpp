@@ -197,7 +197,14 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const PacketTimes& t
         const std::int64_t first = spanCount * w / workers;
         const bool last = w == workers - 1;
         const std::int64_t end = last ? r.maxSpans : spanCount * (w + 1) / workers;
-        outcomes[w] = decodeSpanRange(sound, times, r, sink, first, end, last, stillWanted, failed);
+        // What a decoder throws fails its range (and so the shared work);
+        // nothing leaves the thread.
+        try {
+            outcomes[w] =
+                decodeSpanRange(sound, times, r, sink, first, end, last, stillWanted, failed);
+        } catch (...) {
+            outcomes[w] = RangeOutcome{};
+        }
         if (!outcomes[w].ok) failed.store(true);
     };
     std::vector<std::thread> threads;
@@ -223,11 +230,8 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const PacketTimes& t
     return SoundSpanResult::Done;
 }
 
-}  // namespace
-
-SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
-                                 const SoundSpanSink& sink,
-                                 const std::function<bool()>& stillWanted) {
+SoundSpanResult decodeSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
+                            const SoundSpanSink& sink, const std::function<bool()>& stillWanted) {
     if (r.channels < 1 || r.rate < 1 || r.spanFrames < 1) return SoundSpanResult::NotPossible;
     if (r.maxSpans < 1) return SoundSpanResult::Done;
     auto sound = ffmpeg::ReadSoundPackets(path, stillWanted);
@@ -243,6 +247,19 @@ SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundS
         }
     }
     return decodeInOnePass(*sound, r, sink, stillWanted);
+}
+
+}  // namespace
+
+SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
+                                 const SoundSpanSink& sink,
+                                 const std::function<bool()>& stillWanted) {
+    // Nothing the decoding throws leaves it: the sound counts as unreadable.
+    try {
+        return decodeSpans(path, r, sink, stillWanted);
+    } catch (...) {
+        return SoundSpanResult::NotPossible;
+    }
 }
 
 }  // namespace platform

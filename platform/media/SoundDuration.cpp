@@ -17,6 +17,10 @@ namespace {
 // of it the sound may stop and still count as reaching it.
 constexpr double kTailSeconds = 2.0;
 constexpr double kTailTolerance = 0.05;
+// How far past the claimed end the sound's packets may reach (timestamps
+// rounded to whole milliseconds) and the claim still hold: a sound that goes
+// on further is longer than its container says.
+constexpr double kPastClaimTolerance = 0.002;
 
 struct OpenSound {
     FormatPtr container;
@@ -88,7 +92,8 @@ std::optional<Tail> ReadTail(OpenSound& sound, double claimed) {
     const AVStream& stream = sound.stream();
     double tb = av_q2d(stream.time_base);
     std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    auto target = start + static_cast<std::int64_t>(std::max(0.0, claimed - kTailSeconds) / tb);
+    const std::int64_t target =
+        SaturatingInt64(static_cast<double>(start) + std::max(0.0, claimed - kTailSeconds) / tb);
     if (av_seek_frame(sound.container.get(), sound.index, target, AVSEEK_FLAG_BACKWARD) < 0) {
         return std::nullopt;
     }
@@ -97,9 +102,9 @@ std::optional<Tail> ReadTail(OpenSound& sound, double claimed) {
     std::optional<Tail> tail;
     while (av_read_frame(sound.container.get(), packet.get()) >= 0) {
         if (packet->stream_index == sound.index && packet->pts != AV_NOPTS_VALUE) {
-            double end = static_cast<double>(packet->pts - start +
-                                             std::max<std::int64_t>(packet->duration, 0)) *
-                         tb;
+            const double end = (static_cast<double>(packet->pts) - static_cast<double>(start) +
+                                static_cast<double>(std::max<std::int64_t>(packet->duration, 0))) *
+                               tb;
             if (!tail || end >= tail->end) tail = Tail{end, DroppedSamples(*packet).end};
         }
         av_packet_unref(packet.get());
@@ -132,7 +137,10 @@ std::optional<double> TrustedClaim(const std::filesystem::path& path) {
     std::int64_t droppedAtStart =
         IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
     auto tail = ReadTail(*sound, *claimed);
-    if (!tail || tail->end < *claimed - kTailTolerance) return std::nullopt;
+    if (!tail || tail->end < *claimed - kTailTolerance ||
+        tail->end > *claimed + kPastClaimTolerance) {
+        return std::nullopt;
+    }
     std::int64_t dropped = droppedAtStart + (IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
     return std::max(*claimed - static_cast<double>(dropped) / sound->rate(), 0.0);
 }

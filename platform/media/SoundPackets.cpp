@@ -39,6 +39,7 @@ std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVStream& stream, int chann
     d->codec_ = OpenStreamDecoder(stream, nullptr);
     if (!d->codec_) return nullptr;
     d->frame_.reset(av_frame_alloc());
+    d->timeBase_ = stream.time_base;
     return d;
 }
 
@@ -68,22 +69,62 @@ std::uint8_t** SpanDecoder::Reserve(int frames) {
     return &out_;
 }
 
+bool SpanDecoder::ConverterFits() const {
+    const AVFrame& f = *frame_;
+    if (!converter_ || f.format != inFormat_ || f.sample_rate != inRate_) return false;
+    if (f.ch_layout.nb_channels != inLayout_.nb_channels) return false;
+    return f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+           av_channel_layout_compare(&f.ch_layout, &inLayout_) == 0;
+}
+
 bool SpanDecoder::Convert(const FrameFn& onFrame) {
-    if (!converter_) {
-        converter_ = MakeResampler(frame_->ch_layout, static_cast<AVSampleFormat>(frame_->format),
-                                   frame_->sample_rate, channels_, rate_, AV_SAMPLE_FMT_S16,
-                                   &inLayout_, &outLayout_);
+    const AVFrame& f = *frame_;
+    if (f.nb_samples <= 0 || f.sample_rate <= 0 || f.ch_layout.nb_channels <= 0) return true;
+    if (!ConverterFits()) {
+        // The sound changed its format midway (joined MPEG files switch
+        // between stereo and mono): the old converter gives what it holds,
+        // then one for the new format takes over.
+        if (converter_) {
+            constexpr int kRest = 4096;
+            const int frames = swr_convert(converter_.get(), Reserve(kRest), kRest, nullptr, 0);
+            if (frames > 0 && !onFrame(AV_NOPTS_VALUE, values_.data(), frames)) return false;
+        }
+        inFormat_ = static_cast<AVSampleFormat>(f.format);
+        inRate_ = f.sample_rate;
+        converter_ = MakeResampler(f.ch_layout, inFormat_, inRate_, channels_, rate_,
+                                   AV_SAMPLE_FMT_S16, &inLayout_, &outLayout_);
         if (!converter_) {
             broken_ = true;
             return false;
         }
     }
-    const int capacity = std::max(swr_get_out_samples(converter_.get(), frame_->nb_samples), 1);
-    const int frames =
-        swr_convert(converter_.get(), Reserve(capacity), capacity,
-                    const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
-    if (frames <= 0) return true;
-    return onFrame(frame_->pts, values_.data(), static_cast<std::size_t>(frames));
+    // In pieces whose output stays within kPieceFrames, each with its own time.
+    const auto format = static_cast<AVSampleFormat>(f.format);
+    const bool planar = av_sample_fmt_is_planar(format);
+    const int planes = planar ? f.ch_layout.nb_channels : 1;
+    const std::size_t sampleBytes = static_cast<std::size_t>(av_get_bytes_per_sample(format)) *
+                                    static_cast<std::size_t>(planar ? 1 : f.ch_layout.nb_channels);
+    const std::int64_t piece =
+        std::max<std::int64_t>(1, kPieceFrames * static_cast<std::int64_t>(f.sample_rate) / rate_);
+    planes_.resize(static_cast<std::size_t>(planes));
+    for (int done = 0; done < f.nb_samples;) {
+        const int count = static_cast<int>(std::min<std::int64_t>(piece, f.nb_samples - done));
+        for (int i = 0; i < planes; ++i) {
+            planes_[static_cast<std::size_t>(i)] =
+                f.extended_data[i] + static_cast<std::size_t>(done) * sampleBytes;
+        }
+        std::int64_t pts = f.pts;
+        if (pts != AV_NOPTS_VALUE && done > 0) {
+            pts += av_rescale_q(done, AVRational{1, f.sample_rate}, timeBase_);
+        }
+        done += count;
+        const int capacity = std::max(swr_get_out_samples(converter_.get(), count), 1);
+        const int frames =
+            swr_convert(converter_.get(), Reserve(capacity), capacity, planes_.data(), count);
+        if (frames <= 0) continue;
+        if (!onFrame(pts, values_.data(), static_cast<std::size_t>(frames))) return false;
+    }
+    return true;
 }
 
 }  // namespace platform::ffmpeg

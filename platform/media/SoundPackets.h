@@ -46,7 +46,11 @@ class SpanDecoder {
 
   private:
     SpanDecoder(int channels, int rate) : channels_(channels), rate_(rate) {}
+    // Output frames converted at a time at most.
+    static constexpr std::int64_t kPieceFrames = 16384;
+
     std::uint8_t** Reserve(int frames);
+    bool ConverterFits() const;
     bool Convert(const FrameFn& onFrame);
 
     int channels_;
@@ -54,6 +58,11 @@ class SpanDecoder {
     CodecPtr codec_;
     FramePtr frame_;
     ResamplerPtr converter_;
+    AVRational timeBase_{};  // of the packets' times
+    // The input the converter was made for.
+    AVSampleFormat inFormat_ = AV_SAMPLE_FMT_NONE;
+    int inRate_ = 0;
+    std::vector<const std::uint8_t*> planes_;
     AVChannelLayout inLayout_{};
     AVChannelLayout outLayout_{};
     std::vector<std::int16_t> values_;

@@ -34,6 +34,9 @@ struct SoundStream::Pass {
     std::vector<const std::uint8_t*> inPlanes;
     bool resamplerFlushed = false;
     bool failed = false;  // a frame could not be converted: the sound ends
+    // Samples [pendingFrom, pendingTo) of frame still to be converted.
+    int pendingFrom = 0;
+    int pendingTo = 0;
     // After a seek: the position in seconds before which decoded sound is
     // passed over; negative when none.
     double dropBefore = -1;
@@ -68,7 +71,7 @@ SoundStream::~SoundStream() = default;
 
 std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& path, SampleKind kind,
                                                int channels, int rate, std::string* reason) {
-    if (channels < 0 || channels > 64 || rate < 0) {
+    if (channels < 0 || channels > kMaxSoundChannels || rate < 0 || rate > kMaxSoundRate) {
         SetReason(reason, "The requested channel count or rate is not possible.");
         return nullptr;
     }
@@ -96,8 +99,9 @@ bool SoundStream::Start(std::string* reason) {
         std::make_unique<FrameReader>(*pass->container, *pass->decoder, pass->streamIndex);
     int nativeChannels = pass->decoder->ch_layout.nb_channels;
     int nativeRate = pass->decoder->sample_rate;
-    if (nativeChannels <= 0 || nativeRate <= 0) {
-        SetReason(reason, "The sound's channel count or rate is unknown.");
+    if (nativeChannels <= 0 || nativeRate <= 0 || nativeChannels > kMaxSoundChannels ||
+        nativeRate > kMaxSoundRate) {
+        SetReason(reason, "The sound's channel count or rate cannot be read.");
         return false;
     }
     // Every pass keeps the output format of the first one.
@@ -139,9 +143,10 @@ std::uint8_t* SoundStream::Reserve(std::size_t frames) {
     return buffer_.data() + tail_;
 }
 
-bool SoundStream::ConvertFrame() {
+bool SoundStream::BeginFrame() {
     Pass& p = *pass_;
     const AVFrame& f = *p.frame;
+    p.pendingFrom = p.pendingTo = 0;
     if (f.nb_samples <= 0 || f.sample_rate <= 0 || f.ch_layout.nb_channels <= 0) return true;
     int first = 0;
     if (p.dropBefore >= 0) {
@@ -150,9 +155,9 @@ bool SoundStream::ConvertFrame() {
             const AVStream& st = p.stream();
             if (st.start_time != AV_NOPTS_VALUE) ts -= st.start_time;
             double start = static_cast<double>(ts) * av_q2d(st.time_base);
-            auto skip = std::llround((p.dropBefore - start) * f.sample_rate);
+            auto skip = SaturatingInt64(std::round((p.dropBefore - start) * f.sample_rate));
             if (skip >= f.nb_samples) return true;  // wholly before the seek target
-            first = static_cast<int>(std::max<long long>(skip, 0));
+            first = static_cast<int>(std::max<std::int64_t>(skip, 0));
         }
         p.dropBefore = -1;
     }
@@ -162,23 +167,36 @@ bool SoundStream::ConvertFrame() {
         if (p.resampler) FlushResampler();
         if (!p.MakeResampler(f, channels_, rate_, OutputFormat(kind_))) return false;
     }
+    p.pendingFrom = first;
+    p.pendingTo = f.nb_samples;
+    return true;
+}
+
+void SoundStream::ConvertPiece() {
+    Pass& p = *pass_;
+    const AVFrame& f = *p.frame;
+    // So many input samples that their output stays within kPieceFrames (at
+    // least one): a frame at a tiny rate converted to a high one never asks
+    // for all of its output at once.
+    const std::int64_t piece = std::max<std::int64_t>(
+        1, kPieceFrames * static_cast<std::int64_t>(f.sample_rate) / std::max(rate_, 1));
+    const int count = static_cast<int>(std::min<std::int64_t>(piece, p.pendingTo - p.pendingFrom));
     auto format = static_cast<AVSampleFormat>(f.format);
     bool planar = av_sample_fmt_is_planar(format);
     int planes = planar ? f.ch_layout.nb_channels : 1;
-    std::size_t offset = static_cast<std::size_t>(first) *
+    std::size_t offset = static_cast<std::size_t>(p.pendingFrom) *
                          static_cast<std::size_t>(av_get_bytes_per_sample(format)) *
                          static_cast<std::size_t>(planar ? 1 : f.ch_layout.nb_channels);
     p.inPlanes.resize(static_cast<std::size_t>(planes));
     for (int i = 0; i < planes; ++i) {
         p.inPlanes[static_cast<std::size_t>(i)] = f.extended_data[i] + offset;
     }
-    int count = f.nb_samples - first;
+    p.pendingFrom += count;
     int room = swr_get_out_samples(p.resampler.get(), count);
-    if (room <= 0) return true;
+    if (room <= 0) return;
     std::uint8_t* out = Reserve(static_cast<std::size_t>(room));
     int made = swr_convert(p.resampler.get(), &out, room, p.inPlanes.data(), count);
     if (made > 0) tail_ += static_cast<std::size_t>(made) * frameBytes_;
-    return true;
 }
 
 bool SoundStream::FlushResampler() {
@@ -199,8 +217,12 @@ bool SoundStream::Fill() {
     Pass& p = *pass_;
     while (tail_ == head_) {
         if (p.failed) return false;
+        if (p.pendingFrom < p.pendingTo) {
+            ConvertPiece();
+            continue;
+        }
         if (!p.frames->Next(*p.frame)) return FlushResampler();
-        p.failed = !ConvertFrame();
+        p.failed = !BeginFrame();
     }
     return true;
 }
@@ -257,6 +279,7 @@ bool SoundStream::Seek(double seconds) {
     }
     p.frames->Restart();
     p.resampler.reset();
+    p.pendingFrom = p.pendingTo = 0;
     p.dropBefore = seconds;
     head_ = tail_ = 0;
     return true;

@@ -44,11 +44,18 @@ class SoundStream {
     bool Seek(double seconds);
 
   private:
+    // Output frames converted at a time at most (besides what the
+    // resampler holds back).
+    static constexpr std::int64_t kPieceFrames = 16384;
     struct Pass;
     SoundStream(std::filesystem::path path, SampleKind kind, int channels, int rate);
     bool Start(std::string* reason);
     bool Fill();
-    bool ConvertFrame();
+    // Takes the decoded frame in: what a seek passes over is dropped, the
+    // resampler fits its format. False when it cannot be converted.
+    bool BeginFrame();
+    // Converts the next piece of the frame into the buffer.
+    void ConvertPiece();
     bool FlushResampler();
     std::uint8_t* Reserve(std::size_t frames);
 

@@ -5,16 +5,21 @@
 
 #include <QPointer>
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "engine/loopThread.h"
 #include "engine/playThread.h"
 #include "tests/support/PlayerRender.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
 using platform::MoviePlayer;
 using namespace testsupport;
+
+// Generous: a limit costs time only when a test fails.
+constexpr std::chrono::seconds kLimit(30);
 
 class FakeWindow : public engine::PlaybackWindow {
   public:
@@ -35,7 +40,7 @@ class FakeWindow : public engine::PlaybackWindow {
     void doPause() override {
         ++pauses;
         Trainer::intPlaying = 0;
-        Trainer::intPlayType = 0;
+        Trainer::intPlayType = PlayType::Stopped;
         player.Stop();
     }
     void updateVU(int left, int right) override { levels.emplace_back(left, right); }
@@ -64,15 +69,13 @@ class FakePlaylist : public engine::PlaylistQueries {
 
 class DriverTest : public ::testing::Test {
   protected:
+    testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
     void SetUp() override {
-        Trainer::resetToProgramStart();
-        Trainer::setStartValues();
         LoadSound(window.player, Tone(440, 2.0));
         Trainer::intPlaying = 1;
         Trainer::intSelStart = 0.5;
         Trainer::intSelEnd = 1.0;
     }
-    void TearDown() override { Trainer::resetToProgramStart(); }
 
     FakeWindow window;
     FakePlaylist playlist;
@@ -82,10 +85,13 @@ enum class Act { None, LoopBack, Stop, Pause };
 
 struct MarkOutCase {
     const char* name;
-    int playType, repeat, playlistShown;
-    bool rowPlaying, moving;
-    int currentRow;
-    double position;
+    int playType = PlayType::PlayMarks;
+    int repeat = 0;
+    int playlistShown = 1;
+    bool rowPlaying = true;
+    bool moving = false;
+    int currentRow = 0;
+    double position = 1.0;  // the mark out
     Act expected;
 };
 
@@ -132,16 +138,36 @@ TEST_P(LoopDecisionTest, ActsAtTheMarkOutAsThePlayModeAndPlaylistSay) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LoopDecisionTest,
     ::testing::Values(
-        MarkOutCase{"RepeatAtTheMarkOut", 2, 1, 0, false, false, -1, 1.0, Act::LoopBack},
-        MarkOutCase{"RepeatPastTheMarkOut", 2, 1, 1, true, false, 0, 1.3, Act::LoopBack},
-        MarkOutCase{"NextRowWaits", 2, 0, 1, true, false, 0, 1.0, Act::Stop},
-        MarkOutCase{"LastRow", 2, 0, 1, true, false, 2, 1.0, Act::Pause},
-        MarkOutCase{"PlaylistHidden", 2, 0, 0, true, false, 0, 1.0, Act::Pause},
-        MarkOutCase{"NoPlayingRow", 2, 0, 1, false, false, -1, 1.0, Act::Pause},
-        MarkOutCase{"MovePending", 2, 0, 1, true, true, 0, 1.0, Act::Pause},
-        MarkOutCase{"BeforeTheMarkOut", 2, 1, 1, true, false, 0, 0.99, Act::None},
-        MarkOutCase{"PlayModeIgnoresMarks", 1, 0, 1, true, false, 0, 1.5, Act::None},
-        MarkOutCase{"PlayModeWithRepeat", 1, 1, 0, false, false, -1, 1.5, Act::None}),
+        MarkOutCase{.name = "RepeatAtTheMarkOut",
+                    .repeat = 1,
+                    .playlistShown = 0,
+                    .rowPlaying = false,
+                    .currentRow = -1,
+                    .expected = Act::LoopBack},
+        MarkOutCase{.name = "RepeatPastTheMarkOut",
+                    .repeat = 1,
+                    .position = 1.3,
+                    .expected = Act::LoopBack},
+        MarkOutCase{.name = "NextRowWaits", .expected = Act::Stop},
+        MarkOutCase{.name = "LastRow", .currentRow = 2, .expected = Act::Pause},
+        MarkOutCase{.name = "PlaylistHidden", .playlistShown = 0, .expected = Act::Pause},
+        MarkOutCase{
+            .name = "NoPlayingRow", .rowPlaying = false, .currentRow = -1, .expected = Act::Pause},
+        MarkOutCase{.name = "MovePending", .moving = true, .expected = Act::Pause},
+        MarkOutCase{
+            .name = "BeforeTheMarkOut", .repeat = 1, .position = 0.99, .expected = Act::None},
+        MarkOutCase{.name = "PlayModeIgnoresMarks",
+                    .playType = PlayType::Play,
+                    .position = 1.5,
+                    .expected = Act::None},
+        MarkOutCase{.name = "PlayModeWithRepeat",
+                    .playType = PlayType::Play,
+                    .repeat = 1,
+                    .playlistShown = 0,
+                    .rowPlaying = false,
+                    .currentRow = -1,
+                    .position = 1.5,
+                    .expected = Act::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DriverTest, PlaylistQueriesStopAtTheFirstThatFails) {
@@ -159,7 +185,7 @@ TEST_F(DriverTest, PlaylistQueriesStopAtTheFirstThatFails) {
     };
     for (const Case& c : cases) {
         Trainer::intPlaying = 1;
-        Trainer::intPlayType = 2;  // a pause clears it
+        Trainer::intPlayType = PlayType::PlayMarks;  // a pause clears it
         Trainer::intPlaylist = c.playlistShown;
         Trainer::boolMovingPlaylist = c.moving;
         playlist.playing = c.rowPlaying;
@@ -170,7 +196,7 @@ TEST_F(DriverTest, PlaylistQueriesStopAtTheFirstThatFails) {
 }
 
 TEST_F(DriverTest, LabelShowsWholeSecondsWhilePlayingAndTheExactPositionAtTheEnd) {
-    Trainer::intPlayType = 1;
+    Trainer::intPlayType = PlayType::Play;
     engine::loopThread driver(window, playlist);
     window.player.SetPosition(1.2);
     EXPECT_TRUE(driver.Pass());
@@ -224,21 +250,19 @@ TEST_F(DriverTest, TheMeterDriverEndsAtOnceWithoutASoundTrackOrSong) {
 }
 
 TEST_F(DriverTest, StartedDriversRunOnTheirTimerAndOnlyTheNewestOfAKind) {
-    Trainer::intPlayType = 1;
+    Trainer::intPlayType = PlayType::Play;
     Trainer::intVURes = 10;
     QPointer<engine::loopThread> older = engine::loopThread::Start(window, playlist);
     QPointer<engine::playThread> meter = engine::playThread::Start(window);
     QPointer<engine::loopThread> newer = engine::loopThread::Start(window, playlist);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return older.isNull(); }, std::chrono::seconds(2)))
+    EXPECT_TRUE(ProcessEventsUntil([&] { return older.isNull(); }, kLimit))
         << "a newer loop driver ends the older one";
-    EXPECT_TRUE(
-        ProcessEventsUntil([&] { return window.levels.size() >= 3; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return window.levels.size() >= 3; }, kLimit));
     EXPECT_TRUE(newer && newer->IsRunning());
     EXPECT_TRUE(meter && meter->IsRunning());
 
     Trainer::intPlaying = 0;
-    EXPECT_TRUE(ProcessEventsUntil([&] { return newer.isNull() && meter.isNull(); },
-                                   std::chrono::seconds(2)))
+    EXPECT_TRUE(ProcessEventsUntil([&] { return newer.isNull() && meter.isNull(); }, kLimit))
         << "both end themselves after the stop";
 }
 

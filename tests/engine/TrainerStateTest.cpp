@@ -23,8 +23,8 @@ TEST(TrainerState, ProgramStartIsAllZeroEmptyAndNil) {
 TEST(TrainerState, OpeningGivesTheStartValues) {
     Trainer::resetToProgramStart();
     Trainer::intPan = 17;
-    Trainer::intButton[25] = 1;
-    Trainer::intButton[3] = 1;
+    Trainer::intButton[SkinButtonIndex::MarkOutMinusFrame] = 1;
+    Trainer::intButton[SkinButtonIndex::PlayMarks] = 1;
     Trainer::setStartValues();
 
     EXPECT_EQ(Trainer::strVersion, "1.2");
@@ -46,8 +46,8 @@ TEST(TrainerState, OpeningGivesTheStartValues) {
     EXPECT_EQ(Trainer::intVURes, 50);
     EXPECT_EQ(Trainer::intQualityList, (std::array<int32_t, 5>{0, 32, 64, 96, 127}));
     // Buttons 0 to 20 are cleared; the rest and the pan keep their values.
-    EXPECT_EQ(Trainer::intButton[3], 0);
-    EXPECT_EQ(Trainer::intButton[25], 1);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::PlayMarks], 0);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::MarkOutMinusFrame], 1);
     EXPECT_EQ(Trainer::intPan, 17);
 }
 

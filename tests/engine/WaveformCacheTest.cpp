@@ -8,17 +8,17 @@
 #include "platform/text/Text.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
 class WaveformCache : public ::testing::Test {
   protected:
+    testsupport::ScopedTrainer trainer;
     void SetUp() override {
         testsupport::ensureQtApp();
-        Trainer::resetToProgramStart();
         wave::completePictureKey.clear();
     }
-    void TearDown() override { Trainer::resetToProgramStart(); }
 
     static platform::PicturePtr waveLike() {
         auto pic = wave::makeGroundWithMidline(wave::kWaveColor);

@@ -13,6 +13,7 @@
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ constexpr platform::Color kFrame = 0x008B9D;
 // a ground-coloured 836 x 44 picture, a player set.
 class WaveformCanvasTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
+    testsupport::ScopedTrainer trainer;
     void SetUp() override {
-        Trainer::resetToProgramStart();
         testsupport::DesignAsWaveformCanvas1(strip);
         strip.setSongPlayer(&player);
         strip.MarginLeft = strip.MarginTop = strip.MarginRight = strip.MarginBottom = 0;
@@ -35,7 +36,6 @@ class WaveformCanvasTest : public ::testing::Test, testsupport::WithQtApp {
         strip.mPicture->image().fill(0xff000000u | wave::kGroundColor);
         strip.DrawEnd = 836;
     }
-    void TearDown() override { Trainer::resetToProgramStart(); }
 
     platform::Picture render() {
         platform::Picture target(418, 44);

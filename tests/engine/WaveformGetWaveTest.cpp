@@ -7,6 +7,7 @@
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -15,8 +16,7 @@ using testsupport::FakeWaveMovie;
 
 class GetWave : public ::testing::Test, testsupport::WithQtApp {
   protected:
-    void SetUp() override { Trainer::resetToProgramStart(); }
-    void TearDown() override { Trainer::resetToProgramStart(); }
+    testsupport::ScopedTrainer trainer;
 
     static std::shared_ptr<platform::Movie> movie(FakeSound s) {
         return std::make_shared<FakeWaveMovie>(platform::FolderItem("/songs/s.mp3"), s);

@@ -16,6 +16,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -32,9 +33,8 @@ FakeSound tone(double seconds) {
 
 class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
   protected:
+    testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
     void SetUp() override {
-        Trainer::resetToProgramStart();
-        Trainer::setStartValues();
         wave::completePictureKey.clear();
         media.sounds["a.mp3"] = tone(30);
         media.sounds["b.mp3"] = tone(40);
@@ -55,7 +55,6 @@ class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
     void TearDown() override {
         released.store(true);
         loader.reset();
-        Trainer::resetToProgramStart();
     }
 
     // The song loading flow's part: hash key, cache lookup, then the waveform.

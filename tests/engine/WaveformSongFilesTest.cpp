@@ -15,6 +15,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -104,12 +105,8 @@ TEST_F(WaveformSongFiles, ExportFallbackWritesAnAiffThatReadsBack) {
 
 class WaveformLoadingSongFiles : public WaveformSongFiles, testsupport::WithQtApp {
   protected:
-    void SetUp() override {
-        Trainer::resetToProgramStart();
-        Trainer::setStartValues();
-        wave::completePictureKey.clear();
-    }
-    void TearDown() override { Trainer::resetToProgramStart(); }
+    testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
+    void SetUp() override { wave::completePictureKey.clear(); }
 
     testsupport::ScopedSupportFolder support;
     testsupport::FakeWaveformHost host;

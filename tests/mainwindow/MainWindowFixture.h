@@ -14,14 +14,15 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TempResources.h"
+#include "tests/support/TrainerScope.h"
 #include "tests/support/WidgetInput.h"
 
 class MainWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
+    testsupport::ScopedTrainer trainer;
     void SetUp() override {
         resources.WriteAllSkinPictures(missingPictures());
         prepareResources();
-        Trainer::resetToProgramStart();
         window = std::make_unique<frmMainWindow>();
         window->Construct();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gui/Canvas.h"
+#include "platform/gui/ListBox.h"
 #include "platform/gui/StaticText.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/WidgetInput.h"
@@ -91,6 +92,39 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 class MouseEventsTest : public ::testing::Test, testsupport::WithQtApp {};
+
+// Every control takes the mouse through the same route: enter, a press, a
+// double click as a second press, and exit reach the control's handlers.
+TEST_F(MouseEventsTest, EveryControlTakesTheMouseThroughOneRoute) {
+    std::vector<std::string> log;
+    auto bindTo = [&](Control& c) {
+        ASSERT_TRUE(c.Bind("MouseDown", PressHandler([&](int, int) {
+                               log.push_back("down");
+                               return true;
+                           })));
+        ASSERT_TRUE(c.Bind("MouseEnter", ActionHandler([&] { log.push_back("enter"); })));
+        ASSERT_TRUE(c.Bind("MouseExit", ActionHandler([&] { log.push_back("exit"); })));
+    };
+    Canvas canvas(nullptr, "c");
+    StaticText label(nullptr, "t");
+    ListBox list(nullptr, "l", 1);
+    std::pair<QWidget*, Control*> controls[] = {
+        {&canvas, &canvas}, {&label, &label}, {&list, &list}};
+    for (auto [widget, control] : controls) {
+        log.clear();
+        bindTo(*control);
+        widget->resize(50, 50);
+        QWidget* target = widget == &list ? list.viewport() : widget;
+        testsupport::Enter(*widget);
+        Press(*target, {3, 4});
+        Release(*target, {3, 4});
+        testsupport::DoubleClick(*target, {3, 4});
+        Release(*target, {3, 4});
+        testsupport::Leave(*widget);
+        EXPECT_EQ(log, (std::vector<std::string>{"enter", "down", "down", "exit"}))
+            << control->Name();
+    }
+}
 
 TEST_F(MouseEventsTest, ContextualClickIsKnownOnlyDuringTheSecondaryButtonsPress) {
     EventLog log;

@@ -17,6 +17,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
 #include "tests/support/WidgetInput.h"
 
 namespace {
@@ -25,9 +26,8 @@ using namespace std::chrono_literals;
 
 class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
   protected:
+    testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
     void SetUp() override {
-        Trainer::resetToProgramStart();
-        Trainer::setStartValues();
         window = std::make_unique<frmMainWindow>();
         window->Construct();
         auto path = songs / "tone.wav";
@@ -41,7 +41,6 @@ class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
         Trainer::intPlaying = 0;
         player().Stop();
         window.reset();
-        Trainer::resetToProgramStart();
     }
     platform::MoviePlayer& player() { return window->MoviePlayer1->player(); }
 

@@ -10,6 +10,7 @@
 #include "shell/MenuBar1.h"
 #include "tests/shell/FakeAppTargets.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/TrainerScope.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ using Calls = std::vector<std::string>;
 
 class AppDispatch : public ::testing::Test {
   protected:
+    testsupport::ScopedTrainer trainer;
     void SetUp() override {
         testsupport::ensureQtApp();
         releaseMenuBar1();
-        Trainer::resetToProgramStart();
         app.MenuBar = MenuBar1();
         platform::Application::Register(&app);
         app.addMenuHandlers();
@@ -28,7 +29,6 @@ class AppDispatch : public ::testing::Test {
     void TearDown() override {
         platform::Application::Register(nullptr);
         releaseMenuBar1();
-        Trainer::resetToProgramStart();
     }
     Calls choose(const std::string& name) {
         targets.calls.clear();
@@ -143,11 +143,11 @@ TEST_F(AppDispatch, ClearPlaylistAsksAndClearsOnlyOnYes) {
 }
 
 TEST_F(AppDispatch, RepeatLoopFlipsTheSharedButtonState) {
-    Trainer::intButton[4] = 0;
+    Trainer::intButton[SkinButtonIndex::Repeat] = 0;
     EXPECT_EQ(choose("PlayRepeatLoop"), (Calls{"repeatLit", "doRepeat"}));
-    EXPECT_EQ(Trainer::intButton[4], 1);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Repeat], 1);
     EXPECT_EQ(choose("PlayRepeatLoop"), (Calls{"repeatNormal", "doRepeat"}));
-    EXPECT_EQ(Trainer::intButton[4], 0);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Repeat], 0);
 }
 
 TEST_F(AppDispatch, OpenDocumentHandsTheFileToTheLoader) {
