@@ -1,12 +1,56 @@
 #include "engine/WaveformBuildThread.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 
 #include "engine/Trainer.h"
 #include "platform/threads/ThreadPriority.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace wave {
+
+namespace {
+
+// A finished build on its way to the GUI thread. Qt's event queue is not
+// built with the thread sanitizer, so the hand-over tells it itself that all
+// the worker wrote (the event included) happens before the GUI thread reads.
+class HandOver : public QEvent {
+  public:
+    explicit HandOver(std::function<void()> completion)
+        : QEvent(QEvent::User), completion_(std::move(completion)) {}
+    // Also when Qt drops the event with its receiver, unrun.
+    ~HandOver() override { received(); }
+
+    void post(QObject* receiver) {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+#endif
+        QCoreApplication::postEvent(receiver, this);
+    }
+    void received() {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(this);
+#endif
+    }
+    void run() {
+        received();
+        completion_();
+    }
+
+  private:
+    std::function<void()> completion_;
+};
+
+}  // namespace
+
+// Only hand-overs reach the receiver; the event is read only once the
+// hand-over is received.
+void WaveformBuildThreads::Receiver::customEvent(QEvent* e) { static_cast<HandOver*>(e)->run(); }
 
 WaveformBuildThreads::~WaveformBuildThreads() {
     shuttingDown_->store(true);
@@ -27,14 +71,11 @@ void WaveformBuildThreads::start(WaveBuildRequest request, WaveformMedia media, 
             return !stop->load() && Trainer::runningThread.load() == generation;
         };
         WaveBuildResult result = Trainer::getWaveForm(request, media, stillWanted);
-        QMetaObject::invokeMethod(
-            target,
-            [this, request = std::move(request), result = std::move(result),
-             done = std::move(done)]() mutable {
-                ++handedBack_;
-                done(request, std::move(result));
-            },
-            Qt::QueuedConnection);
+        (new HandOver([this, request = std::move(request), result = std::move(result),
+                       done = std::move(done)]() mutable {
+            ++handedBack_;
+            done(request, std::move(result));
+        }))->post(target);
         finished->store(true);
     });
     builds_.push_back({std::move(thread), std::move(finished)});

@@ -42,7 +42,12 @@ class WaveformBuildThreads {
     };
     void joinFinished();
 
-    QObject guiThread_;  // queued completions are delivered through it
+    // Runs the finished builds' completions on the GUI thread.
+    class Receiver : public QObject {
+      protected:
+        void customEvent(QEvent* e) override;
+    };
+    Receiver guiThread_;
     std::shared_ptr<std::atomic<bool>> shuttingDown_ = std::make_shared<std::atomic<bool>>(false);
     std::vector<Build> builds_;
     int handedBack_ = 0;

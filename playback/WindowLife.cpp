@@ -7,7 +7,8 @@
 #include "playback/MainWindowWaveform.h"
 #include "playlist/playlist.h"
 
-void frmMainWindow::Event_Open() {}
+// The playlist the program was closed with comes back.
+void frmMainWindow::Event_Open() { playlist::loadPlaylist(); }
 
 // Closing the main window ends the program: playback stops as a stop by the
 // user, a waveform build is cancelled, the preferences and the playlist are

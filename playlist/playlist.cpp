@@ -1,35 +1,184 @@
+// The playlist's rows and the playing mark: storing the loaded song's
+// settings in a row, applying a row's settings, finding, setting and
+// removing the mark, and scrolling a row into view.
+
 #include "playlist/playlist.h"
 
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Trainer.h"
+#include "mainwindow/frmMain.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistInternal.h"
 
 namespace playlist {
 
 namespace {
-constexpr int kPlayingColumn = 2;
+
 QPointer<platform::ListBox> theList;
+
+// A stored whole number, clamped to [lo, hi]; nothing for an empty cell.
+void storedInt(const std::string& cell, std::int32_t lo, std::int32_t hi, std::int32_t& target) {
+    if (cell.empty()) return;
+    target = std::clamp(platform::SaturatingInt32(platform::Val(cell)), lo, hi);
+}
+
+constexpr double kMinSpeed = 0.2, kMaxSpeed = 2.0;
+
 }  // namespace
 
+namespace detail {
+
+platform::ListBox* List() { return theList.data(); }
+
+bool HasRow(int row) { return theList && row >= 0 && row < theList->ListCount(); }
+
+std::string CellOf(int row, int column) {
+    if (!HasRow(row) || column < 0 || column >= kColumnCount) return {};
+    return theList->Cell(row, column);
+}
+
+void SetCellOf(int row, int column, std::string_view text) {
+    if (!HasRow(row) || column < 0 || column >= kColumnCount) return;
+    theList->SetCell(row, column, CellText(text));
+}
+
+MarkerFractions ApplyRow(const Row& row, double duration) {
+    using namespace Trainer;
+    if (intSaveVol == 1) storedInt(row[Column::Volume], 0, 256, intVolume);
+    if (intSaveEQ == 1) {
+        storedInt(row[Column::Treble], -255, 255, intTreble);
+        storedInt(row[Column::Bass], -255, 255, intBass);
+        storedInt(row[Column::Pan], -128, 127, intPan);
+    }
+    storedInt(row[Column::Pitch], -2400, 2400, intPitch);
+    if (!row[Column::Speed].empty()) {
+        double speed = platform::Val(row[Column::Speed]);
+        intSpeed = speed > 0 ? std::clamp(speed, kMinSpeed, kMaxSpeed) : 1.0;
+    }
+    if (!row[Column::SelStart].empty()) intSelStart = platform::Val(row[Column::SelStart]);
+    if (!row[Column::SelEnd].empty()) intSelEnd = platform::Val(row[Column::SelEnd]);
+    intLength = platform::SaturatingInt32(duration);
+    storedInt(row[Column::Cleared], 0, 1, intCleared);
+
+    // Marks that are unset, outside the song or the wrong way round mean
+    // the whole song.
+    bool marksValid = std::isfinite(intSelStart) && std::isfinite(intSelEnd) && intSelStart >= 0 &&
+                      intSelEnd <= duration && intSelStart < intSelEnd;
+    if (!marksValid) {
+        intSelStart = 0;
+        intSelEnd = duration > 0 ? duration : 0;
+        intCleared = 0;
+    }
+    // Marks other than the whole song in whole seconds count as set.
+    if (!(intSelStart == 0 && intSelEnd == double(intLength))) intCleared = 1;
+    return {.in = platform::RatioOrZero(intSelStart, duration),
+            .out = platform::RatioOrZero(intSelEnd, duration)};
+}
+
+}  // namespace detail
+
+using detail::CellOf;
+using detail::HasRow;
+using detail::SetCellOf;
+
 void UseList(platform::ListBox* list) { theList = list; }
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    if (!theList) return rows;
+    rows.resize(theList->ListCount());
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < kColumnCount; ++c) rows[r][c] = theList->Cell(r, c);
+    return rows;
+}
+
+void SetRows(const std::vector<Row>& rows) {
+    if (!theList) return;
+    theList->DeleteAllRows();
+    for (const Row& row : rows) {
+        theList->AddRow(CellText(row[Column::Name]));
+        int r = theList->LastIndex();
+        for (int c = 1; c < kColumnCount; ++c) theList->SetCell(r, c, CellText(row[c]));
+    }
+    theList->Refresh();
+}
+
+void addPlaylistSettings(int row) {
+    using namespace Trainer;
+    if (!HasRow(row)) return;
+    if (intSaveVol == 1) SetCellOf(row, Column::Volume, platform::Str(intVolume));
+    if (intSaveEQ == 1) {
+        SetCellOf(row, Column::Treble, platform::Str(intTreble));
+        SetCellOf(row, Column::Bass, platform::Str(intBass));
+        SetCellOf(row, Column::Pan, platform::Str(intPan));
+    }
+    SetCellOf(row, Column::Pitch, platform::Str(intPitch));
+    SetCellOf(row, Column::Speed, platform::Str(intSpeed));
+    SetCellOf(row, Column::SelStart, platform::Str(intSelStart));
+    SetCellOf(row, Column::SelEnd, platform::Str(intSelEnd));
+    SetCellOf(row, Column::Length, platform::Str(intLength));
+    SetCellOf(row, Column::Cleared, platform::Str(intCleared));
+    SetCellOf(row, Column::Repeat, platform::Str(intRepeat));
+    if (!fileTrackBackup.isNil()) SetCellOf(row, Column::Path, fileTrackBackup.AbsolutePath());
+}
+
+void setItems(int row) {
+    if (!HasRow(row)) throw std::out_of_range("no playlist row " + std::to_string(row));
+    Row cells;
+    for (int c = 0; c < kColumnCount; ++c) cells[c] = theList->Cell(row, c);
+    frmMainWindow* w = frmMain();
+    detail::MarkerFractions marks = detail::ApplyRow(cells, w->MoviePlayer1->Duration());
+    w->WaveformCanvas1->outMarker = marks.out;
+    w->WaveformCanvas1->inMarker = marks.in;
+    w->WaveformCanvas1->Redraw();
+}
 
 int getCurrentPlaying() {
     int current = -1;
     if (!theList) return current;
     for (int row = 0; row < theList->ListCount(); ++row)
-        if (theList->Cell(row, kPlayingColumn) == "*") current = row;
+        if (theList->Cell(row, Column::Playing) == kPlayingMark) current = row;
     return current;
 }
 
 bool checkPlaylistPlaying() { return getCurrentPlaying() >= 0; }
 
-void addCurrentPlaylist() {}
-void doAddPlaylist() {}
-void doDelItem() {}
-void doExportPlaylist() {}
-void playlistPrev() {}
-void playlistNext() {}
-void loadPlaylist() {}
-void doLoadPlaylist(const platform::FolderItem&) {}
-void savePlaylistIndex() {}
-void addPlaylistSettings(int) {}
+// The cell's colours follow the mark, and Qt repaints nothing for a hidden
+// column: the whole list is repainted, both rows at once.
+void highlightPlaying(int row) {
+    if (!theList) return;
+    for (int i = 0; i < theList->ListCount(); ++i)
+        theList->SetCell(i, Column::Playing, i == row ? std::string(kPlayingMark) : std::string());
+    theList->Refresh();
+}
+
+void clearPlaying() {
+    if (theList) {
+        for (int i = 0; i < theList->ListCount(); ++i)
+            if (theList->Cell(i, Column::Playing) == kPlayingMark)
+                theList->SetCell(i, Column::Playing, "");
+        theList->Refresh();
+    }
+    Trainer::strPlaylistFile.clear();
+    // A song opened by the user while the meters fall after a song's end:
+    // the advance that was waiting is dropped. The moves' own loads keep it.
+    if (detail::movesRunning == 0) Trainer::boolMovingPlaylist = false;
+}
+
+void checkListVisible(int row) {
+    if (!HasRow(row)) return;
+    int shown = theList->VisibleRowCount();
+    if (row < theList->ScrollPosition()) {
+        theList->SetScrollPosition(row);
+        theList->Refresh();
+    }
+    if (row > theList->ScrollPosition() + shown - 1) {
+        theList->SetScrollPosition(row - shown + 1);
+        theList->Refresh();
+    }
+}
 
 }  // namespace playlist

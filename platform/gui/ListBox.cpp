@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/gui/ListBoxCellDelegate.h"
@@ -31,10 +32,11 @@ ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     SetTextSize(textSize_);
     QObject::connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
                      [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                         int row = editRow_, column = editColumn_;
-                         editRow_ = editColumn_ = -1;
-                         if (hint == QAbstractItemDelegate::RevertModelCache || row < 0) return;
-                         if (CellAction) CellAction(row, column);
+                         QPersistentModelIndex edited = editIndex_;
+                         editIndex_ = QPersistentModelIndex();
+                         if (hint == QAbstractItemDelegate::RevertModelCache || !edited.isValid())
+                             return;
+                         if (CellAction) CellAction(edited.row(), edited.column());
                      });
 }
 
@@ -118,12 +120,13 @@ int ListBox::ScrollPosition() const { return verticalScrollBar()->value(); }
 
 void ListBox::SetScrollPosition(int row) { verticalScrollBar()->setValue(row); }
 
+int ListBox::VisibleRowCount() const { return std::max(1, viewport()->height() / RowHeight()); }
+
 void ListBox::Refresh() { viewport()->update(); }
 
 void ListBox::EditCell(int row, int column) {
     checkCell(row, column);
-    editRow_ = row;
-    editColumn_ = column;
+    editIndex_ = QPersistentModelIndex(model()->index(row, column));
     editItem(item(row, column));
 }
 

@@ -5,6 +5,7 @@
 // when the edit is committed), and may let the user drag whole rows to a new
 // place (DragReorderRows, before the row moves).
 
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 
 #include "platform/gui/Control.h"
@@ -43,6 +44,8 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void SetListIndex(int row);
     int ScrollPosition() const;  // the first row shown
     void SetScrollPosition(int row);
+    // The number of whole rows the list shows at once (at least 1).
+    int VisibleRowCount() const;
     void Refresh();
     // Opens the in-place editor on the cell.
     void EditCell(int row, int column);
@@ -86,7 +89,9 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     bool reordering_ = false;  // the held row is being dragged
     int dropRow_ = -1;         // insertion point of the dragged row
     QPoint pressPos_;
-    int editRow_ = -1, editColumn_ = -1;
+    // The cell being edited; it follows its row when rows above it go, and
+    // turns invalid when its own row goes.
+    QPersistentModelIndex editIndex_;
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -46,6 +48,15 @@ double Val(std::string_view text) {
     if (ec != std::errc()) return 0;
     return negative ? -value : value;
 }
+
+std::int32_t SaturatingInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+double RatioOrZero(double part, double whole) { return whole > 0 ? part / whole : 0.0; }
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;

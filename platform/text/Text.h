@@ -21,6 +21,13 @@ inline std::string Str(int value) { return Str(static_cast<std::int64_t>(value))
 // then digits with an optional fraction and exponent. "" and junk give 0.
 double Val(std::string_view text);
 
+// A Double as an Int32: the fraction dropped (toward zero), values beyond the
+// Int32 range held at its ends, NaN as 0.
+std::int32_t SaturatingInt32(double value);
+
+// part / whole, or 0 when whole is 0 or less (a song without a length).
+double RatioOrZero(double part, double whole);
+
 // Splits text into lines at CR, LF or CRLF. A final line end does not start an
 // extra empty line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -3,6 +3,7 @@
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "platform/files/Md5.h"
+#include "tests/support/ResourceLimits.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -72,10 +73,15 @@ TEST_F(HashKey, KeyNeverComesFromAnotherFile) {
     FolderItem b(dir.write("b.mp3", "abc"));
     EXPECT_EQ(getMD5FileHash(b), "900150983cd24fb0d6963f7d28e17f72");
     Trainer::strLastFileHash = "";  // what the cache lookup records for an empty key
-    auto locked = dir.write("locked.mp3", "x");
-    std::filesystem::permissions(locked, std::filesystem::perms::none);
-    getMD5FileHash(FolderItem(locked));
+    FolderItem locked(dir.write("locked.mp3", "x"));
+    {
+        // The file exists and cannot be opened, for root too.
+        testsupport::NoFreeDescriptors noMoreFiles;
+        ASSERT_TRUE(noMoreFiles.active());
+        EXPECT_EQ(getMD5FileHash(locked), "") << "an unreadable file has no key";
+    }
     EXPECT_EQ(getMD5FileHash(b), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(getMD5FileHash(locked), "9dd4e461268c8034f5c8564e155c67a6") << "readable again";
 }
 
 TEST_F(HashKey, LargeFileIsHashedInChunks) {

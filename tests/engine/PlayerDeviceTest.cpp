@@ -4,6 +4,7 @@
 // sound card. The cheapest render quality keeps the feeder well ahead even in
 // sanitizer builds.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,38 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     EXPECT_LT(highest, 0.7);
     EXPECT_GE(wraps, 2) << "it went round the loop";
     EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
+}
+
+// The state of the one output device open in this process: SDL numbers
+// opened devices from 2; a number not open reads as stopped.
+SDL_AudioStatus OutputDeviceStatus() {
+    for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
+        const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
+        if (status != SDL_AUDIO_STOPPED) return status;
+    }
+    return SDL_AUDIO_STOPPED;
+}
+
+// With nothing to play the device is paused, but only after a second (short
+// gaps keep it running); a new play starts it again.
+TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
+    MoviePlayer player;
+    LoadSound(player, Tone(440, 6.0), kQuality);
+    player.Play();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.1; }, kLimit));
+    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+
+    player.Stop();
+    const auto stopped = Clock::now();
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return OutputDeviceStatus() == SDL_AUDIO_PAUSED; }, kLimit));
+    EXPECT_GE(SecondsSince(stopped), 1.0) << "not before a second has passed";
+
+    const double from = player.Position();
+    player.Play();
+    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > from + 0.2; }, kLimit))
+        << "the sound goes on from " << from;
 }
 
 }  // namespace

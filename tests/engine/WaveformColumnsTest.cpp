@@ -64,8 +64,11 @@ TEST(WaveformColumns, WorkedExampleOf83601Magnitudes) {
     EXPECT_EQ(lines->front(), (ColumnLine{-7, 2}));  // h = 1200
     EXPECT_EQ(lines->back().x, 829);
     for (std::size_t i = 0; i < lines->size(); ++i) EXPECT_EQ((*lines)[i].x, -7 + int(i));
-    // The last window: the peak and 100 zeros; mean 264, mode 0: h = 176.
-    EXPECT_EQ(lines->back().halfHeight, wave::columnHalfHeight(176, 26400));
+    // The last window: the peak and 100 zeros; mean 264, mode 0: h = 176,
+    // ceil(176 * 44 / 26400) = 1. Every other window: mean 1010, mode 1000:
+    // h = 1006, ceil(1006 * 44 / 26400) = 2.
+    EXPECT_EQ(lines->back().halfHeight, 1);
+    EXPECT_EQ((*lines)[400].halfHeight, 2);
 
     // Drawn: the first seven columns fall outside; 830 .. 835 show ground and midline.
     auto pic = wave::drawWavePicture(*lines);

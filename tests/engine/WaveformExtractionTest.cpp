@@ -6,9 +6,7 @@
 #include <filesystem>
 
 #include "engine/WavePictures.h"
-#include "engine/WaveformColumns.h"
 #include "engine/WaveformExtraction.h"
-#include "engine/WaveformReading.h"
 #include "tests/support/FakeWaveMovie.h"
 #include "tests/support/TempFolder.h"
 
@@ -98,20 +96,21 @@ TEST(WaveformExtraction, OutcomeBySong) {
     EXPECT_TRUE(media.exports.empty());
 }
 
-// The picture is the column rule applied to the magnitudes read span by span.
-TEST(WaveformExtraction, PictureFollowsTheSequentialRule) {
+// A song of even loudness throughout: every full window reaches the peak, so
+// the columns fill the picture's height from the left edge on (only the last
+// few columns, whose windows run past the end, may be shorter).
+TEST(WaveformExtraction, EvenLoudnessFillsTheColumns) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
-    media.sounds["song.mp3"] = tone(95);
+    FakeSound even = tone(95);
+    even.sample = [](std::int64_t f) { return std::int16_t(f % 2 ? 20000 : -20000); };
+    media.sounds["song.mp3"] = even;
     auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(), always);
-
-    FakeWaveMovie movie(platform::FolderItem("song.mp3"), media.sounds["song.mp3"]);
-    auto shared = std::shared_ptr<platform::Movie>(&movie, [](platform::Movie*) {});
-    auto magnitudes = wave::readMagnitudes({shared, movie.File(), 95.0, 44100}, always);
-    ASSERT_TRUE(magnitudes);
-    auto lines = wave::waveColumns(magnitudes->values, magnitudes->peak, always);
-    ASSERT_TRUE(lines);
-    EXPECT_EQ(result.picture->image(), wave::drawWavePicture(*lines)->image());
+    ASSERT_EQ(result.outcome, WaveOutcome::Complete);
+    ASSERT_TRUE(result.picture);
+    for (int x = 0; x < 800; ++x)
+        for (int y = 0; y < 44; ++y)
+            ASSERT_EQ(result.picture->PixelAt(x, y), wave::kWaveColor) << x << "," << y;
 }
 
 TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {

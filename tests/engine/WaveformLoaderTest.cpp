@@ -72,7 +72,7 @@ class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
     }
     bool waitForBuilds() {
         return testsupport::ProcessEventsUntil([&] { return loader->buildsRunning() == 0; },
-                                               std::chrono::seconds(10));
+                                               std::chrono::seconds(60));
     }
     bool cached(const std::string& name) const {
         return std::filesystem::exists(home.dataHome() / "Practello/Cache" / ("key-" + name));

@@ -182,6 +182,37 @@ TEST_F(ListBoxTest, ACommittedEditRaisesCellActionAndACancelledOneDoesNot) {
     EXPECT_EQ(actions.size(), 1u);
 }
 
+TEST_F(ListBoxTest, AnEditFollowsItsRowWhenRowsAboveGoAndEndsSilentlyWithItsRow) {
+    addRows({"a", "b", "c"});
+    std::vector<std::pair<int, int>> actions;
+    list.CellAction = [&](int row, int column) { actions.emplace_back(row, column); };
+    auto commit = [&](const QString& text) {
+        auto* editor = list.findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &e);
+        QApplication::processEvents();
+    };
+    list.EditCell(2, 0);
+    list.RemoveRow(0);
+    commit("renamed");
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b", "renamed"}));
+    EXPECT_EQ(actions, (std::vector<std::pair<int, int>>{{1, 0}}));
+
+    list.EditCell(1, 0);
+    list.RemoveRow(1);
+    commit("gone");
+    EXPECT_EQ(column(0), (std::vector<std::string>{"b"}));
+    EXPECT_EQ(actions.size(), 1u);
+}
+
+TEST_F(ListBoxTest, TheRowsShownAreTheViewportHeightInWholeRows) {
+    EXPECT_EQ(list.VisibleRowCount(), list.viewport()->height() / list.RowHeight());
+    list.resize(211, list.RowHeight() / 2);
+    EXPECT_EQ(list.VisibleRowCount(), 1);
+}
+
 TEST_F(ListBoxTest, TheProgramPaintsCellsAndTheEmptyRowsBelow) {
     addRows({"plain", "marked"});
     list.SetCell(1, 2, "*");

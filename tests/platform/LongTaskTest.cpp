@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "platform/gui/LongTask.h"
@@ -13,26 +14,44 @@
 
 namespace {
 
-TEST(LongTask, RunsOnAWorkerWhileTheGuiLoopGoesOn) {
+// The progress dialog showing, if any (it waits a moment before it shows).
+QProgressDialog* shownProgressDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QProgressDialog*>(w); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST(LongTask, RunsOnAWorkerBehindItsDialogWhileTheGuiLoopGoesOn) {
     testsupport::ensureQtApp();
     auto runner = platform::MakeDialogTaskRunner();
     const auto gui = std::this_thread::get_id();
     std::thread::id worker;
-    std::atomic<int> guiTicks{0};
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++guiTicks; });
-    tick.start(5);
+    // The GUI thread, still handling events, watches for the dialog.
+    std::atomic<bool> dialogShown{false};
+    std::string shownLabel;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QProgressDialog* dialog = shownProgressDialog(); dialog && !dialogShown.load()) {
+            shownLabel = dialog->labelText().toStdString();
+            dialogShown.store(true);
+        }
+    });
+    watch.start(5);
     runner->Run("Working...", true, [&](platform::TaskProgress& progress) {
         worker = std::this_thread::get_id();
-        // The task ends only once the GUI thread has handled a few events.
-        for (int i = 0; i < 1000 && guiTicks.load() < 3; ++i) {
-            progress.SetFraction(i / 1000.0);
+        // The task ends once the dialog has shown (generous limit: 30 s).
+        for (int i = 0; i < 6000 && !dialogShown.load(); ++i) {
+            progress.SetFraction(i / 6000.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
+    watch.stop();
     EXPECT_NE(worker, gui);
-    EXPECT_GE(guiTicks.load(), 3) << "the GUI thread kept handling events";
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
+    ASSERT_TRUE(dialogShown.load()) << "the dialog showed while the task ran";
+    EXPECT_EQ(shownLabel, "Working...");
+    EXPECT_EQ(shownProgressDialog(), nullptr) << "the dialog is gone";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     runner->Run("Quick", false, [&](platform::TaskProgress& progress) {
         worker = std::this_thread::get_id();

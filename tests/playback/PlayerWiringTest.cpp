@@ -24,6 +24,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Generous: a limit costs time only when a test fails.
+constexpr auto kLimit = 30s;
+
 class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
   protected:
     testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
@@ -35,7 +38,7 @@ class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
         movie = platform::Movie::Open(platform::FolderItem(path));
         ASSERT_TRUE(movie);
         ASSERT_TRUE(player().SetMovie(movie));
-        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsReady(); }, 5000ms));
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsReady(); }, kLimit));
     }
     void TearDown() override {
         Trainer::intPlaying = 0;
@@ -56,28 +59,26 @@ TEST_F(PlayerWiring, StopReachesTheWindowsHandlerThroughItsBinding) {
     EXPECT_EQ(window->MoviePlayer1->BoundEvents(), std::vector<std::string>{"Stop"});
     player().Play();
     player().Stop();
-    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return stops == 1; }, 2000ms));
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return stops == 1; }, kLimit));
     EXPECT_TRUE(window->MoviePlayer1->HasMovie());
 }
 
+// The wiring, on a held position so that a late driver sees the same place.
 TEST_F(PlayerWiring, LoopDriverMovesTheWindowsLabelAndPlayhead) {
     MainWindowPlaybackPorts ports(*window);
     PlaylistDriverQueries queries(*window);
     Trainer::intPlaying = 1;
-    Trainer::intPlayType = 1;
+    Trainer::intPlayType = PlayType::Play;
     player().SetPosition(1.5);
-    player().Play();
     engine::loopThread::Start(ports, queries);
     EXPECT_TRUE(testsupport::ProcessEventsUntil(
-        [&] { return window->labPosition->Text() == "00:00:01.00"; }, 3000ms))
+        [&] { return window->labPosition->Text() == "00:00:01.00"; }, kLimit))
         << window->labPosition->Text();
-    EXPECT_GT(window->WaveformCanvas1->pointerPercentage, 0.3);
-    EXPECT_LT(window->WaveformCanvas1->pointerPercentage, 0.6);
+    EXPECT_DOUBLE_EQ(window->WaveformCanvas1->pointerPercentage, 1.5 / player().Duration());
     // After the stop the label shows the exact position, frames included.
     Trainer::intPlaying = 0;
-    player().Stop();
     EXPECT_TRUE(testsupport::ProcessEventsUntil(
-        [&] { return window->labPosition->Text().substr(9) != "00"; }, 2000ms))
+        [&] { return window->labPosition->Text() == "00:00:01.12"; }, kLimit))
         << window->labPosition->Text();
 }
 

@@ -1,0 +1,126 @@
+// Putting songs into the playlist and taking the playing one out.
+
+#include <algorithm>
+
+#include "engine/Trainer.h"
+#include "mainwindow/frmMain.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistInternal.h"
+#include "playlist/playlist.h"
+
+namespace playlist {
+
+namespace {
+
+bool namesPlaylistFile(const platform::FolderItem& file) {
+    std::string ext = file.Extension();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == "prplaylist";
+}
+
+// Appends a row for the loaded song holding its settings, marked as playing.
+int appendLoadedSong() {
+    platform::ListBox* list = detail::List();
+    list->AddRow(CellText(Trainer::strLoadFileBackup));
+    int row = list->LastIndex();
+    return row;
+}
+
+}  // namespace
+
+void addCurrentPlaylist() {
+    frmMainWindow* w = frmMain();
+    if (!w->MoviePlayer1->HasMovie() || !detail::List()) return;
+    if (Trainer::intPlaylist == 0) {
+        Trainer::intPlaylist = 1;
+        w->checkPlayList();
+    }
+    int row = appendLoadedSong();
+    checkListVisible(row);
+    addPlaylistSettings(row);
+    highlightPlaying(row);
+    savePlaylistIndex();
+    w->resetButtons();
+}
+
+void doAddPlaylist() {
+    // The dialog below runs its own event loop: one add at a time.
+    static bool adding = false;
+    if (adding || !detail::List()) return;
+    adding = true;
+    struct Done {
+        ~Done() { adding = false; }
+    } done;
+
+    frmMainWindow* w = frmMain();
+    if (Trainer::intPlaying == 1) {
+        // A stop by the user: no advance to the next row.
+        Trainer::boolPauseClicked = true;
+        w->doPause();
+        w->Timer1->SetMode(platform::Timer::kOff);
+        w->resetVU();
+        w->resetButtons();
+    }
+    platform::FolderItem file = platform::GetOpenFolderItem();
+    if (file.isNil()) {
+        w->resetButtons();
+        return;
+    }
+    Trainer::fileInputFile = file;
+    w->doLoad();
+    // A playlist file was read into the list; it is no song to add.
+    if (!Trainer::boolTrackLoaded || namesPlaylistFile(file) || !detail::List()) {
+        w->resetButtons();
+        return;
+    }
+    int row = appendLoadedSong();
+    addPlaylistSettings(row);
+    highlightPlaying(row);
+    savePlaylistIndex();
+    w->resetButtons();
+}
+
+void addFileToPlaylist(const platform::FolderItem& file) {
+    using namespace Trainer;
+    platform::ListBox* list = detail::List();
+    if (file.isNil() || !list) return;
+    int quality = intQuality >= 0 && intQuality < int(intQualityList.size())
+                      ? intQualityList[size_t(intQuality)]
+                      : 127;
+    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, quality);
+    if (!movie) return;
+    // The row holds the file with the settings a song gets when it is
+    // opened; the loaded song's own settings stay with it.
+    Row row;
+    row[Column::Name] = file.Name();
+    row[Column::Path] = file.AbsolutePath();
+    if (intSaveVol == 1) row[Column::Volume] = platform::Str(intVolume);
+    if (intSaveEQ == 1) {
+        row[Column::Treble] = platform::Str(intTreble);
+        row[Column::Bass] = platform::Str(intBass);
+        row[Column::Pan] = platform::Str(intPan);
+    }
+    row[Column::Pitch] = "0";
+    row[Column::Speed] = "1";
+    row[Column::SelStart] = "-1";
+    row[Column::SelEnd] = "-1";
+    row[Column::Length] = platform::Str(platform::SaturatingInt32(movie->DurationMBS()));
+    row[Column::Cleared] = "0";
+    row[Column::Repeat] = "0";
+    list->AddRow(CellText(row[Column::Name]));
+    int r = list->LastIndex();
+    for (int c = 1; c < kColumnCount; ++c) list->SetCell(r, c, CellText(row[c]));
+    savePlaylistIndex();
+}
+
+void doDelItem() {
+    int row = getCurrentPlaying();
+    if (row < 0) return;
+    detail::List()->RemoveRow(row);
+    detail::List()->Refresh();
+}
+
+}  // namespace playlist

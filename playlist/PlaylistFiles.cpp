@@ -1,0 +1,172 @@
+// Reading and writing playlist files: a file the user opens, the automatic
+// playlist file "Playlist.prplaylist" in the support folder, and the export.
+//
+// The automatic file is never lost: a file that fails to load stays as it
+// is and is never replaced by an empty list, and before the session first
+// replaces it, its old content is copied to "Playlist.prplaylist.bak".
+
+#include <exception>
+
+#include "engine/Trainer.h"
+#include "engine/modReusableMethods.h"
+#include "mainwindow/frmMain.h"
+#include "platform/files/FileType.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/PlaylistInternal.h"
+#include "playlist/playlist.h"
+
+namespace playlist {
+
+namespace {
+
+constexpr const char* kAutomaticName = "Playlist.prplaylist";
+constexpr const char* kBackupName = "Playlist.prplaylist.bak";
+const std::string kSaveFailed =
+    "Error" + std::string(platform::kLineEnd) + "There was a problem saving the playlist.";
+
+// What the session knows of the automatic file.
+enum class AutoFile {
+    NotRead,  // not read yet: its content is unknown
+    Missing,  // there was none at start-up
+    Loaded,   // read as a playlist
+    Damaged,  // there, but unreadable or no playlist
+};
+AutoFile autoFile = AutoFile::NotRead;
+bool backupTaken = false;
+bool saveFailureShown = false;
+
+platform::FolderItem automaticFile() {
+    platform::FolderItem folder = platform::SupportFolder();
+    folder.CreateAsFolder();
+    return folder.Child(kAutomaticName);
+}
+
+// The rows of the list are restored as playing when a row is marked and the
+// panel is shown; otherwise no row stays marked.
+void restorePlayingRow() {
+    int row = getCurrentPlaying();
+    if (row >= 0 && Trainer::intPlaylist == 1) {
+        checkListVisible(row);
+        if (movePlaylist(row))
+            highlightPlaying(row);
+        else
+            clearPlaying();
+    } else {
+        clearPlaying();
+    }
+}
+
+void readIntoList(const platform::FolderItem& file, bool automatic) {
+    PlaylistRead read = ReadPlaylistFile(file.path());
+    switch (read.status) {
+        case ReadStatus::Missing:
+            if (automatic) autoFile = AutoFile::Missing;
+            break;
+        case ReadStatus::Unreadable:
+        case ReadStatus::NotAPlaylist:
+            // The list stays as it is and nothing is loaded.
+            if (automatic) {
+                autoFile = AutoFile::Damaged;
+            } else {
+                platform::MsgBox((read.status == ReadStatus::Unreadable
+                                      ? "The playlist file could not be read:"
+                                      : "This file is not a playlist:") +
+                                 std::string(platform::kLineEnd) + file.Name());
+            }
+            return;
+        case ReadStatus::Read:
+            // Complete rows only: a file cut short keeps the rows it holds
+            // whole, but as the automatic file it counts as damaged, so that
+            // its remains are kept.
+            if (automatic) autoFile = read.leftoverLines > 0 ? AutoFile::Damaged : AutoFile::Loaded;
+            SetRows(read.rows);
+            break;
+    }
+    restorePlayingRow();
+}
+
+// Before the first replacement in a session the old content is kept in the
+// backup; false when that could not be done (the file then stays).
+bool backUpAutomaticFile(const platform::FolderItem& file) {
+    if (backupTaken || !file.Exists()) return true;
+    std::optional<std::string> old = platform::ReadWholeFile(file.path());
+    if (!old) return false;
+    if (!platform::WriteFileAtomically(file.Parent().Child(kBackupName).path(), *old)) return false;
+    backupTaken = true;
+    return true;
+}
+
+}  // namespace
+
+void doLoadPlaylist(const platform::FolderItem& file) {
+    if (file.isNil()) return;
+    try {
+        readIntoList(file, false);
+    } catch (const std::exception&) {
+    }
+}
+
+void loadPlaylist() {
+    // A new session with the automatic file.
+    backupTaken = false;
+    saveFailureShown = false;
+    try {
+        readIntoList(automaticFile(), true);
+    } catch (const std::exception&) {
+    }
+}
+
+bool writePlaylistFile(const platform::FolderItem& file) {
+    if (file.isNil()) return false;
+    return WritePlaylistFile(file.path(), Rows());
+}
+
+void savePlaylistIndex() {
+    platform::FolderItem file = automaticFile();
+    std::vector<Row> rows = Rows();
+    std::string text = FormatPlaylist(rows);
+    if (file.Exists()) {
+        std::optional<std::string> old = platform::ReadWholeFile(file.path());
+        if (old && *old == text) return;  // nothing changed
+        // A file whose content this session does not know is never
+        // replaced by an empty list.
+        bool unknown = autoFile == AutoFile::NotRead || autoFile == AutoFile::Damaged;
+        if (unknown && rows.empty()) return;
+    }
+    bool written = backUpAutomaticFile(file) && platform::WriteFileAtomically(file.path(), text);
+    if (written) {
+        autoFile = AutoFile::Loaded;
+    } else if (!saveFailureShown) {
+        saveFailureShown = true;
+        platform::MsgBox(kSaveFailed);
+    }
+}
+
+void doExportPlaylist() {
+    // The dialog runs its own event loop: one export at a time.
+    static bool exporting = false;
+    if (exporting) return;
+    exporting = true;
+    struct Done {
+        ~Done() { exporting = false; }
+    } done;
+
+    platform::FileType type{.Name = "practello",
+                            .Extensions = ".prplaylist",
+                            .MacType = modReusableMethods::kMacType,
+                            .MacCreator = modReusableMethods::kMacCreator};
+    frmMainWindow* w = frmMain();
+    if (Trainer::intPlaying == 1) {
+        // A stop by the user: the next song must not start inside the dialog.
+        Trainer::boolPauseClicked = true;
+        w->doPause();
+        w->resetButtons();
+    }
+    platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
+    if (!file.isNil() && !writePlaylistFile(file)) platform::MsgBox(kSaveFailed);
+    w->resetButtons();
+}
+
+}  // namespace playlist

@@ -1,0 +1,36 @@
+#pragma once
+// What the playlist's own files share: the list in use and the state of the
+// moves and of the automatic playlist file. GUI thread only.
+
+#include <string>
+
+#include "platform/gui/ListBox.h"
+#include "playlist/PlaylistRow.h"
+
+namespace playlist::detail {
+
+// The list handed over by UseList; null while there is none.
+platform::ListBox* List();
+
+// True while row names a row of the list.
+bool HasRow(int row);
+
+// A cell of the list; empty text when there is no such cell.
+std::string CellOf(int row, int column);
+
+// Assigns a cell through CellText; nothing when there is no such cell.
+void SetCellOf(int row, int column, std::string_view text);
+
+// Applies a row's stored settings to the player state, for a loaded song of
+// duration seconds; answers the mark fractions (in, out) for the waveform.
+struct MarkerFractions {
+    double in = 0;
+    double out = 0;
+};
+MarkerFractions ApplyRow(const Row& row, double duration);
+
+// The number of next or previous moves running (a move loads a song, which
+// must not cancel the move's own pending state).
+inline int movesRunning = 0;
+
+}  // namespace playlist::detail

@@ -1,0 +1,88 @@
+// The device side of the engine when the ring runs dry: the last sample
+// fades out, the output holds silence with the playhead where the sound
+// stopped, and the sound fades in again when blocks come back.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/audio/EngineShared.h"
+#include "platform/audio/PlaybackConsumer.h"
+
+namespace {
+
+using namespace platform::audio;
+
+constexpr int kFade = PlaybackConsumer::kFadeFrames;
+
+void pushBlock(EngineShared& shared, double position, float left, float right) {
+    AudioBlock* block = shared.ring.BeginWrite();
+    ASSERT_NE(block, nullptr);
+    block->info = BlockInfo{};
+    block->info.epoch = shared.epoch.load();
+    block->info.frames = kBlockFrames;
+    block->info.position = position;
+    block->info.unfolded = position;
+    block->info.step = 1.0;
+    for (std::size_t i = 0; i < kBlockFrames; ++i) {
+        block->samples[2 * i] = left;
+        block->samples[2 * i + 1] = right;
+    }
+    shared.ring.CommitWrite();
+}
+
+std::vector<float> consume(PlaybackConsumer& consumer, std::size_t frames) {
+    std::vector<float> out(2 * frames, -9.0f);
+    consumer.Consume(out.data(), frames, 0);
+    return out;
+}
+
+TEST(PlaybackConsumer, ARingRunningDryFadesOutHoldsAndFadesBackIn) {
+    EngineShared shared(4);
+    PlaybackConsumer consumer(shared);
+    pushBlock(shared, 0, 0.5f, -0.5f);
+
+    // One block, then 300 frames with the ring dry.
+    const std::size_t dry = 300;
+    std::vector<float> out = consume(consumer, kBlockFrames + dry);
+    struct Frame {
+        const char* what;
+        std::size_t frame;
+        float left;
+    };
+    const Frame played[] = {
+        {"fade in: first frame", 0, 0.5f / kFade},
+        {"fade in: halfway", kFade / 2 - 1, 0.25f},
+        {"full level", kFade - 1, 0.5f},
+        {"last frame of the block", kBlockFrames - 1, 0.5f},
+        {"fade out: first dry frame", kBlockFrames, 0.5f * (kFade - 1) / kFade},
+        {"fade out: halfway", kBlockFrames + kFade / 2 - 1, 0.25f},
+        {"silent at the fade's end", kBlockFrames + kFade - 1, 0.0f},
+        {"held silent", kBlockFrames + dry - 1, 0.0f},
+    };
+    for (const Frame& f : played) {
+        EXPECT_NEAR(out[2 * f.frame], f.left, 1e-6) << f.what;
+        EXPECT_NEAR(out[2 * f.frame + 1], -f.left, 1e-6) << f.what;
+    }
+    for (std::size_t i = 1; i < kFade; ++i)
+        EXPECT_GT(out[2 * (kBlockFrames + i - 1)], out[2 * (kBlockFrames + i)]) << "no step";
+
+    // While dry the playhead stays where the sound stopped.
+    Playhead held = shared.playhead.Read();
+    EXPECT_EQ(held.epoch, 1u);
+    EXPECT_DOUBLE_EQ(held.position, double(kBlockFrames));
+    EXPECT_EQ(held.framesPlayed, kBlockFrames);
+    consume(consumer, 100);
+    EXPECT_DOUBLE_EQ(shared.playhead.Read().position, double(kBlockFrames));
+
+    // The sound comes back: it fades in from silence, not at full level.
+    pushBlock(shared, kBlockFrames, 0.25f, 0.25f);
+    out = consume(consumer, kBlockFrames);
+    EXPECT_NEAR(out[0], 0.25f / kFade, 1e-6);
+    EXPECT_NEAR(out[2 * (kFade - 1)], 0.25f, 1e-6);
+    EXPECT_NEAR(out[2 * (kBlockFrames - 1)], 0.25f, 1e-6);
+    EXPECT_DOUBLE_EQ(shared.playhead.Read().position, 2.0 * kBlockFrames);
+    EXPECT_EQ(shared.playhead.Read().framesPlayed, 2 * kBlockFrames);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The automatic playlist file and playlist files the user opens: a file that
+// fails to load never costs the user their playlist, the old content is kept
+// in "Playlist.prplaylist.bak" before it is first replaced, and failures are
+// told.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Trainer.h"
+#include "platform/gui/ListBox.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/playlist.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/ScopedDialogs.h"
+#include "tests/support/TempFolder.h"
+
+using namespace playlist;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlaylistAutomaticFileTest : public ::testing::Test, testsupport::WithQtApp {
+  protected:
+    PlaylistAutomaticFileTest() : list(nullptr, "lstPlaylist", kColumnCount) {
+        UseList(&list);
+        Trainer::resetToProgramStart();
+        Trainer::setStartValues();  // the playlist panel is hidden: no row is loaded
+        fs::create_directories(folder());
+    }
+    ~PlaylistAutomaticFileTest() override {
+        UseList(nullptr);
+        Trainer::resetToProgramStart();
+    }
+    fs::path folder() const { return support.dataHome() / "Practello"; }
+    fs::path automatic() const { return folder() / "Playlist.prplaylist"; }
+    fs::path backup() const { return folder() / "Playlist.prplaylist.bak"; }
+    static std::string contentOf(const fs::path& p) {
+        return platform::ReadWholeFile(p).value_or("<unreadable>");
+    }
+    static Row row(const std::string& name) {
+        return Row{name, "/music/" + name + ".mp3",
+                   "",   "128",
+                   "0",  "0",
+                   "0",  "0",
+                   "1",  "-1",
+                   "-1", "180",
+                   "0",  "0"};
+    }
+
+    testsupport::ScopedSupportFolder support;
+    testsupport::ScopedDialogs dialogs;
+    platform::ListBox list;
+};
+
+TEST_F(PlaylistAutomaticFileTest, AMissingFileStartsEmptyAndAnUnchangedListIsNotRewritten) {
+    loadPlaylist();
+    EXPECT_EQ(list.ListCount(), 0);
+    savePlaylistIndex();
+    EXPECT_EQ(contentOf(automatic()), "playlist\n");
+    EXPECT_FALSE(fs::exists(backup()));
+
+    std::string text = FormatPlaylist({row("a"), row("b")});
+    fs::remove(automatic());
+    std::ofstream(automatic(), std::ios::binary) << text;
+    auto before = fs::last_write_time(automatic());
+    loadPlaylist();
+    EXPECT_EQ(Rows(), (std::vector<Row>{row("a"), row("b")}));
+    savePlaylistIndex();
+    EXPECT_EQ(contentOf(automatic()), text);
+    EXPECT_EQ(fs::last_write_time(automatic()), before);
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItIsReplaced) {
+    std::string cutShort = FormatPlaylist({row("a")}) + "b\n/music/b.mp3\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t rowsRead;
+    } cases[] = {
+        {.what = "another header", .text = "[Volume]\n128\n", .rowsRead = 0},
+        {.what = "empty", .text = "", .rowsRead = 0},
+        {.what = "cut short", .text = cutShort, .rowsRead = 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove(backup());
+        std::ofstream(automatic(), std::ios::binary | std::ios::trunc) << c.text;
+        loadPlaylist();
+        EXPECT_EQ(list.ListCount(), int(c.rowsRead)) << c.what;
+        if (c.rowsRead == 0) {
+            // Closing with the empty list leaves the file as it was.
+            savePlaylistIndex();
+            EXPECT_EQ(contentOf(automatic()), c.text) << c.what;
+            EXPECT_FALSE(fs::exists(backup())) << c.what;
+        }
+        // The first write of the session keeps the old content; later ones
+        // leave that copy alone.
+        list.AddRow("new");
+        savePlaylistIndex();
+        EXPECT_EQ(contentOf(backup()), c.text) << c.what;
+        EXPECT_EQ(ParsePlaylist(contentOf(automatic())).rows.size(), c.rowsRead + 1) << c.what;
+        list.DeleteAllRows();
+        savePlaylistIndex();
+        EXPECT_EQ(contentOf(automatic()), "playlist\n") << c.what;
+        EXPECT_EQ(contentOf(backup()), c.text) << c.what;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistAutomaticFileTest, AnUnreadableFileIsNeverReplacedAndTheFailureIsToldOnce) {
+    fs::create_directory(automatic());
+    fs::path inside = automatic() / "keep";
+    std::ofstream(inside) << "x";
+    loadPlaylist();
+    EXPECT_EQ(list.ListCount(), 0);
+    savePlaylistIndex();
+    EXPECT_TRUE(dialogs.messages.empty());
+    list.AddRow("new");
+    savePlaylistIndex();
+    savePlaylistIndex();
+    EXPECT_TRUE(fs::exists(inside));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "Error\nThere was a problem saving the playlist.");
+}
+
+TEST_F(PlaylistAutomaticFileTest, AFailedWriteIsToldOncePerSession) {
+    fs::remove_all(folder());
+    std::ofstream(folder()) << "not a folder";
+    loadPlaylist();
+    list.AddRow("a");
+    savePlaylistIndex();
+    savePlaylistIndex();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(contentOf(folder()), "not a folder");
+}
+
+TEST_F(PlaylistAutomaticFileTest, AFileTheUserOpensThatIsNoPlaylistLeavesTheListAndIsTold) {
+    SetRows({row("kept")});
+    testsupport::TempFolder dir;
+    fs::create_directory(dir / "folder.prplaylist");
+    struct Case {
+        fs::path path;
+        std::string message;
+    } cases[] = {
+        {.path = dir.write("loop.prplaylist", "[track]\n/a.mp3\n"),
+         .message = "This file is not a playlist:\nloop.prplaylist"},
+        {.path = dir / "folder.prplaylist",
+         .message = "The playlist file could not be read:\nfolder.prplaylist"},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        doLoadPlaylist(platform::FolderItem(c.path));
+        EXPECT_EQ(Rows(), std::vector<Row>{row("kept")}) << c.path;
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message}) << c.path;
+    }
+
+    // A playlist replaces the rows; with the panel hidden no row stays marked.
+    Row marked = row("b");
+    marked[Column::Playing] = "*";
+    doLoadPlaylist(platform::FolderItem(
+        dir.write("list.prplaylist", FormatPlaylist({row("a"), marked}) + "c\n")));
+    EXPECT_EQ(Rows(), (std::vector<Row>{row("a"), row("b")}));
+}
+
+}  // namespace

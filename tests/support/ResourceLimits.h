@@ -1,0 +1,38 @@
+#pragma once
+// Limits that bind the whole test process, root included (CI runs as root,
+// where file permissions check nothing). Each holds while it lives and puts
+// the old limit back when it goes. Take one on the test's own thread for as
+// short a stretch as the test needs: the limit binds every thread.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+// While it lives, the process can open no further file: every open fails
+// with EMFILE.
+class NoFreeDescriptors {
+  public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        // The lowest free descriptor: with the limit there, nothing opens.
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (lowest >= 0) ::close(lowest);
+        rlimit tight = saved_;
+        tight.rlim_cur = lowest >= 0 ? static_cast<rlim_t>(lowest) : 0;
+        active_ = lowest >= 0 && ::setrlimit(RLIMIT_NOFILE, &tight) == 0;
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+    // False when the limit could not be set: the test must not go on.
+    bool active() const { return active_; }
+
+  private:
+    rlimit saved_{};
+    bool active_ = false;
+};
+
+}  // namespace testsupport
