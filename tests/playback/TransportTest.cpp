@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "engine/PlayerConstants.h"
 #include "tests/playback/SongWindowFixture.h"
@@ -263,16 +265,28 @@ TEST_F(Transport, RepeatFollowsTheButtonAndTheEngineLoopsWithIt) {
 class Advance : public Transport {
   protected:
     void SetUp() override {
+        // The program's window (which the playlist's moves load into) is
+        // made first, so that the playlist lives in the window under test.
+        frmMain();
         Transport::SetUp();
         Trainer::intPlaylist = 1;
         markPlayingRow(0);
     }
-    // Three rows, one marked playing (-1: none).
+    std::string rowPath(int row) {
+        return (songs / ("row" + std::to_string(row) + ".wav")).string();
+    }
+    // Three rows naming existing files, one marked playing (-1: none), as
+    // when that row was loaded.
     void markPlayingRow(int playing) {
         platform::ListBox& list = *window->lstPlaylist;
         list.DeleteAllRows();
-        for (int row = 0; row < 3; ++row) list.AddRow("song");
+        for (int row = 0; row < 3; ++row) {
+            std::ofstream(rowPath(row)) << "";
+            list.AddRow("song");
+            list.SetCell(row, 1, rowPath(row));
+        }
         if (playing >= 0) list.SetCell(playing, 2, "*");
+        Trainer::strPlaylistFile = playing >= 0 ? rowPath(playing) : "";
     }
     // The song ends by itself while it plays in this mode.
     void songEnds(int playType) {
@@ -291,14 +305,16 @@ class Advance : public Transport {
         }
         return ticks;
     }
-    // The move was made: the kept state is back and the keeping cleared.
-    void expectMoved(int playing, int playType) {
-        EXPECT_EQ(Trainer::intPlaying, playing);
-        EXPECT_EQ(Trainer::intPlayType, playType);
+    // The move to the next row was made (it asked for that row's song) and
+    // the kept state was handed to it.
+    void expectMoved() {
+        EXPECT_EQ(Trainer::strPlaylistFile, rowPath(1));
+        EXPECT_FALSE(Trainer::boolMovingPlaylist);
         EXPECT_EQ(Trainer::intSavePlaying, 0);
         EXPECT_EQ(Trainer::intSavePlayType, 0);
     }
     void expectCancelled() {
+        EXPECT_EQ(Trainer::strPlaylistFile, rowPath(0)) << "no move";
         EXPECT_FALSE(Trainer::boolMovingPlaylist);
         EXPECT_EQ(Trainer::intSavePlaying, 0);
         EXPECT_EQ(Trainer::intSavePlayType, 0);
@@ -344,7 +360,7 @@ TEST_F(Advance, MadeWhenTheLightsAreOutInThePlayModeThatRan) {
     EXPECT_EQ(Trainer::intPlaying, 0);
     EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Pause], 1);
     EXPECT_EQ(fall(), 11) << "ten falling steps, the move at the eleventh tick";
-    expectMoved(1, 2);
+    expectMoved();
 }
 
 TEST_F(Advance, APauseThatDoesNotSayItIsTheUsersMovesOnStopped) {
@@ -353,7 +369,7 @@ TEST_F(Advance, APauseThatDoesNotSayItIsTheUsersMovesOnStopped) {
     window->doPause();
     ASSERT_TRUE(armed());
     fall();
-    expectMoved(0, 0);
+    expectMoved();
 }
 
 TEST_F(Advance, CancelledByAPlayOrReverseOrLoadDuringTheFall) {
@@ -384,8 +400,8 @@ TEST_F(Advance, CancelledByAPlayOrReverseOrLoadDuringTheFall) {
         songEnds(1);
         EXPECT_TRUE(armed()) << c.name;
         fall();
-        expectMoved(1, 1);
-        Trainer::boolMovingPlaylist = false;  // the playlist's move ends it
+        expectMoved();
+        markPlayingRow(0);
     }
 }
 
