@@ -1,7 +1,143 @@
-// Loop files: saving the current settings and reading them back.
+// Loop files: Save Loop writes the loaded song's practice settings (marks,
+// tempo, pitch, repeat and, as the preferences say, volume, tone and pan) as
+// bracket-key text; opening one restores them and gives back its song. GUI
+// thread.
 
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "engine/Trainer.h"
+#include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/FileType.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/text/Text.h"
 
-void frmMainWindow::doSave() {}
+namespace {
 
-platform::FolderItem frmMainWindow::loadLoop(const FolderItem&) { return {}; }
+const std::string kEndOfLine(platform::kLineEnd);
+constexpr const char* kLoopFileType = "practello";
+constexpr const char* kNotStored = "na";
+// A loop file is a few hundred bytes; anything this large is some other file.
+constexpr std::uintmax_t kLargestLoopFile = 1024 * 1024;
+
+const platform::FileType& loopFileType() {
+    static const platform::FileType type{.Name = kLoopFileType,
+                                         .Extensions = ".practello",
+                                         .MacType = modReusableMethods::kMacType,
+                                         .MacCreator = modReusableMethods::kMacCreator};
+    return type;
+}
+
+std::int32_t int32Of(const std::string& text) {
+    return platform::SaturatingInt32(platform::Val(text));
+}
+
+// The song's name without its last "." and what follows, then ".practello".
+std::string defaultLoopName(const std::string& songName) {
+    const std::string reversed = modReusableMethods::reverseString(songName);
+    const std::size_t dot = reversed.find('.');
+    const std::string stem = dot == std::string::npos
+                                 ? songName
+                                 : modReusableMethods::reverseString(reversed.substr(dot + 1));
+    return stem + ".practello";
+}
+
+std::string loopFileText() {
+    using Trainer::intSaveEQ, Trainer::intSaveVol;
+    auto number = [](auto v) { return platform::Str(v); };
+    const std::pair<const char*, std::string> entries[] = {
+        {"filetype", kLoopFileType},
+        {"volume", intSaveVol == 1 ? number(Trainer::intVolume) : kNotStored},
+        {"treble", intSaveEQ == 1 ? number(Trainer::intTreble) : kNotStored},
+        {"bass", intSaveEQ == 1 ? number(Trainer::intBass) : kNotStored},
+        {"pan", intSaveEQ == 1 ? number(Trainer::intPan) : kNotStored},
+        {"pitch", number(Trainer::intPitch)},
+        {"repeat", number(Trainer::intRepeat)},
+        {"speed", number(Trainer::intSpeed)},
+        {"start", number(Trainer::intSelStart)},
+        {"end", number(Trainer::intSelEnd)},
+        {"track", Trainer::fileMovie.AbsolutePath()},
+        {"cleared", number(Trainer::intCleared)},
+        {"length", number(Trainer::intLength)},
+    };
+    std::string text;
+    for (const auto& [key, value] : entries)
+        text += "[" + std::string(key) + "]" + kEndOfLine + value + kEndOfLine + kEndOfLine;
+    return text;
+}
+
+void showLoadError() {
+    platform::MsgBox("Error:" + kEndOfLine + "There was an error loading the loop file.");
+}
+
+}  // namespace
+
+void frmMainWindow::doSave() {
+    if (Trainer::intPlaying == 1) {
+        // The user's stop: no playlist advance may start inside the dialog.
+        Trainer::boolPauseClicked = true;
+        doPause();
+        resetButtons();
+    }
+    const FolderItem target =
+        platform::GetSaveFolderItem(loopFileType(), defaultLoopName(Trainer::fileMovie.Name()));
+    if (!target.isNil()) {
+        if (target == Trainer::fileMovie) {
+            platform::MsgBox("Error" + kEndOfLine +
+                             "A loop file cannot be saved over the song it belongs to.");
+        } else if (!modReusableMethods::stringToFile(target, loopFileText())) {
+            platform::MsgBox("Error" + kEndOfLine + "There was a problem saving the loop file.");
+        }
+    }
+    resetButtons();
+}
+
+platform::FolderItem frmMainWindow::loadLoop(const FolderItem& loopFile) {
+    if (loopFile.isNil() || !loopFile.Exists()) return {};
+    FolderItem song;
+    try {
+        auto read = [&](const char* key) { return modReusableMethods::loadFromIni(loopFile, key); };
+        if (loopFile.Length() > kLargestLoopFile || read("filetype") != kLoopFileType) {
+            showLoadError();
+            return {};
+        }
+        const std::string volume = read("volume");
+        if (volume != kNotStored && Trainer::intSaveVol == 1) Trainer::intVolume = int32Of(volume);
+        for (auto [key, target] :
+             {std::pair{"treble", &Trainer::intTreble}, std::pair{"bass", &Trainer::intBass},
+              std::pair{"pan", &Trainer::intPan}}) {
+            const std::string value = read(key);
+            if (value != kNotStored && Trainer::intSaveEQ == 1) *target = int32Of(value);
+        }
+        Trainer::intPitch = int32Of(read("pitch"));
+        if (Trainer::intPlaylist == 0) Trainer::intRepeat = int32Of(read("repeat"));
+        Trainer::intSpeed = platform::Val(read("speed"));
+        Trainer::intSelStart = platform::Val(read("start"));
+        Trainer::intSelEnd = platform::Val(read("end"));
+        const std::string track = read("track");
+        Trainer::intCleared = int32Of(read("cleared"));
+        Trainer::intLength = int32Of(read("length"));
+        if (Trainer::intSelStart < 0 || Trainer::intSelEnd < 0) {
+            // Marks never set: the section is the whole song.
+            Trainer::intSelStart = 0;
+            Trainer::intSelEnd = Trainer::intLength;
+            Trainer::intCleared = 0;
+        }
+        if (Trainer::intSelStart != 0 || Trainer::intSelEnd != double(Trainer::intLength)) {
+            Trainer::intCleared = 1;
+        }
+        // Only an absolute path names the song; anything else (a relative
+        // path would depend on the folder the program runs in) names no file,
+        // and the load reports the song as not importable.
+        const std::filesystem::path trackPath(track);
+        song =
+            trackPath.is_absolute() ? FolderItem(trackPath) : FolderItem(std::filesystem::path());
+        sortButtons();
+    } catch (const std::exception&) {
+        showLoadError();
+    }
+    return song;
+}

@@ -1,14 +1,240 @@
 // Loading a song: the loading flow, the player's clearing and the settings a
-// new song receives.
+// new song receives. Every way of opening a file (File > Open, the Load
+// button, a document handed to the program, a drop, the playlist) ends in
+// doLoad. GUI thread.
 
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "engine/PlayerConstants.h"
+#include "engine/Trainer.h"
+#include "engine/WaveformLoader.h"
+#include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+#include "playback/ButtonFaces.h"
+#include "playback/LoadNames.h"
+#include "playlist/playlist.h"
 
-void frmMainWindow::doLoad() {}
+namespace {
 
-void frmMainWindow::doLoad2() {}
+const std::string kEndOfLine(platform::kLineEnd);
+constexpr std::size_t kHashKeyLength = 31;
+constexpr std::size_t kFilenamePrefixLength = 10;  // "Filename: "
 
-bool frmMainWindow::loadTrack(const FolderItem&) { return false; }
+// The render quality the next song opens with; the best one when the stored
+// index has no entry in the list.
+int renderQuality() {
+    const int index = Trainer::intQuality;
+    if (index < 0 || index >= static_cast<int>(Trainer::intQualityList.size())) return 127;
+    return Trainer::intQualityList[static_cast<std::size_t>(index)];
+}
 
-void frmMainWindow::clearPlayer() {}
+// Lets every later load through once the current one has ended, however it ends.
+struct LoadingGuard {
+    LoadingGuard() { Trainer::boolLoading = true; }
+    ~LoadingGuard() { Trainer::boolLoading = false; }
+    LoadingGuard(const LoadingGuard&) = delete;
+    LoadingGuard& operator=(const LoadingGuard&) = delete;
+};
+
+}  // namespace
+
+void lightSkinButton(frmMainWindow& w, int index) {
+    w.imgButton(index)->SetBackdrop(w.imgButtonHigh(index)->Backdrop());
+    Trainer::intButton[index] = 1;
+}
+
+void frmMainWindow::doLoad() {
+    // A load asked for inside a running one's dialog or message box (a timer,
+    // a queued drop) is refused, and its file with it.
+    if (Trainer::boolLoading) {
+        Trainer::fileInputFile = FolderItem();
+        return;
+    }
+    LoadingGuard guard;
+    std::string failure;
+    try {
+        Trainer::boolTrackLoaded = false;
+        Trainer::boolUseCachePic = false;
+        if (Trainer::intPlaying == 1) {
+            Trainer::boolPauseClicked = true;
+            doPause();
+            Timer1->SetMode(Timer::kOff);
+            resetButtons();
+            resetVU();
+        }
+        Trainer::tmpError.clear();
+
+        if (!Trainer::fileInputFile.isNil()) {
+            Trainer::fileTrack = Trainer::fileInputFile;
+            Trainer::fileInputFile = FolderItem();
+        } else {
+            Trainer::fileTrack = platform::GetOpenFolderItem();
+        }
+
+        // Sorted once, by the file's own name.
+        bool loopLoad = false;
+        if (!Trainer::fileTrack.isNil()) {
+            const std::string name = Trainer::fileTrack.Name();
+            Trainer::strLoadedFilename = displayNameOf(name);
+            switch (loadKindOf(name)) {
+                case LoadKind::LoopFile:
+                    loopLoad = true;
+                    Trainer::fileTrack = loadLoop(Trainer::fileTrack);
+                    break;
+                case LoadKind::PlaylistFile:
+                    playlist::doLoadPlaylist(Trainer::fileTrack);
+                    Trainer::fileTrack = FolderItem();
+                    if (Trainer::intPlaylist == 0) {
+                        Trainer::intPlaylist = 1;
+                        checkPlayList();
+                    }
+                    break;
+                case LoadKind::Song:
+                    break;
+            }
+        }
+
+        if (!Trainer::fileTrack.isNil()) {
+            Trainer::fileHash =
+                modReusableMethods::getMD5FileHash(Trainer::fileTrack).substr(0, kHashKeyLength);
+            checkHash(Trainer::fileHash);
+        }
+        if (Trainer::fileTrack.isNil()) {
+            resetButtons();
+            return;
+        }
+
+        Trainer::fileMovie = Trainer::fileTrack;
+        if (!loopLoad) {
+            clearPlayer();
+            resetButtons();
+        }
+        if (!loadTrack(Trainer::fileTrack)) {
+            Trainer::tmpError = "Could not import audio data.";
+        } else {
+            platform::MoviePlayer& player = MoviePlayer1->player();
+            if (loopLoad) {
+                player.SetSelStart(Trainer::intSelStart);
+                player.SetSelLength(Trainer::intSelEnd - Trainer::intSelStart);
+                WaveformCanvas1->inMarker =
+                    platform::RatioOrZero(Trainer::intSelStart, Trainer::intLength);
+                WaveformCanvas1->outMarker =
+                    platform::RatioOrZero(Trainer::intSelEnd, Trainer::intLength);
+                highlightMarks();
+            } else {
+                // The decoded length, not the container's estimate.
+                const double duration = MoviePlayer1->Movie()->DurationMBS();
+                player.SetSelStart(0);
+                player.SetSelLength(duration);
+                Trainer::intSelStart = 0;
+                Trainer::intSelEnd = duration;
+                Trainer::intLength = platform::SaturatingInt32(duration);
+                Trainer::intPlaying = 0;
+                Trainer::intPitch = 0;
+                Trainer::intSpeed = 1.0;
+                Trainer::intCleared = 0;
+            }
+            updateScreen();
+            if (!Trainer::loadWaveForm(Trainer::fileTrack)) {
+                Trainer::tmpError +=
+                    kEndOfLine +
+                    "There was a problem exporting the waveform or importing the audio data.";
+            }
+            playlist::clearPlaying();
+        }
+        doLoad2();
+        return;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "An unexpected error occurred.";
+    }
+    // Nothing half loaded stays behind.
+    Trainer::boolTrackLoaded = false;
+    clearPlayer();
+    resetButtons();
+    platform::MsgBox("Error Loading Track:" + kEndOfLine + failure);
+}
+
+void frmMainWindow::doLoad2() {
+    sortButtons();
+    Trainer::intOffset = -1;
+    Trainer::intPlayType = PlayType::Stopped;
+    if (!MoviePlayer1->HasMovie() && Trainer::tmpError.empty()) {
+        Trainer::tmpError = "Unable to import audio file.";
+    }
+    if (!Trainer::tmpError.empty()) {
+        platform::MsgBox("Error Loading Track:" + kEndOfLine + Trainer::tmpError);
+        clearPlayer();
+        resetButtons();
+        return;
+    }
+    platform::MoviePlayer& player = MoviePlayer1->player();
+    player.SetPosition(0);
+    labPosition->SetText(Trainer::getTimecode(player.Position()));
+    WaveformCanvas1->pointerPercentage =
+        platform::RatioOrZero(player.Position(), player.Duration());
+    WaveformCanvas1->Redraw();
+    setSettings();
+    resetButtons();
+    positionSliders();
+    Trainer::boolTrackLoaded = true;
+    Trainer::fileTrackBackup = Trainer::fileTrack;
+    const std::string shown = labTrackName->Text();
+    Trainer::strLoadFileBackup =
+        shown.size() > kFilenamePrefixLength ? shown.substr(kFilenamePrefixLength) : std::string();
+    menuEnable();
+}
+
+// Opens file as the song and puts it into the song player: false when it is
+// no song (nothing that plays), the player then empty.
+bool frmMainWindow::loadTrack(const FolderItem& file) {
+    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality());
+    platform::MoviePlayer& player = MoviePlayer1->player();
+    if (!movie || !player.SetMovie(std::move(movie))) {
+        player.SetMovie(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void frmMainWindow::clearPlayer() {
+    MoviePlayer1->player().SetMovie(nullptr);
+    MoviePlayerW->SetMovie(nullptr);
+    MoviePlayerW->m.reset();
+    Trainer::tmpM.reset();
+    // A build of the previous song's waveform must not land on the empty strip.
+    stopWaveThread();
+
+    labTrackName->SetText("Filename: <none loaded> ");
+    labTrackInfo->SetText("Sample Rate: " + kEndOfLine + "Sample Size: ");
+
+    Trainer::intPlaying = 0;
+    Trainer::intPitch = 0;
+    Trainer::intSpeed = 1.0;
+    Trainer::intCleared = 0;
+    Trainer::intRepeat = 0;
+
+    WaveformCanvas1->ShowEmptyStrip();
+
+    Trainer::intOffset = -1;
+    Trainer::intPlayType = PlayType::Stopped;
+
+    for (int i = 0; i <= SkinButtonIndex::SaveLoop; ++i) {
+        Trainer::intButton[i] = 0;
+        imgButton(i)->SetBackdrop(imgButtonNorm(i)->Backdrop());
+    }
+    lightSkinButton(*this, SkinButtonIndex::ClearMarks);
+    lightSkinButton(*this, SkinButtonIndex::Pause);
+
+    menuDisable();
+    updateScreen();
+}
 
 void frmMainWindow::checkShowWave() {}

@@ -1,14 +1,54 @@
-// The main window's opening, closing and drops.
+// The main window's opening, closing and drops. GUI thread.
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <string>
+#include <vector>
 
+#include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/FileType.h"
+#include "playback/ButtonFaces.h"
+#include "playback/DropParts.h"
 #include "playback/MainWindowWaveform.h"
+#include "playback/MediaLibraryDrop.h"
 #include "playlist/playlist.h"
 
-// The playlist the program was closed with comes back.
-void frmMainWindow::Event_Open() { playlist::loadPlaylist(); }
+namespace {
+
+// The drag data type of the media library's songs.
+constexpr const char* kMediaLibraryDataType = "itunes";
+
+DropSteps windowDropSteps(frmMainWindow& w) {
+    return DropSteps{
+        .load =
+            [&w](const platform::FolderItem& file) {
+                Trainer::fileInputFile = file;
+                w.doLoad();
+                return Trainer::boolTrackLoaded;
+            },
+        .addRow = [](const platform::FolderItem& file) { playlist::addFileToPlaylist(file); },
+        .addLoadedRow = [] { playlist::addCurrentPlaylist(); },
+    };
+}
+
+}  // namespace
+
+void frmMainWindow::Event_Open() {
+    Trainer::setStartValues();
+    AcceptFileDrop(platform::FileType{platform::kAnyFileTypeName, "", "????", "????"});
+    AcceptMacDataDrop(kMediaLibraryDataType);
+    loadPrefs();
+    Trainer::intOffset = -1;
+    WaveformCanvas1->useWave = Trainer::intUseWave == 1;
+    Trainer::intPlayType = PlayType::Stopped;
+    lightSkinButton(*this, SkinButtonIndex::ClearMarks);
+    lightSkinButton(*this, SkinButtonIndex::Pause);
+    clearPlayer();
+    playlist::loadPlaylist();
+    tmrSlider->SetPeriod(Trainer::intSliderPause);
+}
 
 // Closing the main window ends the program: playback stops as a stop by the
 // user, a waveform build is cancelled, the preferences and the playlist are
@@ -30,4 +70,29 @@ void frmMainWindow::Event_Close() {
     QCoreApplication::exit(0);
 }
 
-void frmMainWindow::Event_DropObject(platform::DragItem&, int) {}
+// The drop's files and media-library songs are taken now; loading them waits
+// for a queued call, so that no message box of the load holds up the drag.
+void frmMainWindow::Event_DropObject(platform::DragItem& obj, int) {
+    std::vector<platform::FolderItem> files;
+    if (obj.FolderItemAvailable()) {
+        do {
+            files.push_back(obj.FolderItem());
+        } while (obj.NextItem());
+    }
+    std::vector<platform::FolderItem> library;
+    for (const std::string& path : mediaLibraryLocations(obj.PrivateMacData(kMediaLibraryDataType)))
+        library.emplace_back(path);
+    // The list reports no mouse entering it during a drag from outside: the
+    // drop's place decides, while the panel is shown.
+    const bool overList = Trainer::intPlaylist != 0 && obj.DropLeft >= lstPlaylist->Left() &&
+                          obj.DropLeft < lstPlaylist->Left() + lstPlaylist->Width() &&
+                          obj.DropTop >= lstPlaylist->Top() &&
+                          obj.DropTop < lstPlaylist->Top() + lstPlaylist->Height();
+    Trainer::intOverPlaylist = overList ? 1 : 0;
+    QTimer::singleShot(0, this,
+                       [this, files = std::move(files), library = std::move(library), overList] {
+                           const DropSteps steps = windowDropSteps(*this);
+                           runDropPart(files, overList, steps);
+                           runDropPart(library, overList, steps);
+                       });
+}

@@ -29,6 +29,10 @@ class DragItem {
     // The data the drop carries under the type (a MIME type); empty when none.
     std::string PrivateMacData(const std::string& type) const;
 
+    // Where the drop came down, in the window's content coordinates.
+    int DropLeft = 0;
+    int DropTop = 0;
+
   private:
     std::vector<platform::FolderItem> files_;
     std::vector<std::pair<std::string, std::string>> data_;

@@ -161,6 +161,9 @@ void Window::dropEvent(QDropEvent* e) {
     if (!e->mimeData() || !acceptsDrop(*e->mimeData())) return;
     e->acceptProposedAction();
     DragItem item(*e->mimeData());
+    const QPoint at = content_->mapFrom(this, e->position().toPoint());
+    item.DropLeft = at.x();
+    item.DropTop = at.y();
     Event_DropObject(item, int(e->dropAction()));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A main window built in full (its creation sequence, the Open event
-// included) from a temporary resources folder holding every skin picture,
-// with the support folder in a temporary place.
+// A main window as designed: its creation sequence without its Open event
+// (which sets the start values, reads the preferences and empties the
+// player), built from a temporary resources folder holding every skin
+// picture, with the support folder in a temporary place.
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,19 @@
 #include "tests/support/TrainerScope.h"
 #include "tests/support/WidgetInput.h"
 
+// The main window whose Open event does nothing.
+class DesignedMainWindow : public frmMainWindow {
+  public:
+    void Event_Open() override {}
+};
+
 class MainWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
     testsupport::ScopedTrainer trainer;
     void SetUp() override {
         resources.WriteAllSkinPictures(missingPictures());
         prepareResources();
-        window = std::make_unique<frmMainWindow>();
+        window = std::make_unique<DesignedMainWindow>();
         window->Construct();
     }
     void TearDown() override { window.reset(); }

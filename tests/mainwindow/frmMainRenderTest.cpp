@@ -95,6 +95,7 @@ TEST_F(RenderTest, AButtonWithoutItsPictureIsBlankAndStillWorks) {
 
 TEST(RenderWithoutArtwork, TheWindowOpensWithEveryControlAndNoPictures) {
     testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
     TempResources empty;
     frmMainWindow window;
     window.Construct();
@@ -102,7 +103,7 @@ TEST(RenderWithoutArtwork, TheWindowOpensWithEveryControlAndNoPictures) {
     EXPECT_EQ(window.Controls().size(), 183u);
     for (int i = 0; i < 26; ++i) EXPECT_EQ(window.imgButton(i)->Backdrop(), nullptr);
     Picture shot(window.content()->grab().toImage());
-    EXPECT_EQ(shot.Width(), 1000);
+    EXPECT_EQ(shot.Width(), 744);  // a first run hides the playlist
 }
 
 }  // namespace

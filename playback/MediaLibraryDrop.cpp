@@ -1,0 +1,49 @@
+#include "playback/MediaLibraryDrop.h"
+
+#include <QString>
+#include <QUrl>
+
+namespace {
+
+constexpr std::string_view kMarker = "<key>Location</key><string>";
+constexpr std::string_view kOpen = "<string>";
+constexpr std::string_view kClose = "</string>";
+constexpr std::string_view kAmpersand = "&#38;";
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The local path of a file URL ("file:///a/b.mp3", "file://localhost/a/b.mp3"),
+// percent escapes decoded; empty for anything else.
+std::string localPathOf(const std::string& location) {
+    const QUrl url(QString::fromStdString(location));
+    if (!url.isValid() || url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) return {};
+    return path.toStdString();
+}
+
+}  // namespace
+
+std::vector<std::string> mediaLibraryLocations(std::string_view data) {
+    std::vector<std::string> paths;
+    for (std::size_t marker = data.find(kMarker); marker != std::string_view::npos;
+         marker = data.find(kMarker, marker + 1)) {
+        const std::size_t start = data.find(kOpen, marker) + kOpen.size();
+        const std::size_t end = data.find(kClose, start);
+        if (end == std::string_view::npos) break;  // no entry after this one can close either
+        std::string location(data.substr(start, end - start));
+        replaceAll(location, kAmpersand, "&");
+        std::string path = localPathOf(location);
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    return paths;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The songs in a media library's drag data (the drop's data of the type
+// "itunes"): the text of every "<key>Location</key><string>" entry up to its
+// "</string>", with "&#38;" read as "&", taken as a file URL. Entries without
+// a closing "</string>" and locations that are no local file URL are left
+// out. A pure function, any thread.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The local paths of the entries, in the data's order.
+std::vector<std::string> mediaLibraryLocations(std::string_view data);

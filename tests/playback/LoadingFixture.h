@@ -1,0 +1,73 @@
+#pragma once
+// A main window of its own for the loading tests: the support folder in a
+// temporary place, the modal dialogs stood in for, and songs generated into a
+// temporary folder. The window is built (its Open event included) by
+// makeWindow, so a test can first write a preferences file.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Trainer.h"
+#include "engine/WaveformCache.h"
+#include "engine/WaveformLoader.h"
+#include "engine/modReusableMethods.h"
+#include "mainwindow/frmMain.h"
+#include "playback/MainWindowWaveform.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/ScopedDialogs.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TrainerScope.h"
+
+class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
+  protected:
+    void SetUp() override {
+        modReusableMethods::forgetHashMemo();
+        wave::completePictureKey.clear();
+    }
+    void TearDown() override { window.reset(); }
+
+    frmMainWindow& makeWindow() {
+        window = std::make_unique<frmMainWindow>();
+        window->Construct();
+        return *window;
+    }
+
+    // A WAV song holding a tone, made once per name.
+    platform::FolderItem song(const std::string& name = "tone.wav", double seconds = 3.0) {
+        std::filesystem::path path = songs / name;
+        if (!std::filesystem::exists(path))
+            testsupport::encodeSong(path, testsupport::SongFormat::Wav, seconds, 2, 44100, 440.0);
+        return platform::FolderItem(path);
+    }
+
+    // Loads file as a document handed to the program.
+    void load(const platform::FolderItem& file) {
+        Trainer::fileInputFile = file;
+        window->doLoad();
+    }
+
+    // Waits until no waveform build of the window is left running.
+    bool waveformSettled() {
+        using namespace std::chrono_literals;
+        return testsupport::ProcessEventsUntil(
+            [&] { return waveformOf(*window).buildsRunning() == 0; }, 60s);
+    }
+
+    platform::MoviePlayer& player() { return window->MoviePlayer1->player(); }
+
+    std::string supportFile(const std::string& name) const {
+        return (support.dataHome() / "Practello" / name).string();
+    }
+
+    testsupport::ScopedTrainer trainer;
+    testsupport::ScopedSupportFolder support;
+    testsupport::ScopedDialogs dialogs;
+    testsupport::TempFolder songs;
+    std::unique_ptr<frmMainWindow> window;
+};

@@ -1,0 +1,325 @@
+// Loop files on a real main window: Save Loop and reading back, the "na"
+// switches, the marks rule, foreign and broken files, failed writes and the
+// song file itself as a target.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "engine/PlayerConstants.h"
+#include "platform/text/Text.h"
+#include "tests/playback/LoadingFixture.h"
+
+namespace {
+
+using platform::FolderItem;
+
+const char* const kLoopError = "Error:\nThere was an error loading the loop file.";
+
+class LoopFiles : public LoadingTest {
+  protected:
+    void SetUp() override {
+        LoadingTest::SetUp();
+        makeWindow();
+        load(song("tone.wav", 3.0));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+    }
+
+    // Save Loop into name in the songs folder; the file.
+    FolderItem save(const std::string& name = "take.practello") {
+        FolderItem target(songs / name);
+        dialogs.saveAnswers.push_back(target);
+        window->doSave();
+        return target;
+    }
+
+    // A loop file of the given entries for the test song.
+    FolderItem loopFile(const std::string& name, const std::string& entries) {
+        return FolderItem(songs.write(
+            name, "[filetype]\npractello\n[track]\n" + song().AbsolutePath() + "\n" + entries));
+    }
+};
+
+TEST_F(LoopFiles, SavingAndOpeningRestoreTheSameSettings) {
+    Trainer::intVolume = 200;
+    Trainer::intTreble = 30;
+    Trainer::intBass = -40;
+    Trainer::intPan = -128;
+    Trainer::intPitch = -250;
+    Trainer::intRepeat = 1;
+    Trainer::intSpeed = 0.75;
+    Trainer::intSelStart = 0.52;
+    Trainer::intSelEnd = 1.5;
+    Trainer::intCleared = 1;
+    const FolderItem file = save();
+    EXPECT_EQ(dialogs.saveNames, std::vector<std::string>{"tone.practello"});
+    EXPECT_EQ(platform::DialogFilter(dialogs.saveTypes.at(0)), "practello (*.practello)");
+    EXPECT_EQ(modReusableMethods::fileToString(file),
+              "[filetype]\npractello\n\n[volume]\n200\n\n[treble]\n30\n\n[bass]\n-40\n\n"
+              "[pan]\n-128\n\n[pitch]\n-250\n\n[repeat]\n1\n\n[speed]\n0.75\n\n[start]\n0.52\n\n"
+              "[end]\n1.5\n\n[track]\n" +
+                  song().AbsolutePath() + "\n\n[cleared]\n1\n\n[length]\n3\n\n");
+
+    // Another song in between, other values, then the loop file.
+    load(song("other.wav", 2.0));
+    Trainer::intVolume = 128;
+    Trainer::intTreble = Trainer::intBass = Trainer::intPan = 0;
+    load(file);
+    ASSERT_TRUE(Trainer::boolTrackLoaded);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: take");
+    EXPECT_EQ(Trainer::fileMovie, song());
+    EXPECT_EQ(Trainer::intVolume, 200);
+    EXPECT_EQ(Trainer::intTreble, 30);
+    EXPECT_EQ(Trainer::intBass, -40);
+    EXPECT_EQ(Trainer::intPan, -128);
+    EXPECT_EQ(Trainer::intPitch, -250);
+    EXPECT_EQ(Trainer::intRepeat, 1);
+    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 0.75);
+    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0.52);
+    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 1.5);
+    EXPECT_EQ(Trainer::intCleared, 1);
+    EXPECT_EQ(Trainer::intLength, 3);
+    EXPECT_DOUBLE_EQ(player().SelStart(), 0.52);
+    EXPECT_DOUBLE_EQ(player().SelLength(), 1.5 - 0.52);
+    EXPECT_DOUBLE_EQ(window->WaveformCanvas1->inMarker, 0.52 / 3);
+    EXPECT_DOUBLE_EQ(window->WaveformCanvas1->outMarker, 0.5);
+    EXPECT_EQ(player().Volume(), 200);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::MarkIn], 1);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Repeat], 1);
+    EXPECT_EQ(Trainer::intButton[SkinButtonIndex::ClearMarks], 0);
+    EXPECT_EQ(window->labSelStart->Text(), "00:00:00.13");
+}
+
+TEST_F(LoopFiles, TheSwitchesDecideWhatIsWrittenAndWhatIsTaken) {
+    struct Case {
+        int written;  // intSaveVol and intSaveEQ when saving: 1 each, or 0
+        int writtenEQ;
+        int read;  // and when reading
+        int readEQ;
+        bool volumeTaken, toneTaken;
+        const char* volumeText;
+        const char* toneText;
+    };
+    const Case cases[] = {
+        {.written = 1,
+         .writtenEQ = 1,
+         .read = 1,
+         .readEQ = 1,
+         .volumeTaken = true,
+         .toneTaken = true,
+         .volumeText = "220",
+         .toneText = "50"},
+        // "na" never changes a value.
+        {.written = 0,
+         .writtenEQ = 0,
+         .read = 1,
+         .readEQ = 1,
+         .volumeTaken = false,
+         .toneTaken = false,
+         .volumeText = "na",
+         .toneText = "na"},
+        // A number is not taken while the switch is off.
+        {.written = 1,
+         .writtenEQ = 1,
+         .read = 0,
+         .readEQ = 0,
+         .volumeTaken = false,
+         .toneTaken = false,
+         .volumeText = "220",
+         .toneText = "50"},
+        {.written = 0,
+         .writtenEQ = 1,
+         .read = 1,
+         .readEQ = 1,
+         .volumeTaken = false,
+         .toneTaken = true,
+         .volumeText = "na",
+         .toneText = "50"},
+        {.written = 1,
+         .writtenEQ = 0,
+         .read = 1,
+         .readEQ = 1,
+         .volumeTaken = true,
+         .toneTaken = false,
+         .volumeText = "220",
+         .toneText = "na"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.volumeText << " " << c.toneText << " read with " << c.read << c.readEQ);
+        Trainer::intSaveVol = c.written;
+        Trainer::intSaveEQ = c.writtenEQ;
+        Trainer::intVolume = 220;
+        Trainer::intTreble = Trainer::intBass = Trainer::intPan = 50;
+        const FolderItem file = save();
+        EXPECT_EQ(modReusableMethods::loadFromIni(file, "volume"), c.volumeText);
+        EXPECT_EQ(modReusableMethods::loadFromIni(file, "treble"), c.toneText);
+        EXPECT_EQ(modReusableMethods::loadFromIni(file, "pan"), c.toneText);
+
+        Trainer::intSaveVol = c.read;
+        Trainer::intSaveEQ = c.readEQ;
+        Trainer::intVolume = 7;
+        Trainer::intTreble = Trainer::intBass = Trainer::intPan = 7;
+        load(file);
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_EQ(Trainer::intVolume, c.volumeTaken ? 220 : 7);
+        EXPECT_EQ(Trainer::intTreble, c.toneTaken ? 50 : 7);
+        EXPECT_EQ(Trainer::intBass, c.toneTaken ? 50 : 7);
+        EXPECT_EQ(Trainer::intPan, c.toneTaken ? 50 : 7);
+    }
+}
+
+TEST_F(LoopFiles, MarksOtherThanTheWholeSongAreMarksWhateverTheStoredFlag) {
+    struct Case {
+        const char* entries;
+        double start, end;
+        int cleared;
+    };
+    const Case cases[] = {
+        {.entries = "[start]\n0\n[end]\n3\n[length]\n3\n[cleared]\n0\n",
+         .start = 0,
+         .end = 3,
+         .cleared = 0},
+        {.entries = "[start]\n0\n[end]\n3\n[length]\n3\n[cleared]\n1\n",
+         .start = 0,
+         .end = 3,
+         .cleared = 1},
+        {.entries = "[start]\n0.5\n[end]\n3\n[length]\n3\n[cleared]\n0\n",
+         .start = 0.5,
+         .end = 3,
+         .cleared = 1},
+        {.entries = "[start]\n0\n[end]\n2.96\n[length]\n3\n[cleared]\n0\n",
+         .start = 0,
+         .end = 2.96,
+         .cleared = 1},
+        // Marks never set read as the whole song.
+        {.entries = "[start]\n-1\n[end]\n-1\n[length]\n3\n[cleared]\n1\n",
+         .start = 0,
+         .end = 3,
+         .cleared = 0},
+        {.entries = "[start]\n1\n[end]\n-1\n[length]\n3\n[cleared]\n1\n",
+         .start = 0,
+         .end = 3,
+         .cleared = 0},
+        // Keys in any case and order, other lines between, the last one counting.
+        {.entries = "noise\n[END]\n1\n[Start]\n0.25\n\n[end]\n2\n[LENGTH]\n3\n",
+         .start = 0.25,
+         .end = 2,
+         .cleared = 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        load(loopFile("marks.practello", c.entries));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.start);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.end);
+        EXPECT_EQ(Trainer::intCleared, c.cleared);
+        EXPECT_EQ(Trainer::intButton[SkinButtonIndex::ClearMarks], c.cleared == 1 ? 0 : 1);
+    }
+}
+
+TEST_F(LoopFiles, RepeatIsLeftAsItIsWhileThePlaylistIsShown) {
+    Trainer::intPlaylist = 1;
+    window->checkPlayList();
+    load(loopFile("rep.practello", "[repeat]\n1\n[end]\n3\n[length]\n3\n"));
+    ASSERT_TRUE(Trainer::boolTrackLoaded);
+    EXPECT_EQ(Trainer::intRepeat, 0);
+    Trainer::intPlaylist = 0;
+    load(loopFile("rep.practello", "[repeat]\n1\n[end]\n3\n[length]\n3\n"));
+    EXPECT_EQ(Trainer::intRepeat, 1);
+}
+
+TEST_F(LoopFiles, AForeignOrMissingFileLoadsNothingAndKeepsTheSong) {
+    struct Case {
+        const char* what;
+        FolderItem file;
+        bool message;
+    };
+    std::string big = "[filetype]\npractello\n[track]\n" + song().AbsolutePath() + "\n";
+    big.resize(1024 * 1024 + 1, '\n');
+    const Case cases[] = {
+        {.what = "another type",
+         .file = FolderItem(songs.write("a.practello", "[filetype]\nother\n")),
+         .message = true},
+        {.what = "no type",
+         .file = FolderItem(songs.write("b.practello", "[track]\n/x\n")),
+         .message = true},
+        {.what = "larger than a loop file can be",
+         .file = FolderItem(songs.write("c.practello", big)),
+         .message = true},
+        {.what = "missing", .file = FolderItem(songs / "gone.practello"), .message = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        load(c.file);
+        EXPECT_EQ(dialogs.messages,
+                  c.message ? std::vector<std::string>{kLoopError} : std::vector<std::string>{});
+        EXPECT_FALSE(Trainer::boolTrackLoaded);
+        EXPECT_TRUE(window->MoviePlayer1->HasMovie());
+    }
+}
+
+TEST_F(LoopFiles, ASongPathThatIsNotAbsoluteCountsAsMissing) {
+    for (const char* track : {"tone.wav", "", "../tone.wav"}) {
+        SCOPED_TRACE(track);
+        dialogs.messages.clear();
+        load(FolderItem(
+            songs.write("rel.practello", std::string("[filetype]\npractello\n[track]\n") + track +
+                                             "\n[end]\n3\n[length]\n3\n")));
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{"Error Loading Track:\nCould not import audio data."});
+        EXPECT_FALSE(window->MoviePlayer1->HasMovie());
+    }
+}
+
+TEST_F(LoopFiles, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    const FolderItem file = save();
+    const std::string old = modReusableMethods::fileToString(file);
+    Trainer::intPitch = 1200;
+    // A file size limit binds root too: the new text cannot be written.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    save();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{"Error\nThere was a problem saving the loop file."});
+    EXPECT_EQ(modReusableMethods::fileToString(file), old);
+}
+
+TEST_F(LoopFiles, TheSongItselfIsNeverOverwritten) {
+    const std::string before = modReusableMethods::fileToString(song());
+    dialogs.saveAnswers.push_back(song());
+    window->doSave();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(modReusableMethods::fileToString(song()), before);
+}
+
+TEST_F(LoopFiles, SavingWhilePlayingIsTheUsersStopAndACancelWritesNothing) {
+    Trainer::intPlaying = 1;
+    window->doSave();  // cancelled
+    EXPECT_TRUE(Trainer::boolPauseClicked);
+    EXPECT_EQ(dialogs.saves, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(LoopFiles, TheProposedNameReplacesOnlyTheLastDotOfTheSongsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"live.at.home.mp3", "live.at.home.practello"},
+        {"noextension", "noextension.practello"},
+        {"é.flac", "é.practello"},
+    };
+    for (const auto& [name, proposed] : cases) {
+        Trainer::fileMovie = FolderItem(songs / name);
+        dialogs.saveNames.clear();
+        window->doSave();
+        EXPECT_EQ(dialogs.saveNames, std::vector<std::string>{proposed});
+    }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The preferences file on a real main window: the first run, files with
+// missing, empty, junk and out-of-range values and other line ends, the file
+// written back unchanged, and failed writes.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include "engine/PlayerConstants.h"
+#include "tests/playback/LoadingFixture.h"
+
+namespace {
+
+using platform::FolderItem;
+
+// Every setting of the file, in its order, as the program holds it.
+std::vector<int> settings() {
+    std::vector<int> out;
+    for (const Trainer::PreferenceSetting& s : Trainer::kPreferenceSettings) {
+        if (auto* b = std::get_if<bool*>(&s.value))
+            out.push_back(**b ? 1 : 0);
+        else
+            out.push_back(*std::get<std::int32_t*>(s.value));
+    }
+    return out;
+}
+
+// The file's keys in order: Volume, Treble, Bass, Quality, VU, Pan, SaveEQ,
+// SaveVol, WaveForm, Playlist, Slider, SlidersEnabled, VUEnabled,
+// DirectEntry, NewWave, NewWaveExport, NewWaveTimeout.
+const std::vector<int> kStartValues = {128, 0, 0, 4, 50, 0, 1, 1, 1, 0, 500, 2, 1, 1, 1, 0, 60000};
+const std::vector<int> kFileDefaults = {256, 0, 0, 4, 50, 0, 1, 1, 1, 1, 500, 1, 1, 1, 1, 0, 60000};
+
+const char* const kHandWritten =
+    "[Volume]\n200\n\n[Treble]\n-255\n\n[Bass]\n255\n\n[Quality]\n0\n\n[VU]\n500\n\n"
+    "[Pan]\n-128\n\n[SaveEQ]\n0\n\n[SaveVol]\n0\n\n[WaveForm]\n0\n\n[Playlist]\n1\n\n"
+    "[Slider]\n0\n\n[SlidersEnabled]\n0\n\n[VUEnabled]\n0\n\n[DirectEntry]\n0\n\n"
+    "[NewWave]\n0\n\n[NewWaveExport]\n1\n\n[NewWaveTimeout]\n300000\n\n";
+
+class Preferences : public LoadingTest {
+  protected:
+    void writePrefs(const std::string& text) {
+        std::filesystem::create_directories(support.dataHome() / "Practello");
+        std::ofstream(supportFile("Practello.dat"), std::ios::binary) << text;
+    }
+    std::string prefsText() const {
+        return modReusableMethods::fileToString(FolderItem(supportFile("Practello.dat")));
+    }
+};
+
+TEST_F(Preferences, AFirstRunKeepsTheStartValuesAndMakesTheFolders) {
+    makeWindow();
+    EXPECT_EQ(settings(), kStartValues);
+    EXPECT_TRUE(std::filesystem::is_directory(support.dataHome() / "Practello" / "Cache"));
+    EXPECT_EQ(window->Width(), 744);
+    EXPECT_EQ(window->tmrSlider->Period(), 500);
+    EXPECT_FALSE(std::filesystem::exists(supportFile("Practello.dat")));
+}
+
+TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<int> expected;
+    };
+    auto withDefaults = [](std::initializer_list<std::pair<int, int>> changes) {
+        std::vector<int> v = kFileDefaults;
+        for (auto [index, value] : changes) v[index] = value;
+        return v;
+    };
+    const Case cases[] = {
+        {.what = "only the volume",
+         .text = "[Volume]\n200\n",
+         .expected = withDefaults({{0, 200}})},
+        {.what = "empty file", .text = "", .expected = kFileDefaults},
+        {.what = "empty values and a key without a value line",
+         .text = "[Volume]\n\n[SlidersEnabled]\n\n[Quality]",
+         .expected = kFileDefaults},
+        {.what = "keys in any case",
+         .text = "[volume]\n17\n[VU]\n70\n",
+         .expected = withDefaults({{0, 17}, {4, 70}})},
+        {.what = "CR line ends",
+         .text = "[Pan]\r-20\r[Slider]\r900\r",
+         .expected = withDefaults({{5, -20}, {10, 900}})},
+        {.what = "CRLF line ends",
+         .text = "[Pan]\r\n-20\r\n\r\n[Bass]\r\n-3\r\n",
+         .expected = withDefaults({{5, -20}, {2, -3}})},
+        {.what = "the last occurrence",
+         .text = "[Volume]\n10\n[Volume]\n20\n",
+         .expected = withDefaults({{0, 20}})},
+        {.what = "fractions and a decimal comma drop their fraction",
+         .text = "[Volume]\n99.9\n[Treble]\n-12,5\n",
+         .expected = withDefaults({{0, 99}, {1, -12}})},
+        {.what = "junk reads as 0, then held to the range",
+         .text = "[Volume]\nloud\n[VU]\nfast\n[NewWaveTimeout]\nlong\n[SlidersEnabled]\nx\n",
+         .expected = withDefaults({{0, 0}, {4, 50}, {16, 30000}, {11, 0}})},
+        {.what = "out of range",
+         .text = "[Volume]\n999\n[Treble]\n-300\n[Bass]\n1e12\n[Quality]\n9\n[VU]\n5\n[Pan]\n200\n"
+                 "[SaveEQ]\n5\n[SaveVol]\n-1\n[WaveForm]\n2\n[Playlist]\n7\n[Slider]\n99999\n"
+                 "[SlidersEnabled]\n3\n[VUEnabled]\n2\n[DirectEntry]\n-4\n[NewWave]\n2\n"
+                 "[NewWaveExport]\n-1\n[NewWaveTimeout]\n5\n",
+         .expected = {256, -255, 255, 4, 50, 127, 1, 0, 1, 1, 2000, 2, 1, 0, 1, 1, 30000}},
+        {.what = "zero for the Booleans",
+         .text = "[NewWave]\n0\n[NewWaveExport]\n0\n",
+         .expected = withDefaults({{14, 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trainer::resetToProgramStart();
+        writePrefs(c.text);
+        makeWindow();
+        EXPECT_EQ(settings(), c.expected);
+        EXPECT_EQ(window->Width(), Trainer::intPlaylist == 1 ? 1000 : 744);
+        EXPECT_EQ(window->tmrSlider->Period(), Trainer::intSliderPause);
+        EXPECT_EQ(window->WaveformCanvas1->useWave, Trainer::intUseWave == 1);
+        window.reset();
+    }
+}
+
+TEST_F(Preferences, AFileOfInRangeValuesIsWrittenBackUnchanged) {
+    writePrefs(kHandWritten);
+    makeWindow();
+    window->savePrefs();
+    EXPECT_EQ(prefsText(), kHandWritten);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(Preferences, ClosingWritesTheSeventeenSettingsAndMakesTheFolder) {
+    makeWindow();
+    std::filesystem::remove_all(support.dataHome() / "Practello");
+    Trainer::intPan = -128;
+    window->close();
+    EXPECT_EQ(prefsText(),
+              "[Volume]\n128\n\n[Treble]\n0\n\n[Bass]\n0\n\n[Quality]\n4\n\n[VU]\n50\n\n"
+              "[Pan]\n-128\n\n[SaveEQ]\n1\n\n[SaveVol]\n1\n\n[WaveForm]\n1\n\n[Playlist]\n0\n\n"
+              "[Slider]\n500\n\n[SlidersEnabled]\n2\n\n[VUEnabled]\n1\n\n[DirectEntry]\n1\n\n"
+              "[NewWave]\n1\n\n[NewWaveExport]\n0\n\n[NewWaveTimeout]\n60000\n\n");
+}
+
+TEST_F(Preferences, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    const char* const kMessage = "Error\nThere was a problem saving the preferences.";
+    writePrefs(kHandWritten);
+    makeWindow();
+    Trainer::intVolume = 3;
+    // A file size limit binds root too.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    window->savePrefs();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
+    EXPECT_EQ(prefsText(), kHandWritten);
+
+    // A support folder that cannot be made.
+    std::filesystem::remove_all(support.dataHome() / "Practello");
+    std::ofstream(support.dataHome() / "Practello") << "in the way";
+    dialogs.messages.clear();
+    window->savePrefs();
+    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
+}
+
+}  // namespace
