@@ -1,6 +1,8 @@
 #include "engine/WaveformCache.h"
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/Trainer.h"
 
@@ -61,10 +63,30 @@ void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, b
     completePictureKey = key;
 }
 
+platform::FolderItem realCacheFolder() {
+    platform::FolderItem cache = cacheFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(cache.path(), error)))
+        return {};
+    return cache;
+}
+
 bool emptyWaveformCache() {
-    bool allGone = true;
-    for (const platform::FolderItem& f : cacheFolder().Children()) {
-        if (!f.Directory() && !f.Delete()) allGone = false;
+    namespace fs = std::filesystem;
+    platform::FolderItem cache = realCacheFolder();
+    if (!cache) return false;
+    // The names first, then the deletions, so that no deletion disturbs the walk.
+    std::vector<fs::path> items;
+    std::error_code error;
+    for (fs::directory_iterator it(cache.path(), error), end; !error && it != end;
+         it.increment(error))
+        items.push_back(it->path());
+    bool allGone = !error;
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        std::error_code e;
+        if (fs::is_directory(fs::symlink_status(*item, e))) continue;  // never recursive
+        // remove() takes a link itself away, not what it points to.
+        if (!fs::remove(*item, e) && fs::exists(fs::symlink_status(*item, e))) allGone = false;
     }
     return allGone;
 }

@@ -35,8 +35,15 @@ void checkHash(const std::string& key, int viewWidth = 418, int viewHeight = 44)
 // of pic, the complete waveform of key.
 void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, bool useWave);
 
-// Deletes every file in the cache folder (the preferences window's "Clear
-// Waveform Cache"); false when some file could not be deleted.
+// The cache folder (created with the support folder when missing) when it is
+// a real folder; nil when "Cache" is a link or no folder.
+platform::FolderItem realCacheFolder();
+
+// Deletes every file directly in the cache folder (the preferences window's
+// "Clear Waveform Cache"). A link inside is removed itself, never followed;
+// subfolders and their content stay. When "Cache" is not a real folder
+// nothing is deleted. False when "Cache" is not a real folder or some file
+// could not be deleted.
 bool emptyWaveformCache();
 
 }  // namespace wave

@@ -1,10 +1,10 @@
 #include "shell/App.h"
 
+#include "engine/MakerSite.h"
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/MenuItemAccessors.h"
 #include "platform/gui/Dialogs.h"
-#include "shell/MakerSite.h"
 
 namespace shell {
 
@@ -45,7 +45,7 @@ void App::showQuickHelp() {
     targets_.resetButtons();
 }
 
-void App::showOnlineHelp() { targets_.showURL(std::string(kMakerSite) + kOnlineHelpPath); }
+void App::showOnlineHelp() { targets_.showURL(makerSite() + kOnlineHelpPath); }
 
 bool App::_MenuSettings_Action() { return showPrefs(), true; }
 bool App::_MenuAboutPractello_Action() { return showAbout(), true; }

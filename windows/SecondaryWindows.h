@@ -1,17 +1,9 @@
 #pragma once
 // The secondary windows, each a single instance reached through an accessor
-// named like its class. Not written yet: showing one does nothing.
+// named like its class: the open window, or a new one. GUI thread.
 
-class SecondaryWindow {
-  public:
-    virtual ~SecondaryWindow() = default;
-    virtual void Show() {}
-};
-
-class frmAboutWindow : public SecondaryWindow {};
-class frmPrefsWindow : public SecondaryWindow {};
-class frmHelpWindow : public SecondaryWindow {};
-
-frmAboutWindow* frmAbout();
-frmPrefsWindow* frmPrefs();
-frmHelpWindow* frmHelp();
+#include "windows/frmAbout.h"
+#include "windows/frmHelp.h"
+#include "windows/frmPrefs.h"
+#include "windows/frmSlider.h"
+#include "windows/frmUpdate.h"

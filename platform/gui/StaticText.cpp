@@ -46,6 +46,16 @@ void StaticText::SetMultiline(bool multiline) {
     update();
 }
 
+void StaticText::SetBold(bool bold) {
+    bold_ = bold;
+    update();
+}
+
+void StaticText::SetUnderline(bool underline) {
+    underline_ = underline;
+    update();
+}
+
 bool StaticText::bindEvent(std::string_view event, const EventHandler& handler) {
     return bindMouseEvent(event, handler);
 }
@@ -65,6 +75,8 @@ void StaticText::paintEvent(QPaintEvent*) {
     if (!transparent_) p.fillRect(rect(), ToQColor(backColor_));
     QFont f = font();
     f.setPixelSize(textSize_);
+    f.setBold(bold_);
+    f.setUnderline(underline_);
     p.setFont(f);
     p.setPen(ToQColor(textColor_));
     int flags = Qt::AlignTop | Qt::TextIncludeTrailingSpaces;

@@ -37,6 +37,10 @@ class StaticText : public PressContractWidget<QWidget>, public Control {
     void SetAlignment(TextAlign align);
     bool Multiline() const { return multiline_; }
     void SetMultiline(bool multiline);
+    bool Bold() const { return bold_; }
+    void SetBold(bool bold);
+    bool Underline() const { return underline_; }
+    void SetUnderline(bool underline);
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
@@ -50,6 +54,8 @@ class StaticText : public PressContractWidget<QWidget>, public Control {
     int textSize_ = 12;
     TextAlign align_ = TextAlign::Left;
     bool multiline_ = false;
+    bool bold_ = false;
+    bool underline_ = false;
 };
 
 }  // namespace platform

@@ -70,6 +70,26 @@ void Window::SetBackdrop(PicturePtr picture) {
 std::string Window::Title() const { return windowTitle().toStdString(); }
 void Window::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
+// The window's geometry is its client area on the screen, without the frame,
+// so that a place set before the window shows stays when the frame comes.
+QPoint Window::contentOrigin() const {
+    return geometry().topLeft() + content_->mapTo(this, QPoint(0, 0));
+}
+int Window::Left() const { return contentOrigin().x(); }
+int Window::Top() const { return contentOrigin().y(); }
+
+void Window::SetLeft(int left) {
+    QRect g = geometry();
+    g.moveLeft(g.x() + left - Left());
+    setGeometry(g);
+}
+
+void Window::SetTop(int top) {
+    QRect g = geometry();
+    g.moveTop(g.y() + top - Top());
+    setGeometry(g);
+}
+
 int Window::Width() const { return content_->width(); }
 int Window::Height() const { return content_->height(); }
 void Window::SetWidth(int width) { content_->setFixedSize(width, content_->height()); }

@@ -46,6 +46,12 @@ class Window : public QMainWindow {
     void SetBackdrop(PicturePtr picture);
     std::string Title() const;
     void SetTitle(const std::string& title);
+    // Screen position of the content area's top left corner; moving the
+    // window keeps its size.
+    int Left() const;
+    int Top() const;
+    void SetLeft(int left);
+    void SetTop(int top);
     // Size of the content area; the user cannot resize it, the program can.
     int Width() const;
     int Height() const;
@@ -82,6 +88,7 @@ class Window : public QMainWindow {
 
   private:
     class Content;
+    QPoint contentOrigin() const;
     bool acceptsDrop(const QMimeData& data) const;
 
     Content* content_;

@@ -1,0 +1,168 @@
+#include <QPointer>
+#include <chrono>
+#include <optional>
+
+#include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/UrlCatcher.h"
+#include "windows/frmUpdate.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::LocalHttpServer;
+using testsupport::ProcessEvents;
+using testsupport::ProcessEventsUntil;
+
+const std::string kUpdate = "There is an update available.\nUpdated version: ";
+
+class UpdateCheck : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Trainer::strVersion = "1.2";
+    }
+    frmUpdateWindow* open(const std::string& site) {
+        env.emplace("PRACTELLO_SITE", site);
+        frmUpdateWindow* w = openSecondaryWindow<frmUpdateWindow>(*window);
+        w->Show();
+        return w;
+    }
+    // Runs the check at once instead of after the window's 2 s wait; the
+    // text it ends with.
+    std::string check(frmUpdateWindow* w) {
+        w->Timer1_Action();
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return w->StaticText1->Text() != kUpdateChecking; }, 60s));
+        return w->StaticText1->Text();
+    }
+    // The link and OK: exactly one shows once there is a result.
+    static void expectLink(frmUpdateWindow* w, bool link) {
+        EXPECT_EQ(w->StaticText2->Visible(), link);
+        EXPECT_EQ(w->PushButton1->Visible(), !link);
+    }
+
+    LocalHttpServer server;
+    std::optional<testsupport::ScopedEnv> env;
+};
+
+TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::string extraHeaders;
+        std::string text;
+    };
+    const std::string redirect = "Location: " + server.Site() + "/portal\r\n";
+    const std::string huge = "1.3\n" + std::string(2 << 20, 'x');
+    for (const Case& c : {
+             Case{"newer", 200, "1.3\n", "", kUpdate + "1.3"},
+             Case{"newer, CRLF and more lines", 200, "1.3\r\n<p>notes</p>\r\n", "",
+                  kUpdate + "1.3"},
+             Case{"three parts", 200, "2.0.1", "", kUpdate + "2.0.1"},
+             Case{"same", 200, "1.2\n", "", kUpdateCurrent},
+             Case{"decimal, not dotted", 200, "1.10\n", "", kUpdateCurrent},
+             Case{"empty", 200, "", "", kUpdateFailed},
+             Case{"404 page", 404, "1.3 Not Found", "", kUpdateFailed},
+             Case{"HTML page", 200, "<html><body>1.3</body></html>", "", kUpdateFailed},
+             Case{"rich text", 200, "<b>9</b>\n", "", kUpdateFailed},
+             Case{"redirect to a portal", 302, "", redirect, kUpdateFailed},
+             Case{"junk", 200, std::string("\x01\xff\xfe 1.3", 6), "", kUpdateFailed},
+             Case{"number then junk", 200, "1.3abc\n", "", kUpdateFailed},
+             Case{"huge body", 200, huge, "", kUpdateFailed},
+         }) {
+        SCOPED_TRACE(c.name);
+        server.Reply(c.status, c.body, c.extraHeaders);
+        frmUpdateWindow* w = open(server.Site());
+        EXPECT_EQ(check(w), c.text);
+        expectLink(w, c.text != kUpdateCurrent && c.text != kUpdateFailed);
+        EXPECT_EQ(server.LastPath(), "/prac.txt");
+        w->Close();
+        ProcessEvents();
+    }
+}
+
+TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
+    struct Case {
+        const char* name;
+        std::optional<LocalHttpServer::Mode> mode;  // none: nothing listens
+        int deadlineMs;
+    };
+    for (const Case& c : {
+             Case{"refused", std::nullopt, 10000},
+             Case{"endless body", LocalHttpServer::Mode::Endless, 10000},
+             Case{"stall", LocalHttpServer::Mode::Stall, 500},
+             // A byte every 200 ms keeps a transfer time-out from firing;
+             // the whole download still ends at its deadline.
+             Case{"drip", LocalHttpServer::Mode::Drip, 10000},
+         }) {
+        SCOPED_TRACE(c.name);
+        if (c.mode) server.SetMode(*c.mode);
+        frmUpdateWindow* w = open(c.mode ? server.Site() : testsupport::RefusingSite());
+        w->SetDeadline(c.deadlineMs);
+        EXPECT_EQ(check(w), kUpdateFailed);
+        expectLink(w, false);
+        w->Close();
+        ProcessEvents();
+    }
+}
+
+TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
+    server.Reply(200, "1.3\n");
+    frmUpdateWindow* w = open(server.Site());
+    // Centred on the main window; before the result neither link nor OK.
+    EXPECT_EQ(w->Left() - window->Left(), 500 - 161);
+    EXPECT_EQ(w->Top() - window->Top(), 128);  // 176 - 47.5, the half pixel dropped
+    EXPECT_EQ(w->StaticText1->Text(), kUpdateChecking);
+    EXPECT_FALSE(w->StaticText2->Visible());
+    EXPECT_FALSE(w->PushButton1->Visible());
+    EXPECT_EQ(w->Timer1->Mode(), platform::Timer::kSingle);
+    EXPECT_EQ(w->Timer1->Period(), 2000);
+    EXPECT_EQ(server.Requests(), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->StaticText1->Text() != kUpdateChecking; }, 60s));
+    EXPECT_EQ(w->StaticText1->Text(), kUpdate + "1.3");
+    EXPECT_EQ(server.Requests(), 1);
+    // A second opening while open shows the same window and checks no more.
+    EXPECT_EQ(openSecondaryWindow<frmUpdateWindow>(*window), w);
+    ProcessEventsUntil([] { return false; }, 300ms);
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+TEST_F(UpdateCheck, TheLinkOpensTheUpdatePageAndClosesTheWindow) {
+    testsupport::UrlCatcher urls;
+    server.Reply(200, "1.3\n");
+    QPointer<frmUpdateWindow> w = open(server.Site());
+    check(w);
+    testsupport::Press(*w->StaticText2, {5, 5});
+    testsupport::Release(*w->StaticText2, {5, 5});
+    ASSERT_EQ(urls.opened.size(), 1u);
+    EXPECT_EQ(urls.opened[0], server.Site() + "/practello/update/");
+    ProcessEvents();
+    EXPECT_TRUE(w.isNull());
+    // The next opening is a new window that checks again.
+    frmUpdateWindow* again = open(server.Site());
+    EXPECT_EQ(again->StaticText1->Text(), kUpdateChecking);
+    check(again);
+    EXPECT_EQ(server.Requests(), 2);
+}
+
+TEST_F(UpdateCheck, ClosingTheWindowMidRequestEndsTheDownloadWithoutAResult) {
+    for (auto mode : {LocalHttpServer::Mode::Stall, LocalHttpServer::Mode::Drip}) {
+        server.SetMode(mode);
+        QPointer<frmUpdateWindow> w = open(server.Site());
+        const int closedBefore = server.ClosedByClient();
+        const int requestsBefore = server.Requests();
+        w->Timer1_Action();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return server.Requests() > requestsBefore; }, 60s));
+        w->Close();
+        ProcessEvents();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_TRUE(
+            ProcessEventsUntil([&] { return server.ClosedByClient() > closedBefore; }, 60s));
+        ProcessEventsUntil([] { return false; }, 300ms);
+    }
+}
+
+}  // namespace

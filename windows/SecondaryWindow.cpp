@@ -1,0 +1,30 @@
+#include "windows/SecondaryWindow.h"
+
+#include <QCloseEvent>
+
+#include "mainwindow/frmMain.h"
+
+SecondaryWindow::SecondaryWindow(frmMainWindow& main) : main_(main) {
+    setParent(&main, Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    SetVisible(false);  // the caller shows it
+}
+
+void SecondaryWindow::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void SecondaryWindow::Close() { close(); }
+
+void SecondaryWindow::centreOnMainWindow() {
+    const frmMainWindow& m = main_;
+    SetLeft(static_cast<int>(m.Left() + (m.Width() / 2.0 - Width() / 2.0)));
+    SetTop(static_cast<int>(m.Top() + (m.Height() / 2.0 - Height() / 2.0)));
+}
+
+void SecondaryWindow::closeEvent(QCloseEvent* e) {
+    platform::Window::closeEvent(e);
+    if (e->isAccepted()) closed_ = true;
+}
