@@ -25,6 +25,9 @@ void TextArea::SetBackColor(Color c) {
     setPalette(p);
 }
 
-void TextArea::SetRtf(std::string_view rtf) { platform::SetRtf(*document(), rtf); }
+void TextArea::SetRtf(std::string_view rtf) {
+    platform::SetRtf(*document(), rtf);
+    moveCursor(QTextCursor::Start);  // the text shows from its beginning
+}
 
 }  // namespace platform

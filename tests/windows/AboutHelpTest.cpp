@@ -117,6 +117,7 @@ TEST_F(HelpWindow, ShowsTheStyledHelpReadOnlyAboveThePicture) {
     at.setPosition(3);
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
     EXPECT_TRUE(help->EditField1->ReadOnly());
+    EXPECT_EQ(help->EditField1->textCursor().position(), 0);  // shown from the top
     ASSERT_TRUE(help->Canvas1->Backdrop());
     EXPECT_EQ(help->Canvas1->Backdrop(), helppic());
     EXPECT_EQ(help->Canvas1->Top(), 345);
