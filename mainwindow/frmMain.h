@@ -196,6 +196,13 @@ class frmMainWindow : public platform::Window {
     void showInput(int top, int left, int height, int width, const std::string& inputType,
                    const std::string& text);
     void sortInput();
+    // Hides an open in-place entry without applying what was typed.
+    void cancelInput();
+    // The playlist-settings step that follows every skin-button action, knob
+    // release, key and direct value change: while the playlist is shown and a
+    // row carries the playing mark, that row takes the loaded song's
+    // settings. Nothing without a song.
+    void storePlaylistSettings();
     void exportAudio();
     void stopWaveThread();
 

@@ -1,40 +1,190 @@
 // The skin buttons' press and release, their pictures by state, and the
 // small window events that only close the popup slider or commit the entry.
 
+#include <iterator>
+
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/gui/MouseEvents.h"
+#include "playlist/playlist.h"
 
 namespace {
 
-// Without a song only Menu, Load and the playlist's previous, next and add
-// buttons react.
-bool reactsWithoutSong(int index) {
-    using namespace SkinButtonIndex;
-    return index == Menu || index == Load || index == PlaylistPrevious || index == PlaylistNext ||
-           index == PlaylistAdd;
+using namespace SkinButtonIndex;
+
+// What a release does to the button's lit state before its action: the
+// transport buttons are one lit button at a time, every other button flips.
+enum class Step { Transport, Toggle };
+
+struct SkinButton {
+    int index;
+    Step step;
+    bool withoutSong;  // reacts while no song is loaded
+    void (*action)(frmMainWindow& w);
+};
+
+constexpr SkinButton kSkinButtons[] = {
+    {.index = Reverse,
+     .step = Step::Transport,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doReverse(); }},
+    {.index = Pause,
+     .step = Step::Transport,
+     .withoutSong = false,
+     .action =
+         [](frmMainWindow& w) {
+             Trainer::boolPauseClicked = true;
+             w.doPause();
+         }},
+    {.index = Play,
+     .step = Step::Transport,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlay(); }},
+    {.index = PlayMarks,
+     .step = Step::Transport,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMarks(); }},
+    {.index = Repeat,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doRepeat(); }},
+    {.index = TempoMinus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMinusSpeed(); }},
+    {.index = TempoPlus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlusSpeed(); }},
+    {.index = SemitoneMinus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMinusSemi(); }},
+    {.index = SemitonePlus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlusSemi(); }},
+    {.index = CentMinus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMinusCent(); }},
+    {.index = CentPlus,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlusCent(); }},
+    {.index = ClearMarks,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doClear(); }},
+    {.index = MarkOut,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMarkOut(); }},
+    {.index = MarkIn,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMarkIn(); }},
+    {.index = Menu,
+     .step = Step::Toggle,
+     .withoutSong = true,
+     .action = [](frmMainWindow& w) { w.doMenu(); }},
+    {.index = Load,
+     .step = Step::Toggle,
+     .withoutSong = true,
+     .action = [](frmMainWindow& w) { w.doLoad(); }},
+    {.index = SaveLoop,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doSave(); }},
+    {.index = PlaylistPrevious,
+     .step = Step::Toggle,
+     .withoutSong = true,
+     .action = [](frmMainWindow&) { playlist::playlistPrev(); }},
+    {.index = PlaylistNext,
+     .step = Step::Toggle,
+     .withoutSong = true,
+     .action = [](frmMainWindow&) { playlist::playlistNext(); }},
+    {.index = PlaylistAdd,
+     .step = Step::Toggle,
+     .withoutSong = true,
+     .action = [](frmMainWindow&) { playlist::doAddPlaylist(); }},
+    {.index = PlaylistDelete,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow&) { playlist::doDelItem(); }},
+    {.index = PlaylistExport,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow&) { playlist::doExportPlaylist(); }},
+    {.index = MarkInPlusFrame,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlusInFrame(); }},
+    {.index = MarkInMinusFrame,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMinusInFrame(); }},
+    {.index = MarkOutPlusFrame,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doPlusOutFrame(); }},
+    {.index = MarkOutMinusFrame,
+     .step = Step::Toggle,
+     .withoutSong = false,
+     .action = [](frmMainWindow& w) { w.doMinusOutFrame(); }},
+};
+constexpr bool indexedInOrder() {
+    for (int i = 0; i < Count; ++i)
+        if (kSkinButtons[i].index != i) return false;
+    return std::size(kSkinButtons) == Count;
+}
+static_assert(indexedInOrder());
+
+const SkinButton& skinButton(int index) { return kSkinButtons[index]; }
+
+bool valid(int index) { return index >= 0 && index < Count; }
+
+bool reacts(frmMainWindow& w, int index) {
+    return w.MoviePlayer1->Movie() || skinButton(index).withoutSong;
+}
+
+// The button shows its lit or its normal picture, as its state says.
+void showState(frmMainWindow& w, int index) {
+    platform::Canvas* face =
+        Trainer::intButton[index] == 1 ? w.imgButtonHigh(index) : w.imgButtonNorm(index);
+    w.imgButton(index)->SetBackdrop(face->Backdrop());
 }
 
 }  // namespace
 
 bool frmMainWindow::imgButton_MouseDown(int index, int, int) {
     closeSlider();
-    if (!MoviePlayer1->Movie() && !reactsWithoutSong(index)) return false;
+    if (!valid(index) || platform::IsContextualClick() || !reacts(*this, index)) return false;
     imgButton(index)->SetBackdrop(imgButtonDown(index)->Backdrop());
     imgButton(index)->Refresh(true);
     return true;
 }
 
+// The action runs wherever the pointer is released.
 void frmMainWindow::imgButton_MouseUp(int index, int, int) {
+    if (!valid(index)) return;
     lstPlaylist->SetListIndex(-1);
     sortInput();
-    if (index <= SkinButtonIndex::PlayMarks) {  // the transport buttons light one at a time
+    // The song may have gone while the button was held (a playlist advance
+    // that failed): a button that needs one then only lets go.
+    if (!reacts(*this, index)) {
+        showState(*this, index);
+        return;
+    }
+    if (skinButton(index).step == Step::Transport) {
         highlightControl(index);
     } else {
         Trainer::intButton[index] = Trainer::intButton[index] == 0 ? 1 : 0;
-        Canvas* face = Trainer::intButton[index] == 1 ? imgButtonHigh(index) : imgButtonNorm(index);
-        imgButton(index)->SetBackdrop(face->Backdrop());
+        showState(*this, index);
     }
+    skinButton(index).action(*this);
+    storePlaylistSettings();
 }
 
 void frmMainWindow::highlightControl(int n) {

@@ -211,6 +211,9 @@ void frmMainWindow::clearPlayer() {
     Trainer::tmpM.reset();
     // A build of the previous song's waveform must not land on the empty strip.
     stopWaveThread();
+    // A value typed for the song that went, or a slider editing it, goes too.
+    cancelInput();
+    closeSlider();
 
     labTrackName->SetText("Filename: <none loaded> ");
     labTrackInfo->SetText("Sample Rate: " + kEndOfLine + "Sample Size: ");

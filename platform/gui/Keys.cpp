@@ -5,6 +5,8 @@
 namespace platform {
 
 namespace {
+bool autoRepeat = false;  // GUI thread only
+
 struct KeyCode {
     int qtKey;
     char code;
@@ -23,5 +25,13 @@ std::string KeyText(const QKeyEvent& e) {
         if (e.key() == k.qtKey) return std::string(1, k.code);
     return e.text().toStdString();
 }
+
+bool IsKeyAutoRepeat() { return autoRepeat; }
+
+KeyAutoRepeatScope::KeyAutoRepeatScope(const QKeyEvent& e) : saved_(autoRepeat) {
+    autoRepeat = e.isAutoRepeat();
+}
+
+KeyAutoRepeatScope::~KeyAutoRepeatScope() { autoRepeat = saved_; }
 
 }  // namespace platform

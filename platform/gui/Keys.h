@@ -15,4 +15,20 @@ namespace platform {
 
 std::string KeyText(const QKeyEvent& e);
 
+// True while a KeyDown handler runs for a key that the keyboard repeats
+// because it is held down.
+bool IsKeyAutoRepeat();
+
+// While one lives, IsKeyAutoRepeat() answers whether e is a repeat.
+class KeyAutoRepeatScope {
+  public:
+    explicit KeyAutoRepeatScope(const QKeyEvent& e);
+    ~KeyAutoRepeatScope();
+    KeyAutoRepeatScope(const KeyAutoRepeatScope&) = delete;
+    KeyAutoRepeatScope& operator=(const KeyAutoRepeatScope&) = delete;
+
+  private:
+    bool saved_;
+};
+
 }  // namespace platform

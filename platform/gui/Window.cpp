@@ -1,9 +1,14 @@
 #include "platform/gui/Window.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUrl>
 
 #include "platform/files/FolderItem.h"
@@ -120,7 +125,10 @@ void Window::AcceptMacDataDrop(const std::string& type) {
     setAcceptDrops(true);
 }
 
-void Window::AddControl(Control& control) { controls_.push_back(&control); }
+void Window::AddControl(Control& control) {
+    controls_.push_back(&control);
+    if (QWidget* w = control.widget()) w->installEventFilter(this);
+}
 
 Control* Window::FindControl(const std::string& name, int index) const {
     for (Control* c : controls_)
@@ -133,13 +141,35 @@ void Window::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+bool Window::raiseKeyDown(const QKeyEvent& e) {
+    std::string key = KeyText(e);
+    KeyAutoRepeatScope repeat(e);
+    return !key.empty() && Event_KeyDown(key);
+}
+
 void Window::keyPressEvent(QKeyEvent* e) {
-    std::string key = KeyText(*e);
-    if (!key.empty() && Event_KeyDown(key)) {
+    if (raiseKeyDown(*e)) {
         e->accept();
         return;
     }
     QMainWindow::keyPressEvent(e);
+}
+
+static bool isTextEntry(const QObject* o) {
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QTextEdit*>(o) ||
+           qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o);
+}
+
+// Keys for a focused control: KeyDown first, then the control; what the
+// control leaves is not offered to the window a second time.
+bool Window::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType() || isTextEntry(watched) ||
+        isTextEntry(QApplication::focusWidget()))
+        return QMainWindow::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    if (!raiseKeyDown(*key)) watched->event(e);
+    e->accept();
+    return true;
 }
 
 void Window::moveEvent(QMoveEvent* e) {

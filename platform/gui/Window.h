@@ -69,6 +69,9 @@ class Window : public QMainWindow {
     void AcceptMacDataDrop(const std::string& type);
 
     // The controls by design name; the members of a control array share it.
+    // A key typed while a control other than a text entry has the focus goes
+    // to the window's KeyDown event first; the control gets it only when
+    // KeyDown leaves it.
     void AddControl(Control& control);
     Control* FindControl(const std::string& name, int index = kNoIndex) const;
     template <class T>
@@ -80,6 +83,7 @@ class Window : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     bool event(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -90,6 +94,7 @@ class Window : public QMainWindow {
     class Content;
     QPoint contentOrigin() const;
     bool acceptsDrop(const QMimeData& data) const;
+    bool raiseKeyDown(const QKeyEvent& e);
 
     Content* content_;
     std::vector<Control*> controls_;

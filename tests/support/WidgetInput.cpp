@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -44,6 +45,14 @@ void Enter(QWidget& w) {
 void Leave(QWidget& w) {
     QEvent e(QEvent::Leave);
     QApplication::sendEvent(&w, &e);
+}
+
+void TypeKey(QWidget& w, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers,
+             bool autoRepeat) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(&w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(&w, &release);
 }
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 // Driving widgets by synthetic input in tests.
 
 #include <QPoint>
+#include <QString>
+#include <Qt>
 
 class QWidget;
 
@@ -15,5 +17,11 @@ void Release(QWidget& w, QPoint at, bool secondaryButton = false);
 void DoubleClick(QWidget& w, QPoint at);
 void Enter(QWidget& w);
 void Leave(QWidget& w);
+
+// A key press (and its release) delivered to a widget, as the keyboard sends
+// it to the widget with the focus: the key, the text it types, the modifiers
+// held, and whether it is a repeat of a held key.
+void TypeKey(QWidget& w, Qt::Key key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
 
 }  // namespace testsupport

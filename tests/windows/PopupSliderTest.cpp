@@ -119,6 +119,9 @@ class PopupSlider : public MainWindowTest {
         MainWindowTest::SetUp();
         Trainer::intSpeed = 1.0;
         Trainer::intOffset = -1;
+        // The main window's activation closes a popup slider: let the first
+        // one come before a slider opens.
+        ProcessEvents();
     }
     void TearDown() override {
         if (frmSliderWindow* s = openPopupSliderIfAny()) s->Close();
