@@ -211,9 +211,6 @@ class frmMainWindow : public platform::Window {
     // outside them). The pitch needs a song; without one it is skipped.
     void applyTempo();
     void applyPitch();
-    // The loaded song's settings into the playing playlist row, when the
-    // playlist is shown and a row plays.
-    void storePlaylistSettings();
 
   private:
     // A pending move to the next playlist row, armed by the Stop event at

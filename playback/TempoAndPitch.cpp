@@ -81,12 +81,6 @@ void frmMainWindow::applyPitch() {
     }
 }
 
-void frmMainWindow::storePlaylistSettings() {
-    if (Trainer::intPlaylist != 1) return;
-    const int row = playlist::getCurrentPlaying();
-    if (row != -1) playlist::addPlaylistSettings(row);
-}
-
 void frmMainWindow::updateScreen() {
     labTempo->SetText(percentText(playedTempo(Trainer::intSpeed)) + "%");
     updatePitch(Trainer::intPitch);
