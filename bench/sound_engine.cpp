@@ -11,6 +11,9 @@
 //  loop_overshoot_ms       sound heard past the mark out in play-marks mode,
 //                          with and without repeat, tempos 0.5 .. 2
 //  loaded_rss_mb           resident memory with the song loaded and decoded
+//  control_latency_overhead_ms  the worst over the five qualities of what a
+//                          pitch change waits beyond the stretcher's own
+//                          delay (its start delay at those options)
 // Extra lines break some figures down: control_latency_ms_qN per quality,
 // open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
 
@@ -193,6 +196,15 @@ double ChainPitchLatencyMs(const std::filesystem::path& path, int quality) {
     return -1;
 }
 
+// Rubber Band's own delay at a quality's options, in milliseconds: its start
+// delay after the pitch change (+100 cents) the latency is measured with.
+double StretcherDelayMs(int quality) {
+    const auto options = RB::OptionProcessRealTime | RB::OptionThreadingNever |
+                         platform::audio::StretcherQualityFor(quality).options;
+    RB stretcher(kRate, 2, options, 1.0, std::exp2(100.0 / 1200));
+    return static_cast<double>(stretcher.getStartDelay()) * 1000 / kRate;
+}
+
 // Seconds buffered ahead of what is heard, averaged over a second of live play.
 double LiveBufferedMs(const std::filesystem::path& path) {
     MoviePlayer player;
@@ -282,11 +294,14 @@ int main(int argc, char** argv) {
 
     const double liveMs = LiveBufferedMs(song);
     Print("live_buffered_ms", liveMs);
+    double worstOverhead = 0;
     for (int quality : kQualities) {
         double latency = ChainPitchLatencyMs(song, quality) + liveMs;
         Print("control_latency_ms_q" + std::to_string(quality), latency);
         if (quality == 127) Print("control_latency_ms", latency);
+        worstOverhead = std::max(worstOverhead, latency - StretcherDelayMs(quality));
     }
+    Print("control_latency_overhead_ms", worstOverhead);
     Print("loop_overshoot_ms", LoopOvershootMs(song));
     return 0;
 }

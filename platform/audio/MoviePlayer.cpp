@@ -68,6 +68,7 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
     track_.reset();
     stoppedAt_ = 0;
     durationEstimate_ = 0;
+    decodedSeen_ = false;
     bool playable = true;
     if (movie) {
         std::unique_ptr<AudioDecoder> decoder =
@@ -79,15 +80,7 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
             // The feeder's first start then finds the stretcher's timing known.
             if (output_ == Output::Device) (void)TimingSoon(movie_->Quality(), 1.0, 1.0);
             song_ = std::make_shared<SongBuffer>();
-            const SongBuffer* song = song_.get();
-            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_, [this, song] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, song] {
-                        if (song_.get() == song) OnDecoded();
-                    },
-                    Qt::QueuedConnection);
-            });
+            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_);
         } else {
             playable = false;
         }
@@ -102,18 +95,27 @@ bool MoviePlayer::IsReady() const {
     return song_ && (song_->IsComplete() || song_->DecodedFrames() >= kReadyFrames);
 }
 
-bool MoviePlayer::IsFullyDecoded() const { return song_ && song_->IsComplete(); }
+bool MoviePlayer::IsFullyDecoded() const {
+    if (!song_) return false;
+    (void)Duration();  // settles the true length once it is known
+    return song_->IsComplete();
+}
 
 double MoviePlayer::Duration() const {
     if (!song_) return 0;
     // The flag first: once it is seen, the count read after it is final.
     const bool complete = song_->IsComplete();
     double decoded = FramesToSeconds(static_cast<double>(song_->DecodedFrames()));
+    if (complete && !decodedSeen_) {
+        // The first reading of the true length: what was set against the
+        // estimate follows it (the player's own state, read by every call).
+        decodedSeen_ = true;
+        const_cast<MoviePlayer*>(this)->OnDecoded();
+    }
     return complete ? decoded : std::max(durationEstimate_, decoded);
 }
 
 void MoviePlayer::OnDecoded() {
-    if (!song_ || !song_->IsComplete()) return;
     // The estimate the selection and the positions were set against gives
     // way to the true length.
     const double duration = Duration();

@@ -144,8 +144,8 @@ class MoviePlayer : public QObject {
     // Device output: whether the device is open (tried twice).
     bool OpenDevice();
     void RefusePlay(double atSeconds);
-    // The decode is complete: positions and the selection follow the true
-    // length.
+    // The decode is complete (seen by the first Duration() after it):
+    // positions and the selection follow the true length.
     void OnDecoded();
     void ClearLevels();
 
@@ -155,6 +155,7 @@ class MoviePlayer : public QObject {
     std::shared_ptr<audio::SongBuffer> song_;
     std::unique_ptr<audio::SongDecodeWorker> decoder_;
     double durationEstimate_ = 0;
+    mutable bool decodedSeen_ = false;  // OnDecoded ran for this song
 
     bool playing_ = false;
     double stoppedAt_ = 0;

@@ -16,16 +16,19 @@ constexpr float kToFloat = 1.0f / 32768.0f;
 
 }  // namespace
 
-SongBuffer::SongBuffer() : chunks_(kMaxChunks) {}
+SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr) {}
 
 void SongBuffer::Append(const float* interleaved, std::int64_t frames) {
     while (frames > 0) {
         std::int64_t chunk = written_ / kChunkFrames;
         if (chunk >= kMaxChunks) return;  // longer than we keep
         std::int64_t offset = written_ % kChunkFrames;
-        if (!chunks_[chunk]) chunks_[chunk] = std::make_unique<std::int16_t[]>(kChunkFrames * 2);
+        if (!chunks_[chunk]) {
+            chunks_[chunk] = reinterpret_cast<std::int16_t*>(
+                memory_.NewBlock(kChunkFrames * 2 * sizeof(std::int16_t)));
+        }
         std::int64_t n = std::min(frames, kChunkFrames - offset);
-        std::int16_t* dst = chunks_[chunk].get() + offset * 2;
+        std::int16_t* dst = chunks_[chunk] + offset * 2;
         for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = ToSample(interleaved[i]);
         interleaved += n * 2;
         frames -= n;
@@ -41,7 +44,7 @@ void SongBuffer::Read(std::int64_t first, std::int64_t count, float* left, float
         std::int64_t chunk = first / kChunkFrames;
         std::int64_t offset = first % kChunkFrames;
         std::int64_t n = std::min(count, kChunkFrames - offset);
-        const std::int16_t* src = chunks_[chunk].get() + offset * 2;
+        const std::int16_t* src = chunks_[chunk] + offset * 2;
         for (std::int64_t i = 0; i < n; ++i) {
             *left++ = src[2 * i] * kToFloat;
             *right++ = src[2 * i + 1] * kToFloat;

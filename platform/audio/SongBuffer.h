@@ -1,7 +1,9 @@
 #pragma once
-// A song's sound decoded into memory, filled progressively by one writer (the
-// decode worker) while readers (the feeder) already play what is there.
-// Stereo 16-bit at the engine rate: five minutes take about 53 MB.
+// A song's sound decoded, filled progressively by one writer (the decode
+// worker) while readers (the feeder) already play what is there. Stereo
+// 16-bit at the engine rate: five minutes take about 53 MB, two hours 1.3 GB,
+// kept in scratch memory (an unnamed temporary file mapped in), not in the
+// program's anonymous memory.
 //
 // Lock-free: the writer fills whole chunks and publishes the decoded frame
 // count with release order; a reader only touches frames below the count it
@@ -11,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "platform/files/ScratchMemory.h"
 
 namespace platform::audio {
 
@@ -35,7 +39,8 @@ class SongBuffer {
     void Read(std::int64_t first, std::int64_t count, float* left, float* right) const;
 
   private:
-    std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+    ScratchMemory memory_;
+    std::vector<std::int16_t*> chunks_;
     std::int64_t written_ = 0;  // writer's own count
     std::atomic<std::int64_t> decoded_{0};
     std::atomic<bool> complete_{false};

@@ -7,9 +7,8 @@
 namespace platform::audio {
 
 SongDecodeWorker::SongDecodeWorker(std::unique_ptr<AudioDecoder> decoder,
-                                   std::shared_ptr<SongBuffer> song,
-                                   std::function<void()> onComplete)
-    : decoder_(std::move(decoder)), song_(std::move(song)), onComplete_(std::move(onComplete)) {
+                                   std::shared_ptr<SongBuffer> song)
+    : decoder_(std::move(decoder)), song_(std::move(song)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -34,9 +33,7 @@ void SongDecodeWorker::Run() {
         failed_.store(true);
     }
     // A cancelled decode is left incomplete: nobody plays that song any more.
-    if (cancel_.load()) return;
-    song_->MarkComplete();
-    if (onComplete_) onComplete_();
+    if (!cancel_.load()) song_->MarkComplete();
 }
 
 }  // namespace platform::audio

@@ -4,7 +4,6 @@
 // and destroyed on the GUI thread; nothing escapes the worker.
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -16,10 +15,7 @@ namespace platform::audio {
 class SongDecodeWorker {
   public:
     // decoder gives stereo at the engine rate; it is used only by the worker.
-    // onComplete is called on the worker once the song is complete (not
-    // after a cancel).
-    SongDecodeWorker(std::unique_ptr<AudioDecoder> decoder, std::shared_ptr<SongBuffer> song,
-                     std::function<void()> onComplete = {});
+    SongDecodeWorker(std::unique_ptr<AudioDecoder> decoder, std::shared_ptr<SongBuffer> song);
     // Cancels the decode (the worker stops after its current read) and waits.
     ~SongDecodeWorker();
 
@@ -34,7 +30,6 @@ class SongDecodeWorker {
 
     std::unique_ptr<AudioDecoder> decoder_;
     std::shared_ptr<SongBuffer> song_;
-    std::function<void()> onComplete_;
     std::atomic<bool> cancel_{false};
     std::atomic<bool> failed_{false};
     std::thread thread_;

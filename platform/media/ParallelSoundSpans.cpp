@@ -34,9 +34,10 @@ SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanReques
         return !cutter.Done();
     };
     bool more = true;
-    for (std::size_t i = 0; more && i < sound.packets.size(); ++i) {
+    ffmpeg::PacketScratch scratch;
+    for (std::size_t i = 0; more && i < sound.size(); ++i) {
         if (!stillWanted()) return SoundSpanResult::Cancelled;
-        more = decoder->Feed(sound.packets[i].get(), onFrame);
+        more = decoder->Feed(sound.Get(i, scratch), onFrame);
     }
     if (more) decoder->Feed(nullptr, onFrame);
     if (decoder->broken()) return SoundSpanResult::NotPossible;
@@ -68,8 +69,9 @@ std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
         origin = pts;
         return false;
     };
-    for (const PacketPtr& p : sound.packets) {
-        if (!probe->Feed(p.get(), takeOrigin) || origin != AV_NOPTS_VALUE) break;
+    ffmpeg::PacketScratch scratch;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        if (!probe->Feed(sound.Get(i, scratch), takeOrigin) || origin != AV_NOPTS_VALUE) break;
     }
     if (origin == AV_NOPTS_VALUE) return std::nullopt;
 
@@ -77,15 +79,15 @@ std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
     times.timeBase = sound.stream->time_base;
     times.rate = rate;
     times.originPts = origin;
-    times.start.reserve(sound.packets.size());
-    for (const PacketPtr& p : sound.packets) {
-        if (p->pts == AV_NOPTS_VALUE) return std::nullopt;
-        const std::int64_t start = times.framesAt(p->pts);
+    times.start.reserve(sound.size());
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        if (sound.pts(i) == AV_NOPTS_VALUE) return std::nullopt;
+        const std::int64_t start = times.framesAt(sound.pts(i));
         if (!times.start.empty() && start < times.start.back()) return std::nullopt;
         times.start.push_back(start);
     }
-    const AVPacket& last = *sound.packets.back();
-    times.end = times.framesAt(last.pts + std::max<std::int64_t>(last.duration, 0));
+    const std::size_t last = sound.size() - 1;
+    times.end = times.framesAt(sound.pts(last) + std::max<std::int64_t>(sound.duration(last), 0));
     return times;
 }
 
@@ -121,8 +123,9 @@ std::vector<std::int16_t> framesFrom(const SoundPackets& sound, const PacketTime
     auto onFrame = [&](std::int64_t pts, const std::int16_t* v, std::size_t n) {
         return pts != AV_NOPTS_VALUE && cutter.Add(times.framesAt(pts), v, n) && !cutter.Done();
     };
-    for (; packet < sound.packets.size(); ++packet) {
-        if (!decoder->Feed(sound.packets[packet].get(), onFrame)) break;
+    ffmpeg::PacketScratch scratch;
+    for (; packet < sound.size(); ++packet) {
+        if (!decoder->Feed(sound.Get(packet, scratch), onFrame)) break;
     }
     return out;
 }
@@ -167,10 +170,10 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
         return joined && !cutter.TailKept();
     };
     bool more = true;
-    for (std::size_t p = warmStart(times, first * r.spanFrames); more && p < sound.packets.size();
-         ++p) {
+    ffmpeg::PacketScratch scratch;
+    for (std::size_t p = warmStart(times, first * r.spanFrames); more && p < sound.size(); ++p) {
         if (failed.load() || !stillWanted()) return outcome;
-        more = decoder->Feed(sound.packets[p].get(), onFrame);
+        more = decoder->Feed(sound.Get(p, scratch), onFrame);
     }
     if (more && joined) {
         decoder->Feed(nullptr, onFrame);

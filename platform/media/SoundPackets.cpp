@@ -1,6 +1,10 @@
 #include "platform/media/SoundPackets.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/SoundResampler.h"
@@ -11,26 +15,91 @@ extern "C" {
 
 namespace platform::ffmpeg {
 
-std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
-                                             const std::function<bool()>& stillWanted) {
-    SoundPackets sound;
-    sound.format = OpenContainer(path, nullptr);
-    if (!sound.format) return std::nullopt;
-    const int index = SoundStreamIndex(*sound.format);
-    if (index < 0) return std::nullopt;
-    sound.stream = sound.format->streams[index];
-    PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(sound.format.get(), packet.get()) >= 0) {
-        if (packet->stream_index != index) {
-            av_packet_unref(packet.get());
-            continue;
+SoundPackets::SoundPackets(const std::filesystem::path& path)
+    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+SoundPackets::~SoundPackets() {
+    if (file_ >= 0) ::close(file_);
+}
+
+bool SoundPackets::InFileAsIs(const AVPacket& packet) {
+    if (file_ < 0 || packet.pos < 0 || packet.size <= 0 || !packet.data) return false;
+    compare_.resize(static_cast<std::size_t>(packet.size));
+    const ssize_t got = ::pread(file_, compare_.data(), compare_.size(), packet.pos);
+    return got == packet.size && std::memcmp(compare_.data(), packet.data, compare_.size()) == 0;
+}
+
+void SoundPackets::Add(const AVPacket& packet) {
+    Record record;
+    record.pts = packet.pts;
+    record.dts = packet.dts;
+    record.duration = packet.duration;
+    record.flags = packet.flags;
+    if (InFileAsIs(packet)) {
+        record.filePos = packet.pos;
+        record.size = packet.size;
+    } else if (packet.size > 0 && packet.data) {
+        const auto size = static_cast<std::size_t>(packet.size);
+        if (size > blockLeft_) {
+            blockLeft_ = std::max(kBlockBytes, size);
+            block_ = memory_.NewBlock(blockLeft_);
         }
-        PacketPtr kept(av_packet_alloc());
-        av_packet_move_ref(kept.get(), packet.get());
-        sound.packets.push_back(std::move(kept));
-        if (sound.packets.size() % 1024 == 0 && !stillWanted()) return std::nullopt;
+        std::memcpy(block_, packet.data, size);
+        record.data = block_;
+        record.size = packet.size;
+        block_ += size;
+        blockLeft_ -= size;
     }
-    if (sound.packets.empty()) return std::nullopt;
+    record.firstSide = static_cast<std::uint32_t>(sides_.size());
+    for (int i = 0; i < packet.side_data_elems; ++i) {
+        const AVPacketSideData& side = packet.side_data[i];
+        sides_.push_back({side.type, std::vector<std::uint8_t>(side.data, side.data + side.size)});
+    }
+    record.sideCount = static_cast<std::uint32_t>(sides_.size()) - record.firstSide;
+    records_.push_back(record);
+}
+
+const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
+    AVPacket& scratch = *into.packet;
+    av_packet_unref(&scratch);
+    const Record& record = records_[i];
+    scratch.data = const_cast<std::uint8_t*>(record.data);
+    scratch.size = record.size;
+    if (record.filePos >= 0) {
+        // A file cut short since is read as far as it goes: a damaged packet.
+        into.bytes.resize(static_cast<std::size_t>(record.size));
+        const ssize_t got = ::pread(file_, into.bytes.data(), into.bytes.size(), record.filePos);
+        scratch.data = into.bytes.data();
+        scratch.size = got > 0 ? static_cast<int>(got) : 0;
+    }
+    scratch.pts = record.pts;
+    scratch.dts = record.dts;
+    scratch.duration = record.duration;
+    scratch.flags = record.flags;
+    scratch.stream_index = stream ? stream->index : 0;
+    for (std::uint32_t s = record.firstSide; s < record.firstSide + record.sideCount; ++s) {
+        const Side& side = sides_[s];
+        std::uint8_t* data = av_packet_new_side_data(&scratch, side.type, side.bytes.size());
+        if (data) std::memcpy(data, side.bytes.data(), side.bytes.size());
+    }
+    return &scratch;
+}
+
+std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
+                                               const std::function<bool()>& stillWanted) {
+    auto sound = std::make_unique<SoundPackets>(path);
+    sound->format = OpenContainer(path, nullptr);
+    if (!sound->format) return nullptr;
+    const int index = SoundStreamIndex(*sound->format);
+    if (index < 0) return nullptr;
+    sound->stream = sound->format->streams[index];
+    PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(sound->format.get(), packet.get()) >= 0) {
+        if (packet->stream_index == index) sound->Add(*packet);
+        av_packet_unref(packet.get());
+        if (sound->size() % 1024 == 0 && !sound->empty() && !stillWanted()) return nullptr;
+    }
+    if (sound->empty()) return nullptr;
     return sound;
 }
 

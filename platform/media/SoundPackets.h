@@ -1,5 +1,5 @@
 #pragma once
-// A file's sound stream read into memory packet by packet, and decoders that
+// A file's sound stream read packet by packet and kept, and decoders that
 // turn those packets into interleaved signed 16-bit frames. Private to
 // platform/media (the parallel span decoding).
 
@@ -10,20 +10,72 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/ScratchMemory.h"
 #include "platform/media/FfmpegPtr.h"
 
 namespace platform::ffmpeg {
 
-// Every packet of the sound a movie plays.
-struct SoundPackets {
+// What a reader of SoundPackets needs of its own: the packet it is given and
+// the bytes read for it.
+struct PacketScratch {
+    PacketPtr packet{av_packet_alloc()};
+    std::vector<std::uint8_t> bytes;
+};
+
+// Every packet of the sound a movie plays, kept without holding a long
+// song's bytes in the program's own memory: their times in memory, their
+// bytes read again from the file where the file holds them as they are
+// (checked as they are kept), else in scratch memory (mapped from an
+// unnamed temporary file). Filled by one thread; then read by any number at
+// once.
+class SoundPackets {
+  public:
+    explicit SoundPackets(const std::filesystem::path& path);
+    ~SoundPackets();
+    SoundPackets(const SoundPackets&) = delete;
+    SoundPackets& operator=(const SoundPackets&) = delete;
+
     FormatPtr format;
     const AVStream* stream = nullptr;
-    std::vector<PacketPtr> packets;
+
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    std::int64_t pts(std::size_t i) const { return records_[i].pts; }
+    std::int64_t duration(std::size_t i) const { return records_[i].duration; }
+    // Packet i, made in scratch (unreferenced first); the decoder copies
+    // its bytes.
+    const AVPacket* Get(std::size_t i, PacketScratch& scratch) const;
+    void Add(const AVPacket& packet);
+
+  private:
+    // Bytes kept together in one block of scratch memory at a time.
+    static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
+    struct Record {
+        std::int64_t pts = 0, dts = 0, duration = 0;
+        const std::uint8_t* data = nullptr;  // in the store
+        std::int64_t filePos = -1;           // else at this offset of the file
+        int size = 0;
+        int flags = 0;
+        std::uint32_t firstSide = 0, sideCount = 0;  // in sides_
+    };
+    struct Side {
+        AVPacketSideDataType type;
+        std::vector<std::uint8_t> bytes;
+    };
+    bool InFileAsIs(const AVPacket& packet);
+
+    int file_ = -1;                      // the song, for reading packets again
+    std::vector<std::uint8_t> compare_;  // the filling thread's
+    std::vector<Record> records_;
+    std::vector<Side> sides_;
+    ScratchMemory memory_;
+    std::uint8_t* block_ = nullptr;
+    std::size_t blockLeft_ = 0;
 };
 
 // Nothing when the file cannot be read, has no sound or stillWanted turns false.
-std::optional<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
-                                             const std::function<bool()>& stillWanted);
+std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
+                                               const std::function<bool()>& stillWanted);
 
 // One decoder of the sound stream with its conversion to the delivered
 // channels and rate.

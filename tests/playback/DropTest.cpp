@@ -7,6 +7,7 @@
 #include "platform/gui/DragItem.h"
 #include "playback/DropParts.h"
 #include "playback/MediaLibraryDrop.h"
+#include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
 
 namespace {
@@ -154,6 +155,37 @@ TEST_F(Drops, OverTheListOnlyWhereTheListIsShown) {
         testsupport::ProcessEvents();
         EXPECT_TRUE(Trainer::boolTrackLoaded);
     }
+}
+
+TEST_F(Drops, OverTheListTheOthersBecomeRowsThenTheLoadedSong) {
+    // The playlist works on the program's one main window.
+    frmMainWindow* main = frmMain();
+    Trainer::intPlaylist = 1;
+    main->checkPlayList();
+    platform::DragItem drop({song("A.wav"), song("B.wav"), FolderItem(songs / "gone.wav")}, {});
+    drop.DropLeft = main->lstPlaylist->Left() + 10;
+    drop.DropTop = main->lstPlaylist->Top() + 10;
+    main->Event_DropObject(drop, 0);
+    testsupport::ProcessEvents();
+    // The last one did not load: no row stands for it (nor for an older song).
+    const platform::ListBox& list = *main->lstPlaylist;
+    ASSERT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.Cell(0, playlist::Column::Name), "A.wav");
+    EXPECT_EQ(list.Cell(1, playlist::Column::Name), "B.wav");
+
+    platform::DragItem again({song("C.wav"), song("D.wav")}, {});
+    again.DropLeft = drop.DropLeft;
+    again.DropTop = drop.DropTop;
+    main->Event_DropObject(again, 0);
+    testsupport::ProcessEvents();
+    ASSERT_EQ(list.ListCount(), 4);
+    EXPECT_EQ(list.Cell(2, playlist::Column::Name), "C.wav");
+    EXPECT_EQ(list.Cell(3, playlist::Column::Name), "D.wav");
+    EXPECT_EQ(list.Cell(3, playlist::Column::Playing), "*");
+    EXPECT_EQ(main->labTrackName->Text(), "Filename: D.wav");
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(testsupport::ProcessEventsUntil(
+        [&] { return waveformOf(*main).buildsRunning() == 0; }, 60s));
 }
 
 TEST_F(Drops, ADropWithNothingToLoadAsksForNothing) {

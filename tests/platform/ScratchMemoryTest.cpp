@@ -1,0 +1,69 @@
+// Long songs' data in scratch memory: a decoded song's frames read back
+// exactly, and do not stay in the program's anonymous memory.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/audio/SongBuffer.h"
+#include "platform/files/ScratchMemory.h"
+
+namespace {
+
+double RssAnonMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
+    }
+    return -1;
+}
+
+TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
+    platform::ScratchMemory memory;
+    std::vector<std::uint8_t*> blocks;
+    for (std::size_t bytes : {1u, 4096u, 5000u, 1u << 20}) {
+        std::uint8_t* block = memory.NewBlock(bytes);
+        ASSERT_NE(block, nullptr);
+        for (std::size_t i = 0; i < bytes; ++i) ASSERT_EQ(block[i], 0) << bytes;
+        for (std::size_t i = 0; i < bytes; ++i) block[i] = static_cast<std::uint8_t>(i * 7 + bytes);
+        blocks.push_back(block);
+    }
+    std::size_t b = 0;
+    for (std::size_t bytes : {1u, 4096u, 5000u, 1u << 20}) {
+        for (std::size_t i = 0; i < bytes; ++i) {
+            ASSERT_EQ(blocks[b][i], static_cast<std::uint8_t>(i * 7 + bytes)) << bytes;
+        }
+        ++b;
+    }
+}
+
+TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
+    // Ten minutes of stereo 16-bit: 106 MB.
+    constexpr std::int64_t kFrames = 600 * 44100;
+    constexpr std::int64_t kBlock = 8192;
+    std::vector<float> block(kBlock * 2);
+    const double before = RssAnonMb();
+    platform::audio::SongBuffer song;
+    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+        for (std::int64_t i = 0; i < kBlock; ++i) {
+            block[2 * i] = static_cast<float>((done + i) % 1000) / 1000.0f;
+            block[2 * i + 1] = -block[2 * i];
+        }
+        song.Append(block.data(), kBlock);
+    }
+    song.MarkComplete();
+    EXPECT_LT(RssAnonMb() - before, 20.0) << "the frames are in scratch memory";
+    float left[3], right[3];
+    const std::int64_t at = kFrames - 3;
+    song.Read(at, 3, left, right);
+    for (int i = 0; i < 3; ++i) {
+        const float expected = static_cast<float>((at + i) % 1000) / 1000.0f;
+        EXPECT_NEAR(left[i], expected, 2.0 / 32767);
+        EXPECT_NEAR(right[i], -expected, 2.0 / 32767);
+    }
+}
+
+}  // namespace
