@@ -32,8 +32,8 @@ int appendLoadedSong() {
 }  // namespace
 
 void addCurrentPlaylist() {
-    frmMainWindow* w = frmMain();
-    if (!w->MoviePlayer1->HasMovie() || !detail::List()) return;
+    frmMainWindow* w = detail::Window();
+    if (!w || !w->MoviePlayer1->HasMovie()) return;
     if (Trainer::intPlaylist == 0) {
         Trainer::intPlaylist = 1;
         w->checkPlayList();
@@ -49,13 +49,13 @@ void addCurrentPlaylist() {
 void doAddPlaylist() {
     // The dialog below runs its own event loop: one add at a time.
     static bool adding = false;
-    if (adding || !detail::List()) return;
+    frmMainWindow* w = detail::Window();
+    if (adding || !w) return;
     adding = true;
     struct Done {
         ~Done() { adding = false; }
     } done;
 
-    frmMainWindow* w = frmMain();
     if (Trainer::intPlaying == 1) {
         // A stop by the user: no advance to the next row.
         Trainer::boolPauseClicked = true;

@@ -1,9 +1,9 @@
 // Reading and writing playlist files: a file the user opens, the automatic
 // playlist file "Playlist.prplaylist" in the support folder, and the export.
 //
-// The automatic file is never lost: a file that fails to load stays as it
-// is and is never replaced by an empty list, and before the session first
-// replaces it, its old content is copied to "Playlist.prplaylist.bak".
+// The automatic file is never lost: a file that fails to load in full stays
+// as it is until the user changes the list, and before the session first
+// replaces the file, its old content is copied to "Playlist.prplaylist.bak".
 
 #include <exception>
 
@@ -34,6 +34,9 @@ enum class AutoFile {
     Damaged,  // there, but unreadable or no playlist
 };
 AutoFile autoFile = AutoFile::NotRead;
+// The rows as a damaged file left them: while the list still holds just
+// these, the file keeps what it holds beyond them.
+std::vector<Row> rowsFromDamagedFile;
 bool backupTaken = false;
 bool saveFailureShown = false;
 
@@ -69,6 +72,7 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
             // The list stays as it is and nothing is loaded.
             if (automatic) {
                 autoFile = AutoFile::Damaged;
+                rowsFromDamagedFile = Rows();
             } else {
                 platform::MsgBox((read.status == ReadStatus::Unreadable
                                       ? "The playlist file could not be read:"
@@ -85,6 +89,7 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
             break;
     }
     restorePlayingRow();
+    if (automatic && autoFile == AutoFile::Damaged) rowsFromDamagedFile = Rows();
 }
 
 // Before the first replacement in a session the old content is kept in the
@@ -131,9 +136,10 @@ void savePlaylistIndex() {
         std::optional<std::string> old = platform::ReadWholeFile(file.path());
         if (old && *old == text) return;  // nothing changed
         // A file whose content this session does not know is never
-        // replaced by an empty list.
-        bool unknown = autoFile == AutoFile::NotRead || autoFile == AutoFile::Damaged;
-        if (unknown && rows.empty()) return;
+        // replaced by an empty list, and a damaged one only once the user
+        // changed what could be read of it.
+        if (autoFile == AutoFile::NotRead && rows.empty()) return;
+        if (autoFile == AutoFile::Damaged && rows == rowsFromDamagedFile) return;
     }
     bool written = backUpAutomaticFile(file) && platform::WriteFileAtomically(file.path(), text);
     if (written) {
@@ -157,8 +163,8 @@ void doExportPlaylist() {
                             .Extensions = ".prplaylist",
                             .MacType = modReusableMethods::kMacType,
                             .MacCreator = modReusableMethods::kMacCreator};
-    frmMainWindow* w = frmMain();
-    if (Trainer::intPlaying == 1) {
+    frmMainWindow* w = detail::Window();
+    if (w && Trainer::intPlaying == 1) {
         // A stop by the user: the next song must not start inside the dialog.
         Trainer::boolPauseClicked = true;
         w->doPause();
@@ -166,7 +172,7 @@ void doExportPlaylist() {
     }
     platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
     if (!file.isNil() && !writePlaylistFile(file)) platform::MsgBox(kSaveFailed);
-    w->resetButtons();
+    if (w) w->resetButtons();
 }
 
 }  // namespace playlist

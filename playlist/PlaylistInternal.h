@@ -7,10 +7,15 @@
 #include "platform/gui/ListBox.h"
 #include "playlist/PlaylistRow.h"
 
+class frmMainWindow;
+
 namespace playlist::detail {
 
 // The list handed over by UseList; null while there is none.
 platform::ListBox* List();
+
+// The main window that holds the list; null while there is no list.
+frmMainWindow* Window();
 
 // True while row names a row of the list.
 bool HasRow(int row);

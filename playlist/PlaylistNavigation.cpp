@@ -36,7 +36,8 @@ platform::FolderItem songFileOf(int row) {
 // Loads file as row's song and applies the row's settings: steps shared by
 // loading and playing a row. True when the song loaded.
 bool loadRowSong(int row, const platform::FolderItem& file) {
-    frmMainWindow* w = frmMain();
+    frmMainWindow* w = detail::Window();
+    if (!w) return false;
     std::string path = CellOf(row, Column::Path);
     Trainer::fileInputFile = file;
     w->doLoad();
@@ -57,8 +58,8 @@ bool loadRowSong(int row, const platform::FolderItem& file) {
 // automatic advance the play state was put back for the next song, and with
 // no next song the program is stopped, not "playing" a stopped player.
 void settleTransport() {
-    frmMainWindow* w = frmMain();
-    if (Trainer::intPlaying == 1 && !w->MoviePlayer1->player().IsPlaying()) {
+    frmMainWindow* w = detail::Window();
+    if (Trainer::intPlaying == 1 && (!w || !w->MoviePlayer1->player().IsPlaying())) {
         Trainer::intPlaying = 0;
         Trainer::intPlayType = PlayType::Stopped;
     }
@@ -86,7 +87,8 @@ class MoveScope {
 };
 
 void resume(int mode) {
-    frmMainWindow* w = frmMain();
+    frmMainWindow* w = detail::Window();
+    if (!w) return;
     if (mode == PlayType::Play) {
         w->doPlay();
         w->highlightControl(SkinButtonIndex::Play);
@@ -126,7 +128,7 @@ bool movePlaylist(int row) {
         platform::FolderItem file = songFileOf(row);
         if (file.isNil()) {
             Trainer::boolPauseClicked = true;
-            frmMain()->doPause();
+            if (frmMainWindow* w = detail::Window()) w->doPause();
             clearPlaying();
             platform::MsgBox("There was a problem loading the playlist item.");
             return false;
@@ -146,7 +148,7 @@ void playPlaylist(int row) {
             return;
         }
         if (!loadRowSong(row, file)) return;
-        frmMainWindow* w = frmMain();
+        frmMainWindow* w = detail::Window();
         w->doPlay();
         w->highlightControl(SkinButtonIndex::Play);
         highlightPlaying(row);

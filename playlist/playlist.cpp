@@ -33,6 +33,10 @@ namespace detail {
 
 platform::ListBox* List() { return theList.data(); }
 
+frmMainWindow* Window() {
+    return theList ? dynamic_cast<frmMainWindow*>(theList->window()) : nullptr;
+}
+
 bool HasRow(int row) { return theList && row >= 0 && row < theList->ListCount(); }
 
 std::string CellOf(int row, int column) {
@@ -129,7 +133,8 @@ void setItems(int row) {
     if (!HasRow(row)) throw std::out_of_range("no playlist row " + std::to_string(row));
     Row cells;
     for (int c = 0; c < kColumnCount; ++c) cells[c] = theList->Cell(row, c);
-    frmMainWindow* w = frmMain();
+    frmMainWindow* w = detail::Window();
+    if (!w) return;
     detail::MarkerFractions marks = detail::ApplyRow(cells, w->MoviePlayer1->Duration());
     w->WaveformCanvas1->outMarker = marks.out;
     w->WaveformCanvas1->inMarker = marks.in;

@@ -91,12 +91,10 @@ TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItI
         std::ofstream(automatic(), std::ios::binary | std::ios::trunc) << c.text;
         loadPlaylist();
         EXPECT_EQ(list.ListCount(), int(c.rowsRead)) << c.what;
-        if (c.rowsRead == 0) {
-            // Closing with the empty list leaves the file as it was.
-            savePlaylistIndex();
-            EXPECT_EQ(contentOf(automatic()), c.text) << c.what;
-            EXPECT_FALSE(fs::exists(backup())) << c.what;
-        }
+        // Closing with the list as the file left it leaves the file whole.
+        savePlaylistIndex();
+        EXPECT_EQ(contentOf(automatic()), c.text) << c.what;
+        EXPECT_FALSE(fs::exists(backup())) << c.what;
         // The first write of the session keeps the old content; later ones
         // leave that copy alone.
         list.AddRow("new");

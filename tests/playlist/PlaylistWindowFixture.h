@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "engine/Trainer.h"
+#include "engine/WaveformLoader.h"
 #include "mainwindow/frmMain.h"
 #include "platform/text/Text.h"
+#include "playback/MainWindowWaveform.h"
 #include "playlist/PlaylistRow.h"
 #include "playlist/playlist.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -32,6 +37,9 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
         playlist::loadPlaylist();  // a new session with an empty support folder
     }
     void TearDown() override {
+        // The songs' waveform builds end before their folder goes.
+        ProcessEventsUntil([] { return waveformOf(w()).buildsRunning() == 0; },
+                           std::chrono::seconds(60));
         w().lstPlaylist->DeleteAllRows();
         Trainer::resetToProgramStart();
     }
@@ -41,6 +49,13 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
     static playlist::Row songRow(const std::string& name, const std::string& path) {
         return playlist::Row{name, path, "",   "128", "0",   "0", "0",
                              "0",  "1",  "-1", "-1",  "180", "0", "0"};
+    }
+    // A WAV song holding a tone, made once per name.
+    std::string song(const std::string& name, double seconds = 2.0, double hz = 440) {
+        std::filesystem::path path = songs.path() / name;
+        if (!std::filesystem::exists(path))
+            encodeSong(path, SongFormat::Wav, seconds, 2, 44100, hz);
+        return path.string();
     }
     std::string automaticText() const {
         return platform::ReadWholeFile(support.dataHome() / "Practello" / "Playlist.prplaylist")

@@ -1,0 +1,163 @@
+// The playlist with real songs in the real main window: loading rows with
+// their settings, next and previous while stopped, adding the loaded song or
+// a chosen one, and the export.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/PlayerConstants.h"
+#include "engine/Trainer.h"
+#include "mainwindow/frmMain.h"
+#include "platform/files/FileType.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/playlist.h"
+#include "tests/playlist/PlaylistWindowFixture.h"
+
+using namespace playlist;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlaylistSongsTest : public testsupport::PlaylistWindowFixture {
+  protected:
+    // Three songs: A with stored tempo, pitch and marks; B and C as a
+    // dropped file leaves them (unset marks).
+    void SetUp() override {
+        PlaylistWindowFixture::SetUp();
+        Row a = songRow("Song A", song("a.wav", 2.0, 330));
+        a[Column::Pitch] = "200";
+        a[Column::Speed] = "0.75";
+        a[Column::SelStart] = "0.5";
+        a[Column::SelEnd] = "1.25";
+        a[Column::Cleared] = "1";
+        SetRows({a, songRow("Song B", song("b.wav", 3.0, 440)),
+                 songRow("Song C", song("c.wav", 2.5, 550))});
+    }
+    int marked() const { return getCurrentPlaying(); }
+};
+
+TEST_F(PlaylistSongsTest, LoadingARowAppliesItsSettingsAndNamesItsSong) {
+    ASSERT_TRUE(movePlaylist(0));
+    EXPECT_TRUE(Trainer::boolTrackLoaded);
+    EXPECT_EQ(Trainer::strPlaylistFile, list().Cell(0, Column::Path));
+    EXPECT_EQ(Trainer::strLoadedFilename, "Song A");
+    EXPECT_EQ(w().labTrackName->Text(), "Filename: Song A");
+    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 0.75);
+    EXPECT_EQ(Trainer::intPitch, 200);
+    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0.5);
+    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 1.25);
+    EXPECT_EQ(Trainer::intCleared, 1);
+    EXPECT_EQ(Trainer::intLength, 2);
+    EXPECT_NEAR(w().WaveformCanvas1->outMarker, 1.25 / 2.0, 1e-3);
+    EXPECT_EQ(marked(), -1);  // the caller marks the row
+
+    // Unset marks become the whole song.
+    ASSERT_TRUE(movePlaylist(1));
+    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0);
+    EXPECT_NEAR(Trainer::intSelEnd, 3.0, 0.01);
+    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 1.0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistSongsTest, NextAndPreviousWhileStoppedMoveWithoutWrappingAndPlayNothing) {
+    struct Step {
+        const char* what;
+        bool next;
+        int marked;
+        const char* loaded;
+    } steps[] = {
+        {.what = "next with nothing loaded from the list",
+         .next = true,
+         .marked = 0,
+         .loaded = "Song A"},
+        {.what = "previous on the first row", .next = false, .marked = 0, .loaded = "Song A"},
+        {.what = "next", .next = true, .marked = 1, .loaded = "Song B"},
+        {.what = "next to the last row", .next = true, .marked = 2, .loaded = "Song C"},
+        {.what = "next on the last row", .next = true, .marked = 2, .loaded = "Song C"},
+        {.what = "previous", .next = false, .marked = 1, .loaded = "Song B"},
+    };
+    for (const Step& s : steps) {
+        if (s.next)
+            playlistNext();
+        else
+            playlistPrev();
+        EXPECT_EQ(marked(), s.marked) << s.what;
+        EXPECT_EQ(Trainer::strLoadedFilename, s.loaded) << s.what;
+        EXPECT_EQ(Trainer::intPlaying, 0) << s.what;
+        EXPECT_FALSE(Trainer::boolMovingPlaylist) << s.what;
+    }
+    // A song opened from outside the list: previous goes to the last row.
+    Trainer::fileInputFile = platform::FolderItem(song("d.wav", 1.0));
+    w().doLoad();
+    EXPECT_EQ(marked(), -1);
+    playlistPrev();
+    EXPECT_EQ(marked(), 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistSongsTest, ARowWhoseSongNoLongerLoadsIsToldOnceAndOfferedForRemoval) {
+    fs::path broken = songs.write("broken.wav", "this is no song");
+    SetRows({songRow("broken", broken.string()), songRow("Song B", song("b.wav"))});
+    dialogs.answer = platform::kAnswerNo;
+    w().lstPlaylist_CellClick(0, 0, 5, 5);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].starts_with("Error Loading Track:"));
+    EXPECT_TRUE(dialogs.messages[1].starts_with("There is a problem with the following track:"));
+    EXPECT_EQ(marked(), -1);
+    EXPECT_EQ(list().ListCount(), 2);
+
+    // A click on a good row while stopped loads it and moves the mark there.
+    w().lstPlaylist_CellClick(1, 0, 5, 5);
+    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(Trainer::strLoadedFilename, "Song B");
+}
+
+TEST_F(PlaylistSongsTest, AddingTheLoadedOrAChosenSongAppendsItMarked) {
+    Trainer::fileInputFile = platform::FolderItem(song("d.wav", 1.0));
+    w().doLoad();
+    Trainer::intSpeed = 1.25;  // as the user left it
+    addCurrentPlaylist();
+    EXPECT_EQ(Trainer::intPlaylist, 1);
+    ASSERT_EQ(list().ListCount(), 4);
+    EXPECT_EQ(marked(), 3);
+    EXPECT_EQ(list().Cell(3, Column::Name), "d.wav");
+    EXPECT_EQ(list().Cell(3, Column::Speed), "1.25");
+    EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows());
+
+    // A chosen song is loaded fresh: tempo 100 %, pitch 0.
+    dialogs.openAnswers.push_back(platform::FolderItem(song("e.wav", 1.0)));
+    doAddPlaylist();
+    ASSERT_EQ(list().ListCount(), 5);
+    EXPECT_EQ(marked(), 4);
+    EXPECT_EQ(list().Cell(4, Column::Speed), "1");
+    EXPECT_EQ(list().Cell(4, Column::Pitch), "0");
+    EXPECT_EQ(ParsePlaylist(automaticText()).rows.size(), 5u);
+
+    // Cancelled: nothing added. A playlist file chosen: read into the list.
+    doAddPlaylist();
+    EXPECT_EQ(list().ListCount(), 5);
+    dialogs.openAnswers.push_back(platform::FolderItem(
+        songs.write("other.prplaylist", FormatPlaylist({songRow("Only", song("b.wav"))}))));
+    doAddPlaylist();
+    EXPECT_EQ(Rows(), std::vector<Row>{songRow("Only", song("b.wav"))});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistSongsTest, TheExportWritesTheListWhereTheUserChoosesAndTellsAFailure) {
+    fs::path target = songs.path() / "mine.prplaylist";
+    dialogs.saveAnswers.push_back(platform::FolderItem(target));
+    doExportPlaylist();
+    ASSERT_EQ(dialogs.saveTypes.size(), 1u);
+    EXPECT_EQ(platform::DialogFilter(dialogs.saveTypes[0]), "practello (*.prplaylist)");
+    EXPECT_EQ(dialogs.saveNames[0], "Playlist.prplaylist");
+    EXPECT_EQ(ParsePlaylist(platform::ReadWholeFile(target).value_or("")).rows, Rows());
+
+    doExportPlaylist();  // cancelled
+    dialogs.saveAnswers.push_back(platform::FolderItem(songs.path() / "none" / "x.prplaylist"));
+    doExportPlaylist();
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{"Error\nThere was a problem saving the playlist."});
+}
+
+}  // namespace
