@@ -8,7 +8,9 @@
 //
 // The sound engine honours the marks itself (it wraps or holds in silence at
 // the mark out), so no sound is heard past the mark out; this driver still
-// makes the decisions that follow.
+// makes the decisions that follow, and seeks back itself only for a section
+// too short for the engine to wrap. Marks less than a frame apart play the
+// whole song (engine/MarkSection.h).
 
 #include "engine/PlaybackDriver.h"
 #include "engine/PlaybackPorts.h"

@@ -4,6 +4,7 @@
 // steps) lives in mainwindow/; its behaviour (handlers and methods) in
 // playback/ and, for the playlist list, in playlist/.
 
+#include <memory>
 #include <string>
 
 #include "engine/PlayerConstants.h"
@@ -205,7 +206,21 @@ class frmMainWindow : public platform::Window {
     void exportAudio();
     void stopWaveThread();
 
+    // The tempo (rate, negative backwards) and the pitch handed to the song
+    // player, held to the player's ranges (values read from files may lie
+    // outside them). The pitch needs a song; without one it is skipped.
+    void applyTempo();
+    void applyPitch();
+
   private:
+    // A pending move to the next playlist row, armed by the Stop event at
+    // the end of a playlist song; the song it was armed for.
+    bool advanceArmed_ = false;
+    std::weak_ptr<platform::Movie> advanceSong_;
+    // Drops an armed move to the next row (a play or a load by the user, or
+    // Reverse ending the lights' fall, took over).
+    void cancelAdvance();
+
     // Creation steps by group of controls.
     void createSkinButtons();
     void createPlayers();

@@ -240,39 +240,4 @@ void frmMainWindow::clearPlayer() {
     updateScreen();
 }
 
-void frmMainWindow::setSettings() {
-    setTreble(Trainer::intTreble);
-    setBass(Trainer::intBass);
-    setPan(Trainer::intPan);
-    MoviePlayer1->player().SetVolume(Trainer::intVolume);
-}
-
-void frmMainWindow::updateScreen() {
-    // Whole percents as such: 0.95 x 100 must not show as 95.00000000000001.
-    const double percent = std::round(Trainer::intSpeed * 100 * 1e6) / 1e6;
-    labTempo->SetText(platform::Str(percent) + "%");
-    updatePitch(Trainer::intPitch);
-    if (Trainer::intCleared == 1) {
-        labSelStart->SetText(Trainer::getTimecode(Trainer::intSelStart));
-        labSelEnd->SetText(Trainer::getTimecode(Trainer::intSelEnd));
-    } else {
-        labSelStart->SetText("--:--:--");
-        labSelEnd->SetText("--:--:--");
-    }
-    labPosition->SetText(Trainer::getTimecode(MoviePlayer1->player().Position()));
-}
-
-void frmMainWindow::sortButtons() {
-    for (int i = 0; i <= SkinButtonIndex::PlaylistExport; ++i) Trainer::intButton[i] = 0;
-    Trainer::intButton[SkinButtonIndex::Pause] = 1;
-    if (Trainer::intRepeat == 1) Trainer::intButton[SkinButtonIndex::Repeat] = 1;
-    if (Trainer::intCleared == 1) {
-        Trainer::intButton[SkinButtonIndex::MarkOut] = 1;
-        Trainer::intButton[SkinButtonIndex::MarkIn] = 1;
-    } else {
-        Trainer::intButton[SkinButtonIndex::ClearMarks] = 1;
-    }
-    resetButtons();
-}
-
 void frmMainWindow::checkShowWave() {}

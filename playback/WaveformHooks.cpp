@@ -23,8 +23,6 @@ void frmMainWindow::stopWaveThread() { waveformOf(*this).stopWaveThread(); }
 
 void frmMainWindow::waveTimer_Action() { waveformOf(*this).waveTimeout(); }
 
-void frmMainWindow::WaveformCanvas1_HeadMoved() {}
-
 void frmMainWindow::exportAudio() {
     static std::unique_ptr<platform::LongTaskRunner> runner = platform::MakeDialogTaskRunner();
     wave::exportAudio(MoviePlayer1->Movie(), *runner,

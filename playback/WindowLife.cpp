@@ -63,8 +63,8 @@ void frmMainWindow::Event_Close() {
     releaseWaveformOf(*this);
     savePrefs();
     playlist::savePlaylistIndex();
-    // Both players let their songs go before the program ends.
-    MoviePlayer1->player().Stop();
+    // Both players let their songs go before the program ends (without a
+    // further Stop event, which would arm a move to the next playlist row).
     MoviePlayer1->player().SetMovie(nullptr);
     MoviePlayerW->SetMovie(nullptr);
     QCoreApplication::exit(0);

@@ -7,6 +7,7 @@
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/SongDecodeWorker.h"
 #include "platform/audio/SoundOutput.h"
+#include "platform/audio/SourceReader.h"
 #include "platform/audio/StretcherTiming.h"
 #include "platform/threads/PostCall.h"
 
@@ -180,6 +181,13 @@ void MoviePlayer::SetSelLength(double seconds) {
     SendSection();
 }
 
+void MoviePlayer::SetSelection(double start, double length) {
+    selStart_ = std::max(0.0, start);
+    selLength_ = std::max(0.0, length);
+    selectedAll_ = false;
+    SendSection();
+}
+
 void MoviePlayer::SelectAllMBS() {
     selStart_ = 0;
     selLength_ = Duration();
@@ -195,6 +203,19 @@ void MoviePlayer::SetPlaySelectionMBS(bool on) {
 void MoviePlayer::SetLoopSelection(bool on) {
     loopSelection_ = on;
     SendSection();
+}
+
+bool MoviePlayer::WrapsSelection() const {
+    if (!playSelection_ || !loopSelection_) return false;
+    // The section as the feeder takes it (SendSection), cut to the song.
+    std::int64_t in = std::llround(SecondsToFrames(selStart_));
+    std::int64_t out =
+        selectedAll_ ? kWholeSongOut : std::llround(SecondsToFrames(selStart_ + selLength_));
+    if (song_ && song_->IsComplete()) {
+        in = std::min(in, song_->DecodedFrames());
+        out = std::min(out, song_->DecodedFrames());
+    }
+    return out - in >= SourceReader::kMinSectionFrames;
 }
 
 void MoviePlayer::SetRate(double rate) {

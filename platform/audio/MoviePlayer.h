@@ -93,11 +93,18 @@ class MoviePlayer : public QObject {
     void SetSelStart(double seconds);
     double SelLength() const;
     void SetSelLength(double seconds);
+    // Start and length in one step, so the feeder never takes a section made
+    // of the new start and the old length.
+    void SetSelection(double start, double length);
     void SelectAllMBS();
     bool PlaySelectionMBS() const { return playSelection_; }
     void SetPlaySelectionMBS(bool on);
     bool LoopSelection() const { return loopSelection_; }
     void SetLoopSelection(bool on);
+    // Whether the engine itself wraps at the selection's end: play-marks
+    // mode, LoopSelection on and a selection long enough to loop (10 ms).
+    // Shorter ones are played through, and the loop driver seeks instead.
+    bool WrapsSelection() const;
 
     // Tempo as a rate: 1.0 normal, negative backwards (0.2 .. 2.0 in use;
     // the stretcher is given magnitudes within 0.1 .. 10, and the movie's

@@ -301,9 +301,14 @@ TEST_F(LoopFiles, TheSongItselfIsNeverOverwritten) {
 }
 
 TEST_F(LoopFiles, SavingWhilePlayingIsTheUsersStopAndACancelWritesNothing) {
+    // A playlist song that is not the last one plays.
+    Trainer::intPlaylist = 1;
+    window->lstPlaylist->AddRow("a");
+    window->lstPlaylist->AddRow("b");
+    window->lstPlaylist->SetCell(0, 2, "*");
     Trainer::intPlaying = 1;
     window->doSave();  // cancelled
-    EXPECT_TRUE(Trainer::boolPauseClicked);
+    EXPECT_FALSE(Trainer::boolMovingPlaylist) << "the user's stop moves the playlist nowhere";
     EXPECT_EQ(dialogs.saves, 1);
     EXPECT_TRUE(dialogs.messages.empty());
 }

@@ -96,13 +96,19 @@ TEST_F(PlayerWiring, PressOnTheStripSeeksTheSongPlayer) {
 }
 
 TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
+    // A playlist song that is not the last one plays.
+    Trainer::intPlaylist = 1;
+    window->lstPlaylist->AddRow("a");
+    window->lstPlaylist->AddRow("b");
+    window->lstPlaylist->SetCell(0, 2, "*");
     player().Play();
     Trainer::intPlaying = 1;
+    Trainer::intPlayType = 1;
     window->close();
     EXPECT_FALSE(player().IsPlaying());
     EXPECT_FALSE(window->MoviePlayer1->HasMovie());
     EXPECT_EQ(window->MoviePlayerW->Movie(), nullptr);
-    EXPECT_TRUE(Trainer::boolPauseClicked);  // a stop by the user: no playlist advance
+    EXPECT_FALSE(Trainer::boolMovingPlaylist) << "a stop by the user: no playlist advance";
 }
 
 }  // namespace

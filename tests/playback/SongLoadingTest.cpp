@@ -142,15 +142,20 @@ TEST_F(SongLoading, CancellingTheDialogKeepsTheLoadedSong) {
     makeWindow();
     load(song());
     ASSERT_TRUE(Trainer::boolTrackLoaded);
-    Trainer::intPlaying = 1;  // as if it played
-    window->doLoad();         // the open dialog is cancelled
+    // As if it played as a playlist song that is not the last one.
+    Trainer::intPlaylist = 1;
+    window->lstPlaylist->AddRow("a");
+    window->lstPlaylist->AddRow("b");
+    window->lstPlaylist->SetCell(0, 2, "*");
+    Trainer::intPlaying = 1;
+    window->doLoad();  // the open dialog is cancelled
     EXPECT_EQ(dialogs.opens, 1);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(window->MoviePlayer1->HasMovie());
     EXPECT_FALSE(Trainer::boolTrackLoaded);
     EXPECT_TRUE(Trainer::fileTrack.isNil());
     EXPECT_EQ(window->labTrackName->Text(), "Filename: tone.wav");
-    EXPECT_TRUE(Trainer::boolPauseClicked);  // the load's stop is the user's: no advance
+    EXPECT_FALSE(Trainer::boolMovingPlaylist) << "the load's stop is the user's: no advance";
 }
 
 TEST_F(SongLoading, TheSameFileAgainShowsItsPictureWithoutANewBuild) {

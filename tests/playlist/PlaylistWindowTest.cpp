@@ -78,7 +78,7 @@ TEST_F(PlaylistWindowTest, ClicksThatLoadNothing) {
     Trainer::boolMovingPlaylist = true;
     list().SetListIndex(-1);
     w().lstPlaylist_DoubleClick();
-    EXPECT_TRUE(Trainer::boolPauseClicked);
+    EXPECT_EQ(Trainer::intPlaying, 0);
     EXPECT_FALSE(Trainer::boolMovingPlaylist);
     EXPECT_EQ(w().Timer1->Mode(), platform::Timer::kOff);
     EXPECT_TRUE(dialogs.messages.empty());
@@ -223,7 +223,9 @@ TEST_F(PlaylistWindowTest, MovesThatFindNoSongLeaveTheProgramStopped) {
     EXPECT_FALSE(movePlaylist(1));
     EXPECT_EQ(dialogs.messages,
               std::vector<std::string>{"There was a problem loading the playlist item."});
-    EXPECT_TRUE(Trainer::boolPauseClicked);
+    // Stopped as the user's pause: no move to a further row is armed.
+    EXPECT_EQ(Trainer::intPlaying, 0);
+    EXPECT_FALSE(Trainer::boolMovingPlaylist);
 }
 
 }  // namespace
