@@ -1,6 +1,15 @@
 #pragma once
-// Lighting one skin button: its lit state and its lit picture. GUI thread.
+// The faces of the main window's skin buttons: each shows its lit or its
+// normal picture, and the lit state (Trainer::intButton) says which. GUI
+// thread only.
 
 class frmMainWindow;
 
-void lightSkinButton(frmMainWindow& window, int index);
+// Shows the button's lit or normal picture, leaving its state as it is.
+void showSkinButtonFace(frmMainWindow& window, int index, bool lit);
+
+// Sets the button's lit state and shows the picture for it.
+void setSkinButton(frmMainWindow& window, int index, bool lit);
+
+// Shows the picture the button's state asks for.
+void showSkinButtonState(frmMainWindow& window, int index);

@@ -12,6 +12,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
+#include "playback/ButtonFaces.h"
 #include "playback/PlayedSection.h"
 
 namespace {
@@ -123,13 +124,7 @@ void frmMainWindow::doMinusOutFrame() {
 // a button already in its state is not repainted.
 void frmMainWindow::highlightMarks() {
     auto light = [this](int i, bool lit) {
-        if (lit && Trainer::intButton[i] == 0) {
-            imgButton(i)->SetBackdrop(imgButtonHigh(i)->Backdrop());
-            Trainer::intButton[i] = 1;
-        } else if (!lit && Trainer::intButton[i] == 1) {
-            imgButton(i)->SetBackdrop(imgButtonNorm(i)->Backdrop());
-            Trainer::intButton[i] = 0;
-        }
+        if (lit != (Trainer::intButton[i] == 1)) setSkinButton(*this, i, lit);
     };
     const bool marks = Trainer::intCleared != 0;
     light(SkinButtonIndex::ClearMarks, !marks);

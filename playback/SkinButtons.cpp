@@ -7,6 +7,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/MouseEvents.h"
+#include "playback/ButtonFaces.h"
 #include "playlist/playlist.h"
 
 namespace {
@@ -149,13 +150,6 @@ bool reacts(frmMainWindow& w, int index) {
     return w.MoviePlayer1->Movie() || skinButton(index).withoutSong;
 }
 
-// The button shows its lit or its normal picture, as its state says.
-void showState(frmMainWindow& w, int index) {
-    platform::Canvas* face =
-        Trainer::intButton[index] == 1 ? w.imgButtonHigh(index) : w.imgButtonNorm(index);
-    w.imgButton(index)->SetBackdrop(face->Backdrop());
-}
-
 }  // namespace
 
 bool frmMainWindow::imgButton_MouseDown(int index, int, int) {
@@ -174,14 +168,14 @@ void frmMainWindow::imgButton_MouseUp(int index, int, int) {
     // The song may have gone while the button was held (a playlist advance
     // that failed): a button that needs one then only lets go.
     if (!reacts(*this, index)) {
-        showState(*this, index);
+        showSkinButtonState(*this, index);
         return;
     }
     if (skinButton(index).step == Step::Transport) {
         highlightControl(index);
     } else {
         Trainer::intButton[index] = Trainer::intButton[index] == 0 ? 1 : 0;
-        showState(*this, index);
+        showSkinButtonState(*this, index);
     }
     skinButton(index).action(*this);
     storePlaylistSettings();
@@ -190,20 +184,16 @@ void frmMainWindow::imgButton_MouseUp(int index, int, int) {
 void frmMainWindow::highlightControl(int n) {
     for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlayMarks; ++i) {
         if (i == n) {
-            Trainer::intButton[i] = 1;
-            imgButton(i)->SetBackdrop(imgButtonHigh(i)->Backdrop());
+            setSkinButton(*this, i, true);
         } else if (Trainer::intButton[i] == 1) {
-            Trainer::intButton[i] = 0;
-            imgButton(i)->SetBackdrop(imgButtonNorm(i)->Backdrop());
+            setSkinButton(*this, i, false);
         }
     }
 }
 
 void frmMainWindow::resetButtons() {
-    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlaylistExport; ++i) {
-        Canvas* face = Trainer::intButton[i] == 1 ? imgButtonHigh(i) : imgButtonNorm(i);
-        imgButton(i)->SetBackdrop(face->Backdrop());
-    }
+    for (int i = SkinButtonIndex::Reverse; i <= SkinButtonIndex::PlaylistExport; ++i)
+        showSkinButtonState(*this, i);
 }
 
 // The mark time labels take a press and do nothing with it.

@@ -44,11 +44,6 @@ struct LoadingGuard {
 
 }  // namespace
 
-void lightSkinButton(frmMainWindow& w, int index) {
-    w.imgButton(index)->SetBackdrop(w.imgButtonHigh(index)->Backdrop());
-    Trainer::intButton[index] = 1;
-}
-
 void frmMainWindow::doLoad() {
     // A load asked for inside a running one's dialog or message box (a timer,
     // a queued drop) is refused, and its file with it.
@@ -229,12 +224,9 @@ void frmMainWindow::clearPlayer() {
     Trainer::intOffset = -1;
     Trainer::intPlayType = PlayType::Stopped;
 
-    for (int i = 0; i <= SkinButtonIndex::SaveLoop; ++i) {
-        Trainer::intButton[i] = 0;
-        imgButton(i)->SetBackdrop(imgButtonNorm(i)->Backdrop());
-    }
-    lightSkinButton(*this, SkinButtonIndex::ClearMarks);
-    lightSkinButton(*this, SkinButtonIndex::Pause);
+    for (int i = 0; i <= SkinButtonIndex::SaveLoop; ++i) setSkinButton(*this, i, false);
+    setSkinButton(*this, SkinButtonIndex::ClearMarks, true);
+    setSkinButton(*this, SkinButtonIndex::Pause, true);
 
     menuDisable();
     updateScreen();

@@ -43,8 +43,8 @@ void frmMainWindow::Event_Open() {
     Trainer::intOffset = -1;
     WaveformCanvas1->useWave = Trainer::intUseWave == 1;
     Trainer::intPlayType = PlayType::Stopped;
-    lightSkinButton(*this, SkinButtonIndex::ClearMarks);
-    lightSkinButton(*this, SkinButtonIndex::Pause);
+    setSkinButton(*this, SkinButtonIndex::ClearMarks, true);
+    setSkinButton(*this, SkinButtonIndex::Pause, true);
     clearPlayer();
     playlist::loadPlaylist();
     tmrSlider->SetPeriod(Trainer::intSliderPause);

@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/gui/Dialogs.h"
+#include "playback/ButtonFaces.h"
 #include "playlist/playlist.h"
 #include "windows/SecondaryWindows.h"
 
@@ -34,10 +35,7 @@ void LiveAppTargets::checkPlayList() { frmMain()->checkPlayList(); }
 void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
 void LiveAppTargets::showRepeatButton(bool lit) {
-    frmMainWindow* w = frmMain();
-    constexpr int repeat = SkinButtonIndex::Repeat;
-    platform::Canvas* face = lit ? w->imgButtonHigh(repeat) : w->imgButtonNorm(repeat);
-    w->imgButton(repeat)->SetBackdrop(face->Backdrop());
+    showSkinButtonFace(*frmMain(), SkinButtonIndex::Repeat, lit);
 }
 
 void LiveAppTargets::deleteAllPlaylistRows() { frmMain()->lstPlaylist->DeleteAllRows(); }
