@@ -1,7 +1,7 @@
 #pragma once
 // The program's main window (its single instance) with the playlist using
-// its list, an empty list, start values, the support folder in a temporary
-// place and the modal dialogs answered by the test.
+// its list, an empty list, an empty player, start values, the support folder
+// in a temporary place and the modal dialogs answered by the test.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
         Trainer::setStartValues();
         playlist::UseList(w().lstPlaylist);
         w().lstPlaylist->DeleteAllRows();
+        w().clearPlayer();  // no song left by an earlier test
         w().Timer1->SetMode(platform::Timer::kOff);
         w().Timer3->SetMode(platform::Timer::kOff);
         w().Timer4->SetMode(platform::Timer::kOff);
