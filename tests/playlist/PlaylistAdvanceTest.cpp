@@ -13,6 +13,7 @@
 #include "mainwindow/frmMain.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
+#include "tests/support/SongSettings.h"
 
 using namespace playlist;
 using namespace std::chrono_literals;
@@ -35,23 +36,23 @@ class PlaylistAdvanceTest : public testsupport::PlaylistWindowFixture {
     }
     static platform::MoviePlayer& player() { return w().MoviePlayer1->player(); }
 
-    // Two short songs, each row with its own tempo, pitch, marks and repeat.
+    // Two short songs, each row with its own tempo, pitch, marks and repeat
+    // (the second's repeat is not taken: a row never turns repeat on).
     void twoSongs() {
-        Row first = songRow("First", song("first.wav", 2.0, 330));
-        first[Column::Speed] = "0.8";
-        first[Column::Pitch] = "200";
-        first[Column::SelStart] = "1";
-        first[Column::SelEnd] = "1.5";
-        first[Column::Cleared] = "1";
-        Row second = songRow("Second", song("second.wav", 2.0, 550));
-        second[Column::Volume] = "200";
-        second[Column::Speed] = "1.5";
-        second[Column::Pitch] = "-350";
-        second[Column::SelStart] = "0.5";
-        second[Column::SelEnd] = "1.75";
-        second[Column::Cleared] = "1";
-        second[Column::Repeat] = "1";  // a row never turns repeat on
-        SetRows({first, second});
+        SetRows({songRow("First", song("first.wav", 2.0, 330),
+                         {{Column::Speed, "0.8"},
+                          {Column::Pitch, "200"},
+                          {Column::SelStart, "1"},
+                          {Column::SelEnd, "1.5"},
+                          {Column::Cleared, "1"}}),
+                 songRow("Second", song("second.wav", 2.0, 550),
+                         {{Column::Volume, "200"},
+                          {Column::Speed, "1.5"},
+                          {Column::Pitch, "-350"},
+                          {Column::SelStart, "0.5"},
+                          {Column::SelEnd, "1.75"},
+                          {Column::Cleared, "1"},
+                          {Column::Repeat, "1"}})});
     }
 };
 
@@ -106,12 +107,14 @@ TEST_F(PlaylistAdvanceTest, AtASongsEndTheNextRowStartsInTheSameModeWithItsOwnSe
         EXPECT_EQ(Trainer::strPlaylistFile, list().Cell(1, Column::Path)) << c.what;
         EXPECT_EQ(Trainer::strLoadedFilename, "Second") << c.what;
         EXPECT_EQ(w().labTrackName->Text(), "Filename: Second") << c.what;
-        EXPECT_DOUBLE_EQ(Trainer::intSpeed, 1.5) << c.what;
-        EXPECT_EQ(Trainer::intPitch, -350) << c.what;
-        EXPECT_EQ(Trainer::intVolume, 200) << c.what;
-        EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0.5) << c.what;
-        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 1.75) << c.what;
-        EXPECT_EQ(Trainer::intRepeat, 0) << c.what;
+        EXPECT_EQ(testsupport::SongSettings::Current(), (testsupport::SongSettings{.volume = 200,
+                                                                                   .pitch = -350,
+                                                                                   .speed = 1.5,
+                                                                                   .selStart = 0.5,
+                                                                                   .selEnd = 1.75,
+                                                                                   .cleared = 1,
+                                                                                   .repeat = 0}))
+            << c.what;
         EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Repeat], 0) << c.what;
         EXPECT_DOUBLE_EQ(player().Rate(), 1.5) << c.what;
         EXPECT_EQ(player().Volume(), 200) << c.what;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Trainer.h"
@@ -47,9 +48,18 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
 
     static frmMainWindow& w() { return *frmMain(); }
     static platform::ListBox& list() { return *frmMain()->lstPlaylist; }
-    static playlist::Row songRow(const std::string& name, const std::string& path) {
-        return playlist::Row{name, path, "",   "128", "0",   "0", "0",
-                             "0",  "1",  "-1", "-1",  "180", "0", "0"};
+    // A song's row as adding a file leaves it (tempo 1, pitch 0, unset
+    // marks), with the given cells in place of those.
+    struct Cell {
+        int column;
+        std::string text;
+    };
+    static playlist::Row songRow(const std::string& name, const std::string& path,
+                                 std::initializer_list<Cell> cells = {}) {
+        playlist::Row row{name, path, "",   "128", "0",   "0", "0",
+                          "0",  "1",  "-1", "-1",  "180", "0", "0"};
+        for (const Cell& cell : cells) row[cell.column] = cell.text;
+        return row;
     }
     // A WAV song holding a tone, made once per name.
     std::string song(const std::string& name, double seconds = 2.0, double hz = 440) {
