@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/modReusableMethods.h"
 #include "tests/support/ResourceLimits.h"
@@ -74,12 +72,17 @@ TEST(WholeFiles, NilFileIsRefusedAndMissingFileReadsEmpty) {
 }
 
 TEST(WholeFiles, FailedWriteLeavesTheOldFileUntouched) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // No free descriptor: the new content cannot even be opened for writing
+    // (a limit that binds root too, unlike a read-only folder).
     testsupport::TempFolder dir;
     FolderItem f(dir.write("sub/prefs.dat", "old content"));
-    ::chmod((dir / "sub").c_str(), 0555);
-    EXPECT_FALSE(modReusableMethods::stringToFile(f, "new content"));
-    ::chmod((dir / "sub").c_str(), 0755);
+    bool written = true;
+    {
+        testsupport::NoFreeDescriptors none;
+        ASSERT_TRUE(none.active());
+        written = modReusableMethods::stringToFile(f, "new content");
+    }
+    EXPECT_FALSE(written);
     EXPECT_EQ(modReusableMethods::fileToString(f), "old content");
 }
 
