@@ -14,10 +14,17 @@
 //  control_latency_overhead_ms  the worst over the five qualities of what a
 //                          pitch change waits beyond the stretcher's own
 //                          delay (its start delay at those options)
+//  underruns_under_load    device buffers the sound did not reach in time
+//                          while a song plays live for 8 s at quality 127,
+//                          tempo and pitch changed every second, with a
+//                          CPU-bound process on every core beside it
 // Extra lines break some figures down: control_latency_ms_qN per quality,
 // open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -262,6 +269,49 @@ double LoopOvershootMs(const std::filesystem::path& path) {
     return worst;
 }
 
+// Processes that keep one core each busy until they are let go.
+class CpuHogs {
+  public:
+    explicit CpuHogs(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~CpuHogs() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+std::uint64_t UnderrunsUnderLoad(const std::filesystem::path& path) {
+    MoviePlayer player;
+    auto movie = Open(path, 127);
+    player.SetMovie(movie);
+    WaitDecoded(player);
+    player.SetPosition(30);
+    CpuHogs hogs(std::max(1u, std::thread::hardware_concurrency()));
+    const std::uint64_t before = player.Underruns();
+    player.Play();
+    const double tempos[] = {1.0, 0.5, 1.5, 0.8};
+    const double cents[] = {0, 300, -500, 1200};
+    for (int second = 0; second < 8; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        player.SetRate(tempos[second % 4]);
+        movie->SetPitchMBS(cents[second % 4]);
+    }
+    const std::uint64_t underruns = player.Underruns() - before;
+    player.Stop();
+    return underruns;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,5 +353,6 @@ int main(int argc, char** argv) {
     }
     Print("control_latency_overhead_ms", worstOverhead);
     Print("loop_overshoot_ms", LoopOvershootMs(song));
+    Print("underruns_under_load", static_cast<double>(UnderrunsUnderLoad(song)));
     return 0;
 }
