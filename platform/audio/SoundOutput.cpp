@@ -49,6 +49,9 @@ const AudioSystem& System() {
     static AudioSystem system;
     static std::once_flag once;
     std::call_once(once, [] {
+        // SDL would otherwise take SIGINT and SIGTERM for an event queue
+        // nobody reads, and the program would no longer end on them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             if (CanOpenDevice()) {
                 system.usable = true;
