@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <chrono>
 
-#include "tests/mainwindow/MainWindowFixture.h"
+#include "platform/text/Text.h"
+#include "playlist/playlist.h"
+#include "tests/playback/ControlsFixture.h"
 #include "tests/support/QtEventLoop.h"
 #include "windows/SliderMapping.h"
 #include "windows/frmSlider.h"
@@ -113,10 +115,10 @@ TEST(SliderMapping, KnownPlacesAndValues) {
     }
 }
 
-class PopupSlider : public MainWindowTest {
+class PopupSlider : public ControlsTest {
   protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ControlsTest::SetUp();
         Trainer::intSpeed = 1.0;
         Trainer::intOffset = -1;
         // The main window's activation closes a popup slider: let the first
@@ -126,7 +128,7 @@ class PopupSlider : public MainWindowTest {
     void TearDown() override {
         if (frmSliderWindow* s = openPopupSliderIfAny()) s->Close();
         ProcessEvents();
-        MainWindowTest::TearDown();
+        ControlsTest::TearDown();
     }
     // Opens the slider as the value labels do.
     frmSliderWindow* openFor(const std::string& type) {
@@ -172,6 +174,77 @@ TEST_F(PopupSlider, DraggingMovesTheKnobWithinItsTravel) {
     // Without a press nothing moves.
     testsupport::Drag(knob, {7, 10 - 50});
     EXPECT_EQ(knob.Top(), 125);
+}
+
+// The knob's value goes through the main window's setters: the labels show
+// it, and with a song the player plays it and the playing playlist row keeps
+// it. The cents keep the sign of the semitones shown.
+TEST_F(PopupSlider, DraggingSetsTheValueThroughTheMainWindow) {
+    struct Case {
+        const char* type;
+        int semitones;  // shown when the slider opens
+        int dy;         // how far the knob is dragged
+        const char* tempo;
+        const char* semis;
+        const char* cents;
+        double speed;  // the tempo ratio after the drag
+        int pitch;     // cents
+    };
+    const Case cases[] = {
+        {"speed", 0, -500, "200%", "0", "0", 2.0, 0},
+        {"speed", 0, +500, "20%", "0", "0", 0.2, 0},
+        {"speed", 0, +30, "55%", "0", "0", 0.55, 0},
+        {"semi", 0, -500, "100%", "+24", "0", 1.0, 2400},
+        {"semi", 0, +500, "100%", "-24", "0", 1.0, -2400},
+        {"cent", 0, +500, "100%", "0", "-99", 1.0, -99},
+        {"cent", 0, -500, "100%", "0", "+99", 1.0, 99},
+        {"cent", 3, -500, "100%", "+3", "+99", 1.0, 399},
+        {"cent", -3, -500, "100%", "-3", "-99", 1.0, -399},
+    };
+    for (bool withSong : {false, true}) {
+        if (withSong) {
+            loadSong();
+            playlist::SetRows({playlist::Row{"tone", "", "", "128", "0", "0", "0", "0", "1", "-1",
+                                             "-1", "2", "0", "0"}});
+            playlist::highlightPlaying(0);
+            Trainer::intPlaylist = 1;
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.semitones) + " " +
+                         std::to_string(c.dy) + (withSong ? " with a song" : " without a song"));
+            window->resetAll();
+            window->setSemi(c.semitones);
+            frmSliderWindow* s = openFor(c.type);
+            testsupport::Press(*s->imgSlider, {7, 10});
+            testsupport::Drag(*s->imgSlider, {7, 10 + c.dy});
+            testsupport::Release(*s->imgSlider, {7, 10 + c.dy});
+            EXPECT_EQ(window->labTempo->Text(), c.tempo);
+            EXPECT_EQ(window->labSemi->Text(), c.semis);
+            EXPECT_EQ(window->labCents->Text(), c.cents);
+            EXPECT_DOUBLE_EQ(Trainer::intSpeed, c.speed);
+            EXPECT_EQ(Trainer::intPitch, c.pitch);
+            EXPECT_DOUBLE_EQ(window->MoviePlayer1->player().Rate(), c.speed);
+            if (withSong) {
+                EXPECT_EQ(movie->PitchMBS(), c.pitch);
+                playlist::Row row = playlist::Rows().at(0);
+                EXPECT_EQ(row[playlist::Column::Pitch], platform::Str(c.pitch));
+                EXPECT_DOUBLE_EQ(platform::Val(row[playlist::Column::Speed]), c.speed);
+            }
+        }
+    }
+}
+
+// A drag that leaves the knob where it stands applies nothing: a tempo off
+// the slider's 5 % steps is kept.
+TEST_F(PopupSlider, ADragThatDoesNotMoveTheKnobKeepsTheValue) {
+    window->setSpeed(103);
+    frmSliderWindow* s = openFor("speed");
+    testsupport::Press(*s->imgSlider, {7, 10});
+    testsupport::Drag(*s->imgSlider, {7, 10});
+    testsupport::Drag(*s->imgSlider, {12, 10});  // sideways only
+    testsupport::Release(*s->imgSlider, {7, 10});
+    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 1.03);
+    EXPECT_EQ(window->labTempo->Text(), "103%");
 }
 
 TEST_F(PopupSlider, ClosingMidDragLetsTheKnobGo) {
