@@ -1,0 +1,127 @@
+// A song practised by hand on the real main window, every step a click, a
+// drag or a key at the window's surface: Load opens the song, Play plays it,
+// "i" and "o" mark a section while it plays, space pauses, the arrows and
+// plus and minus step tempo and pitch, the volume knob is dragged, a tempo is
+// typed into the tempo label, and Return plays the marked section.
+
+#include <cmath>
+
+#include "engine/PlayerConstants.h"
+#include "tests/shell/ProgramWindowFixture.h"
+
+namespace {
+
+namespace Button = SkinButtonIndex;
+
+class PlayingByHandScenario : public ProgramWindowTest {
+  protected:
+    bool lit(int button) {
+        return Trainer::intButton[button] == 1 &&
+               window->imgButton(button)->Backdrop() == window->imgButtonHigh(button)->Backdrop();
+    }
+    double position() { return player().Position(); }
+    double pitch() { return player().Movie()->PitchMBS(); }
+};
+
+TEST_F(PlayingByHandScenario, LoadPlayMarkPauseStepDragAndTypeByMouseAndKeys) {
+    // Load, without a song yet, asks for the file.
+    dialogs.openAnswers.push_back(song("Practice Tone.wav", 4.0));
+    click(*window->imgButton(Button::Load));
+    ASSERT_TRUE(Trainer::boolTrackLoaded) << (dialogs.messages.empty() ? "" : dialogs.messages[0]);
+    ASSERT_TRUE(waitUntil([&] { return player().IsReady(); }));
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: Practice Tone.wav");
+    EXPECT_TRUE(lit(Button::Pause));
+
+    // Play by its button; the song is heard.
+    click(*window->imgButton(Button::Play));
+    EXPECT_EQ(Trainer::intPlaying, 1);
+    EXPECT_TRUE(lit(Button::Play));
+    EXPECT_FALSE(lit(Button::Pause));
+    ASSERT_TRUE(waitUntil([&] { return position() > 0.4; }));
+
+    // "i" and "o" mark the section being heard.
+    key(Qt::Key_I);
+    const double markIn = Trainer::intSelStart;
+    EXPECT_GT(markIn, 0.3);
+    ASSERT_TRUE(waitUntil([&] { return position() > markIn + 0.5; }));
+    key(Qt::Key_O);
+    const double markOut = Trainer::intSelEnd;
+    EXPECT_GT(markOut, markIn + 0.4);
+    EXPECT_TRUE(lit(Button::MarkIn));
+    EXPECT_TRUE(lit(Button::MarkOut));
+    EXPECT_FALSE(lit(Button::ClearMarks));
+    EXPECT_EQ(window->labSelStart->Text(), Trainer::getTimecode(markIn));
+    EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(markOut));
+
+    // Space pauses.
+    key(Qt::Key_Space);
+    EXPECT_EQ(Trainer::intPlaying, 0);
+    EXPECT_TRUE(lit(Button::Pause));
+    EXPECT_FALSE(player().IsPlaying());
+
+    // The arrows step the tempo and the semitones, plus and minus the cents.
+    struct Step {
+        Qt::Key key;
+        const char* tempo;
+        const char* semis;
+        const char* cents;
+        double rate;
+        double pitch;
+    };
+    const Step steps[] = {
+        {Qt::Key_Up, "105%", "0", "0", 1.05, 0},      {Qt::Key_Down, "100%", "0", "0", 1.0, 0},
+        {Qt::Key_Down, "95%", "0", "0", 0.95, 0},     {Qt::Key_Right, "95%", "+1", "0", 0.95, 100},
+        {Qt::Key_Plus, "95%", "+1", "+1", 0.95, 101}, {Qt::Key_Minus, "95%", "+1", "0", 0.95, 100},
+        {Qt::Key_Minus, "95%", "0", "+99", 0.95, 99}, {Qt::Key_Left, "95%", "0", "-1", 0.95, -1},
+    };
+    for (const Step& s : steps) {
+        key(s.key);
+        EXPECT_EQ(window->labTempo->Text(), s.tempo) << s.tempo;
+        EXPECT_EQ(window->labSemi->Text(), s.semis) << s.semis;
+        EXPECT_EQ(window->labCents->Text(), s.cents) << s.cents;
+        EXPECT_NEAR(player().Rate(), s.rate, 1e-9);
+        EXPECT_EQ(pitch(), s.pitch);
+    }
+
+    // The volume knob dragged three quarters up its slot: heard while it is
+    // dragged.
+    platform::Canvas& volume = *window->imgSliderRed;
+    ASSERT_NE(volume.Top(), 97);
+    const QPoint grab = centreOf(volume);
+    const QPoint drop = grab + QPoint(0, 97 - volume.Top());
+    press(volume);
+    QTest::mouseMove(surface(), drop);
+    EXPECT_EQ(volume.Top(), 97);
+    EXPECT_EQ(Trainer::intVolume, 192);
+    EXPECT_EQ(player().Volume(), 192);
+    releaseAt(drop);
+    EXPECT_EQ(Trainer::intOffset, -1);
+
+    // A click on the tempo label opens the entry over it; the typed tempo is
+    // taken with Return, and the keyboard is the window's again.
+    click(*window->labTempo);
+    ASSERT_EQ(Trainer::strInputType, "speed");
+    EXPECT_TRUE(window->txtInput->Visible());
+    EXPECT_EQ(window->txtInput->Text(), "95");
+    for (Qt::Key digit : {Qt::Key_1, Qt::Key_5, Qt::Key_0}) key(digit);
+    EXPECT_EQ(window->txtInput->Text(), "150");
+    EXPECT_EQ(window->labTempo->Text(), "95%");  // nothing applied while typing
+    key(Qt::Key_Return);
+    EXPECT_FALSE(window->txtInput->Visible());
+    EXPECT_EQ(window->labTempo->Text(), "150%");
+    EXPECT_NEAR(player().Rate(), 1.5, 1e-9);
+    EXPECT_EQ(Trainer::intPlayType, PlayType::Stopped);  // Return went to the entry
+
+    // Return at the window plays the marked section, from the mark in.
+    key(Qt::Key_Return);
+    EXPECT_EQ(Trainer::intPlaying, 1);
+    EXPECT_EQ(Trainer::intPlayType, PlayType::PlayMarks);
+    EXPECT_TRUE(lit(Button::PlayMarks));
+    ASSERT_TRUE(waitUntil([&] { return player().IsPlaying() && position() > markIn + 0.1; }));
+    EXPECT_LE(position(), markOut + 0.1);
+    key(Qt::Key_Space);
+    EXPECT_EQ(Trainer::intPlaying, 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
