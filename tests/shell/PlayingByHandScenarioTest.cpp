@@ -2,8 +2,10 @@
 // drag or a key at the window's surface: Load opens the song, Play plays it,
 // "i" and "o" mark a section while it plays, space pauses, the arrows and
 // plus and minus step tempo and pitch, the volume knob is dragged, a tempo is
-// typed into the tempo label, and Return plays the marked section.
+// typed into the tempo label, and with repeat on Return plays the marked
+// section round and round.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/PlayerConstants.h"
@@ -112,13 +114,25 @@ TEST_F(PlayingByHandScenario, LoadPlayMarkPauseStepDragAndTypeByMouseAndKeys) {
     EXPECT_NEAR(player().Rate(), 1.5, 1e-9);
     EXPECT_EQ(Trainer::intPlayType, PlayType::Stopped);  // Return went to the entry
 
-    // Return at the window plays the marked section, from the mark in.
+    // "l" turns repeat on, and Return at the window plays the marked section
+    // over and over: the player goes round and round inside it.
+    key(Qt::Key_L);
+    EXPECT_TRUE(lit(Button::Repeat));
+    EXPECT_EQ(Trainer::intRepeat, 1);
     key(Qt::Key_Return);
     EXPECT_EQ(Trainer::intPlaying, 1);
     EXPECT_EQ(Trainer::intPlayType, PlayType::PlayMarks);
     EXPECT_TRUE(lit(Button::PlayMarks));
-    ASSERT_TRUE(waitUntil([&] { return player().IsPlaying() && position() > markIn + 0.1; }));
-    EXPECT_LE(position(), markOut + 0.1);
+    double furthest = 0;
+    bool wrapped = false;
+    ASSERT_TRUE(waitUntil([&] {
+        const double at = position();
+        EXPECT_GE(at, markIn - 0.05);
+        EXPECT_LE(at, markOut + 0.1);
+        wrapped = wrapped || (furthest > markOut - 0.2 && at < furthest - 0.2);
+        furthest = std::max(furthest, at);
+        return wrapped && player().IsPlaying();
+    }));
     key(Qt::Key_Space);
     EXPECT_EQ(Trainer::intPlaying, 0);
     EXPECT_TRUE(dialogs.messages.empty());
