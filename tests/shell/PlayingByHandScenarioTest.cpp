@@ -10,6 +10,7 @@
 
 #include "engine/PlayerConstants.h"
 #include "tests/shell/ProgramWindowFixture.h"
+#include "windows/frmSlider.h"
 
 namespace {
 
@@ -114,6 +115,14 @@ TEST_F(PlayingByHandScenario, LoadPlayMarkPauseStepDragAndTypeByMouseAndKeys) {
     EXPECT_NEAR(player().Rate(), 1.5, 1e-9);
     EXPECT_EQ(Trainer::intPlayType, PlayType::Stopped);  // Return went to the entry
 
+    // A skin button takes a typed value first, then steps from it.
+    click(*window->labTempo);
+    for (Qt::Key digit : {Qt::Key_8, Qt::Key_0}) key(digit);
+    click(*window->imgButton(Button::TempoPlus));
+    EXPECT_FALSE(window->txtInput->Visible());
+    EXPECT_EQ(window->labTempo->Text(), "85%");
+    EXPECT_NEAR(player().Rate(), 0.85, 1e-9);
+
     // "l" turns repeat on, and Return at the window plays the marked section
     // over and over: the player goes round and round inside it.
     key(Qt::Key_L);
@@ -136,6 +145,51 @@ TEST_F(PlayingByHandScenario, LoadPlayMarkPauseStepDragAndTypeByMouseAndKeys) {
     key(Qt::Key_Space);
     EXPECT_EQ(Trainer::intPlaying, 0);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The popup slider by the mouse: resting on the tempo label in hover mode, or
+// a right click on the semitone label in right-click mode, opens it against
+// the label's right edge; its knob dragged to the top sets the label's value.
+TEST_F(PlayingByHandScenario, TheSliderOpensBesideItsLabelAndItsKnobSetsTheValue) {
+    ASSERT_TRUE(load(song()));
+    struct Case {
+        std::int32_t mode;
+        platform::StaticText* frmMainWindow::*label;
+        bool rightClick;
+        const char* type;
+        const char* shown;  // the label after the knob went to the top
+    };
+    const Case cases[] = {
+        {SliderMode::Hover, &frmMainWindow::labTempo, false, "speed", "200%"},
+        {SliderMode::RightClick, &frmMainWindow::labSemi, true, "semi", "+24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Trainer::intSliderEnabled = c.mode;
+        platform::StaticText& label = *(window.get()->*c.label);
+        const QPoint onLabel = centreOf(label);
+        QTest::mouseMove(surface(), onLabel);
+        if (c.rightClick) {
+            QTest::mouseClick(surface(), Qt::RightButton, {}, onLabel);
+        }
+        ASSERT_TRUE(waitUntil([] { return openPopupSliderIfAny() != nullptr; }));
+        frmSliderWindow& slider = *openPopupSliderIfAny();
+        EXPECT_EQ(Trainer::strSliderType, c.type);
+        const QRect place(slider.mapTo(window.get(), QPoint(0, 0)), slider.size());
+        const QRect beside(label.mapTo(window.get(), QPoint(0, 0)), label.size());
+        EXPECT_EQ(place.left(), beside.right() + 1);
+        EXPECT_EQ(place.bottom(), beside.bottom());
+
+        const QPoint grab = centreOf(*slider.imgSlider);
+        QTest::mousePress(surface(), Qt::LeftButton, {}, grab);
+        QTest::mouseMove(surface(), grab - QPoint(0, 200));
+        QTest::mouseRelease(surface(), Qt::LeftButton, {}, grab - QPoint(0, 200));
+        EXPECT_EQ(slider.imgSlider->Top(), 2);
+        EXPECT_EQ(label.Text(), c.shown);
+        window->closeSlider();
+        window->resetAll();
+        testsupport::ProcessEvents();
+    }
 }
 
 }  // namespace
