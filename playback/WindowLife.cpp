@@ -67,6 +67,8 @@ void frmMainWindow::Event_Close() {
     // further Stop event, which would arm a move to the next playlist row).
     MoviePlayer1->player().SetMovie(nullptr);
     MoviePlayerW->SetMovie(nullptr);
+    // The sound output's threads end with the window, not at the process's exit.
+    MoviePlayer1->player().CloseOutput();
     QCoreApplication::exit(0);
 }
 

@@ -49,12 +49,9 @@ void addCurrentPlaylist() {
 void doAddPlaylist() {
     // The dialog below runs its own event loop: one add at a time.
     static bool adding = false;
+    const detail::OneAtATime add(adding);
     frmMainWindow* w = detail::Window();
-    if (adding || !w) return;
-    adding = true;
-    struct Done {
-        ~Done() { adding = false; }
-    } done;
+    if (!add.taken() || !w) return;
 
     if (Trainer::intPlaying == 1) {
         // A stop by the user: no advance to the next row.

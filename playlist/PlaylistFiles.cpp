@@ -153,11 +153,8 @@ void savePlaylistIndex() {
 void doExportPlaylist() {
     // The dialog runs its own event loop: one export at a time.
     static bool exporting = false;
-    if (exporting) return;
-    exporting = true;
-    struct Done {
-        ~Done() { exporting = false; }
-    } done;
+    const detail::OneAtATime exportRunning(exporting);
+    if (!exportRunning.taken()) return;
 
     platform::FileType type{.Name = "practello",
                             .Extensions = ".prplaylist",

@@ -34,6 +34,26 @@ struct MarkerFractions {
 };
 MarkerFractions ApplyRow(const Row& row, double duration);
 
+// Marks an operation as running while it lives, for an operation whose modal
+// dialog runs its own event loop: a second call from inside that loop finds
+// the operation running, takes nothing and must return.
+class OneAtATime {
+  public:
+    explicit OneAtATime(bool& running) : running_(running), taken_(!running) { running_ = true; }
+    ~OneAtATime() {
+        if (taken_) running_ = false;
+    }
+    OneAtATime(const OneAtATime&) = delete;
+    OneAtATime& operator=(const OneAtATime&) = delete;
+
+    // False for the call that came while the operation was running.
+    bool taken() const { return taken_; }
+
+  private:
+    bool& running_;
+    const bool taken_;
+};
+
 // The number of next or previous moves running (a move loads a song, which
 // must not cancel the move's own pending state).
 inline int movesRunning = 0;

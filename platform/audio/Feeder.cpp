@@ -5,21 +5,15 @@
 
 namespace platform::audio {
 
-namespace {
-
-// Tempos the stretcher is given: the player's range is 0.2..2.0; values from
-// elsewhere are held within these.
-constexpr double kMinTempo = 0.1;
-constexpr double kMaxTempo = 10.0;
-constexpr double kMaxCents = 2400.0;
-
-}  // namespace
-
+// Tempos and pitches are held within what the stretcher takes (the player's
+// tempos are 0.2..2.0).
 LiveSettings Feeder::Settings() const {
     LiveSettings s;
-    s.tempo = std::clamp(std::fabs(inbox_.rate.load()), kMinTempo, kMaxTempo);
+    s.tempo = std::clamp(std::fabs(inbox_.rate.load()), TimeStretcher::kMinTempo,
+                         TimeStretcher::kMaxTempo);
     double cents = request_.pitchCents ? request_.pitchCents->load() : 0.0;
-    s.pitchScale = std::exp2(std::clamp(cents, -kMaxCents, kMaxCents) / 1200.0);
+    s.pitchScale =
+        std::exp2(std::clamp(cents, -TimeStretcher::kMaxCents, TimeStretcher::kMaxCents) / 1200.0);
     s.volume = inbox_.volume.load();
     if (request_.track) {
         s.bass = request_.track->bass.load();

@@ -1,5 +1,7 @@
 #include "platform/audio/MoviePlayer.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,19 +45,43 @@ MoviePlayer::MoviePlayer(Output output, QObject* parent)
       output_(output),
       shared_(kRingBlocks),
       consumer_(shared_),
-      feeder_(shared_, inbox_, output == Output::Device) {
-    if (output_ == Output::Device) feederThread_ = std::thread([this] { FeederLoop(); });
-}
+      feeder_(shared_, inbox_, output == Output::Device) {}
 
 MoviePlayer::~MoviePlayer() {
+    StopFeeder();
+    device_.reset();
+    decoder_.reset();
+}
+
+void MoviePlayer::EnsureFeeder() {
+    if (output_ == Output::Device && !feederThread_.joinable()) {
+        feederThread_ = std::thread([this] { FeederLoop(); });
+    }
+}
+
+void MoviePlayer::StopFeeder() {
     {
         std::lock_guard lock(deviceMutex_);
         quit_ = true;
     }
     wake_.notify_all();
     if (feederThread_.joinable()) feederThread_.join();
+    std::lock_guard lock(deviceMutex_);
+    quit_ = false;
+}
+
+void MoviePlayer::CloseOutput() {
+    if (playing_) {
+        stoppedAt_ = HeardPosition();
+        playing_ = false;
+        EndEpoch();
+    }
+    StopFeeder();
+    // The last request (a stop, or no song) is taken here, with the feeder
+    // thread gone: the render chain lets its song go now.
+    feeder_.Pump(0);
+    std::lock_guard lock(deviceMutex_);
     device_.reset();
-    decoder_.reset();
 }
 
 bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* reason) {
@@ -266,6 +292,7 @@ void MoviePlayer::StartEpoch(double startSeconds, int direction) {
     }
     Post(true, startSeconds, direction);
     if (output_ != Output::Device) return;
+    EnsureFeeder();
     std::lock_guard lock(deviceMutex_);
     device_->Resume();
     wakeRequested_ = true;
@@ -383,6 +410,7 @@ void MoviePlayer::RenderOffline(float* interleaved, std::size_t frames) {
 }
 
 void MoviePlayer::FeederLoop() {
+    pthread_setname_np(pthread_self(), "feeder");
     auto lastBusy = std::chrono::steady_clock::now();
     std::unique_lock lock(deviceMutex_);
     while (!quit_) {

@@ -121,6 +121,10 @@ class MoviePlayer : public QObject {
     void RenderOffline(float* interleaved, std::size_t frames);
     // Device output: whether a device (real or dummy) is open.
     bool HasOutputDevice() const;
+    // Device output: lets the sound output go as the program closes: stops
+    // playing (without an event), ends the feeder thread and closes the
+    // device with SDL's thread. A later play opens them again.
+    void CloseOutput();
     // Seconds of sound rendered but not heard yet: the ring, and the
     // device's buffers. A change of tempo or pitch is heard this much later
     // on top of the stretcher's own delay.
@@ -140,6 +144,9 @@ class MoviePlayer : public QObject {
     void ReportEnd();
     void OnEnded(std::uint64_t epoch);
     void FeederLoop();
+    // Device output: the feeder thread runs (started by the first play).
+    void EnsureFeeder();
+    void StopFeeder();
     void EnsureDevice();
     // Device output: whether the device is open (tried twice).
     bool OpenDevice();

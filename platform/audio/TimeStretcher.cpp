@@ -1,6 +1,8 @@
 #include "platform/audio/TimeStretcher.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 
 #include "platform/audio/EngineFormat.h"
 
@@ -8,15 +10,54 @@ namespace platform::audio {
 
 using RB = RubberBand::RubberBandStretcher;
 
+namespace {
+
+// Rubber Band's messages go to the error stream, except while the stretcher
+// is being built: it allocates then on purpose, and says so.
+class StretcherLog : public RB::Logger {
+  public:
+    bool building = true;
+    void log(const char* message) override {
+        if (!building) std::cerr << "RubberBand: " << message << "\n";
+    }
+    void log(const char* message, double a) override {
+        if (!building) std::cerr << "RubberBand: " << message << ": " << a << "\n";
+    }
+    void log(const char* message, double a, double b) override {
+        if (!building) std::cerr << "RubberBand: " << message << ": " << a << ", " << b << "\n";
+    }
+};
+
+// Rubber Band sizes its windows and buffers for the ratios it is built with,
+// and where a later ratio needs others it allocates them then, on the feeder
+// in the middle of a play. Taken through the extremes it can be given while
+// it is built, it holds them all from the start: the fastest tempo with the
+// lowest pitch needs the longest window, the slowest tempo with the highest
+// pitch the shortest one and the largest output buffer.
+std::unique_ptr<RB> MakeStretcher(const StretcherQuality& quality) {
+    const double lowest = std::exp2(-TimeStretcher::kMaxCents / 1200.0);
+    const double highest = std::exp2(TimeStretcher::kMaxCents / 1200.0);
+    auto log = std::make_shared<StretcherLog>();
+    auto stretcher =
+        std::make_unique<RB>(kEngineRate, kEngineChannels, log,
+                             RB::OptionProcessRealTime | RB::OptionThreadingNever | quality.options,
+                             1.0 / TimeStretcher::kMaxTempo, lowest);
+    stretcher->setMaxProcessSize(TimeStretcher::kMaxFeed);
+    stretcher->setTimeRatio(1.0 / TimeStretcher::kMinTempo);
+    stretcher->setPitchScale(highest);
+    stretcher->setTimeRatio(1.0);
+    stretcher->setPitchScale(1.0);
+    log->building = false;
+    return stretcher;
+}
+
+}  // namespace
+
 TimeStretcher::TimeStretcher(int quality)
     : quality_(StretcherQualityFor(quality)),
-      stretcher_(std::make_unique<RB>(
-          kEngineRate, kEngineChannels,
-          RB::OptionProcessRealTime | RB::OptionThreadingNever | quality_.options)),
+      stretcher_(MakeStretcher(quality_)),
       scratchLeft_(kMaxFeed),
-      scratchRight_(kMaxFeed) {
-    stretcher_->setMaxProcessSize(kMaxFeed);
-}
+      scratchRight_(kMaxFeed) {}
 
 TimeStretcher::~TimeStretcher() = default;
 

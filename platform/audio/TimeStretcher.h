@@ -37,6 +37,10 @@ class TimeStretcher {
     double OutputDelay() const;
 
     static constexpr std::size_t kMaxFeed = 4096;
+    // The ratios it is given: tempo 0.1 .. 10, pitch two octaves either way.
+    static constexpr double kMinTempo = 0.1;
+    static constexpr double kMaxTempo = 10.0;
+    static constexpr double kMaxCents = 2400.0;
 
   private:
     void DropStartDelay();

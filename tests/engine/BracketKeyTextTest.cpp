@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/modReusableMethods.h"
+#include "tests/support/ResourceLimits.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -89,15 +88,12 @@ TEST(WholeFiles, WriteCutShortLeavesTheOldFileUntouched) {
     // it holds for root too, unlike a read-only folder).
     testsupport::TempFolder dir;
     FolderItem f(dir.write("prefs.dat", "old content"));
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = modReusableMethods::stringToFile(f, std::string(64 * 1024, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.active());
+        written = modReusableMethods::stringToFile(f, std::string(64 * 1024, 'x'));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(modReusableMethods::fileToString(f), "old content");
     size_t entries = 0;

@@ -19,6 +19,7 @@
 #include "tests/support/PlayerRender.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/ThreadNames.h"
 
 namespace {
 
@@ -253,6 +254,23 @@ TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheDummyDevice) {
         << "the position moves";
     player.Stop();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(PlayerEdges, ClosingTheOutputEndsItsThreadsAndTheNextPlayOpensItAgain) {
+    ensureQtApp();
+    MoviePlayer player;
+    LoadSound(player, Tone(440, 4.0), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        player.SetPosition(0);
+        player.Play();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.05; }, seconds(30)));
+        EXPECT_EQ(SoundOutputThreads(), 2) << "the feeder and the device";
+        player.CloseOutput();
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_FALSE(player.HasOutputDevice());
+        EXPECT_EQ(SoundOutputThreads(), 0);
+    }
 }
 
 }  // namespace

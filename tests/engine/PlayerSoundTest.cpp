@@ -193,6 +193,15 @@ TEST(PlayerSound, TheMeterReadsBeforeVolumeAndBalance) {
     player.Stop();
     track.SoundLevelMeterInfo(channels, left, right);
     EXPECT_EQ(left, 0) << "a stop lets the meter fall";
+
+    // The live feeder's copy of the last reading can land after the stop
+    // cleared the meter; its next round clears it again.
+    track.soundControls()->levelLeft.store(128);
+    track.soundControls()->levelRight.store(128);
+    Render(player, 0.05);
+    track.SoundLevelMeterInfo(channels, left, right);
+    EXPECT_EQ(left, 0) << "a reading that came after the stop stays no longer";
+    EXPECT_EQ(right, 0);
 }
 
 }  // namespace

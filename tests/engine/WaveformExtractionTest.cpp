@@ -157,4 +157,49 @@ TEST(WaveformExtraction, CancelledBuildsGiveNoPicture) {
     }
 }
 
+TEST(WaveformExtraction, ACancelDuringALongStepEndsTheBuildBeforeTheNext) {
+    // Opening, measuring and exporting take seconds on an hour-long song; a
+    // build cancelled meanwhile goes no further.
+    testsupport::TempFolder home;
+    testsupport::FakeWaveMedia fakes;
+    int measured = 0;
+    FakeSound raw = tone(20);
+    raw.unreadableFrom = 0;  // read through the export
+    raw.onDuration = [&] { ++measured; };
+    fakes.sounds["song.m4p"] = raw;
+    fakes.exportedSound = tone(20);
+    enum class Step { Open, Export };
+    struct Case {
+        const char* name;
+        Step cancelDuring;
+        int opens;     // songs opened, the exported copy included
+        int measures;  // lengths measured
+    } cases[] = {
+        {"while opening", Step::Open, 1, 0},
+        {"while exporting", Step::Export, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cancelled = false;
+        int opens = 0;
+        measured = 0;
+        wave::WaveformMedia base = fakes.media(), media = base;
+        media.open = [&](const platform::FolderItem& f) {
+            ++opens;
+            if (c.cancelDuring == Step::Open) cancelled = true;
+            return base.open(f);
+        };
+        media.exportAiff = [&](platform::Movie& m, const platform::FolderItem& f) {
+            if (c.cancelDuring == Step::Export) cancelled = true;
+            return base.exportAiff(m, f);
+        };
+        auto request = requestFor("song.m4p", home.path());
+        request.allowExport = true;
+        auto result = Trainer::getWaveForm(request, media, [&] { return !cancelled; });
+        EXPECT_EQ(result.outcome, WaveOutcome::Cancelled);
+        EXPECT_EQ(opens, c.opens);
+        EXPECT_EQ(measured, c.measures);
+    }
+}
+
 }  // namespace

@@ -1,11 +1,12 @@
 // The media layer at the edges of what files hold: a sound that changes its
-// format midway, headers that claim impossible rates, channel counts or
-// frame sizes, an export of nothing, names holding a colon, and figures
-// beyond every range.
+// format midway, a container that claims less sound than it holds, headers
+// that claim impossible rates, channel counts or frame sizes, an export of
+// nothing, names holding a colon, and figures beyond every range.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -129,6 +130,53 @@ TEST(MediaEdges, SoundThatSwitchesBetweenStereoAndMonoIsReadToItsEnd) {
         auto movie = Movie::Open(FolderItem(joined));
         ASSERT_TRUE(movie);
         EXPECT_NEAR(movie->DurationMBS(), 2.0, 4 * 1152.0 / kRate);
+    }
+}
+
+// A Matroska file with its segment's duration field (milliseconds, an
+// eight-byte big-endian float) multiplied by factor.
+std::string WithMatroskaDurationScaled(std::string bytes, double factor) {
+    const std::string id("\x44\x89\x88", 3);  // Duration, 8 bytes of data
+    const std::size_t at = bytes.find(id);
+    if (at == std::string::npos || at + id.size() + 8 > bytes.size()) return {};
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) {
+        bits = (bits << 8) | static_cast<unsigned char>(bytes[at + id.size() + i]);
+    }
+    double value = std::bit_cast<double>(bits) * factor;
+    bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 7; i >= 0; --i, bits >>= 8) {
+        bytes[at + id.size() + i] = static_cast<char>(bits & 0xFF);
+    }
+    return bytes;
+}
+
+TEST(MediaEdges, AContainerClaimingLessThanItsSoundGivesTheSoundsLength) {
+    // The duration, the spans and the player's decode agree on the sound's
+    // length, also when the container's figure falls short of it.
+    TempFolder folder;
+    constexpr int kRate = 44100;
+    const auto written = folder / "written.mka";
+    testsupport::encodeSong(written, SongFormat::Matroska, 4.0, 2, kRate, 440);
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    struct Case {
+        const char* name;
+        double factor;
+    } cases[] = {{"as written", 1.0}, {"duration field halved", 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string changed = WithMatroskaDurationScaled(bytes, c.factor);
+        ASSERT_FALSE(changed.empty()) << "no duration field found";
+        const auto path = folder.write("song.mka", changed);
+        const std::int64_t decoded = DecodedFrames(path);
+        EXPECT_EQ(decoded, 4 * kRate);
+        auto movie = Movie::Open(FolderItem(path));
+        ASSERT_TRUE(movie);
+        EXPECT_NEAR(movie->DurationMBS(), static_cast<double>(decoded) / kRate, 1e-3);
+        const SpanTotals spans = ReadAllSpans(path, kRate, 1);
+        EXPECT_EQ(spans.result, platform::SoundSpanResult::Done);
+        EXPECT_EQ(spans.frames, decoded);
     }
 }
 

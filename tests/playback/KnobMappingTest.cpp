@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -18,13 +19,20 @@ struct Pair {
     std::int32_t out;
 };
 
+// One mapping and what it gives for each input.
+struct Mapping {
+    const char* knob;
+    std::int32_t (*map)(std::int32_t);
+    std::vector<Pair> pairs;
+};
+
+void ExpectMappings(std::initializer_list<Mapping> mappings) {
+    for (const Mapping& m : mappings)
+        for (const Pair& p : m.pairs) EXPECT_EQ(m.map(p.in), p.out) << m.knob << " for " << p.in;
+}
+
 TEST(KnobMapping, PositionToValue) {
-    struct Case {
-        const char* knob;
-        std::int32_t (*map)(std::int32_t);
-        std::vector<Pair> pairs;
-    };
-    const Case cases[] = {
+    ExpectMappings({
         {.knob = "volume",
          .map = volumeAtTop,
          .pairs = {{43, 256}, {44, 253}, {151, 128}, {257, 0}, {258, 0}, {259, 0}}},
@@ -45,20 +53,13 @@ TEST(KnobMapping, PositionToValue) {
          .map = panAtLeft,
          .pairs =
              {{487, -128}, {488, -122}, {518, -5}, {519, 0}, {520, 3}, {551, 126}, {552, 127}}},
-    };
-    for (const Case& c : cases)
-        for (const Pair& p : c.pairs) EXPECT_EQ(c.map(p.in), p.out) << c.knob << " at " << p.in;
+    });
 }
 
 TEST(KnobMapping, ValueToPositionStaysOnTheTravel) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-    struct Case {
-        const char* knob;
-        std::int32_t (*map)(std::int32_t);
-        std::vector<Pair> pairs;
-    };
-    const Case cases[] = {
+    ExpectMappings({
         {.knob = "volume",
          .map = topForVolume,
          .pairs = {{256, 43},
@@ -77,6 +78,7 @@ TEST(KnobMapping, ValueToPositionStaysOnTheTravel) {
                    {249, 46},
                    {50, 103},
                    {10, 115},
+                   {0, 115},
                    {-10, 115},
                    {-50, 131},
                    {-255, 189},
@@ -95,10 +97,7 @@ TEST(KnobMapping, ValueToPositionStaysOnTheTravel) {
                    {-1000, 487},
                    {kMin, 487},
                    {kMax, 552}}},
-    };
-    for (const Case& c : cases)
-        for (const Pair& p : c.pairs) EXPECT_EQ(c.map(p.in), p.out) << c.knob << " for " << p.in;
-    EXPECT_EQ(topForTone(0), 115);
+    });
 }
 
 TEST(KnobMapping, TheTwoMappingsAreNotInverses) {
@@ -109,10 +108,14 @@ TEST(KnobMapping, TheTwoMappingsAreNotInverses) {
 }
 
 TEST(KnobMapping, DetentsCatchOnlyInsideTheirZones) {
-    const Pair tone[] = {{110, 110}, {111, 115}, {112, 115}, {119, 115}, {120, 120}};
-    for (const Pair& p : tone) EXPECT_EQ(toneDetent(p.in), p.out) << p.in;
-    const Pair pan[] = {{514, 514}, {515, 519}, {520, 519}, {523, 519}, {524, 524}};
-    for (const Pair& p : pan) EXPECT_EQ(panDetent(p.in), p.out) << p.in;
+    ExpectMappings({
+        {.knob = "tone",
+         .map = toneDetent,
+         .pairs = {{110, 110}, {111, 115}, {112, 115}, {119, 115}, {120, 120}}},
+        {.knob = "pan",
+         .map = panDetent,
+         .pairs = {{514, 514}, {515, 519}, {520, 519}, {523, 519}, {524, 524}}},
+    });
 }
 
 TEST(KnobMapping, ADragFollowsTheMouseAndStopsAtTheEnds) {

@@ -3,12 +3,12 @@
 // song file itself as a target.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "engine/PlayerConstants.h"
 #include "platform/text/Text.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/ResourceLimits.h"
+#include "tests/support/SongSettings.h"
 
 namespace {
 
@@ -41,16 +41,17 @@ class LoopFiles : public LoadingTest {
 };
 
 TEST_F(LoopFiles, SavingAndOpeningRestoreTheSameSettings) {
-    Trainer::intVolume = 200;
-    Trainer::intTreble = 30;
-    Trainer::intBass = -40;
-    Trainer::intPan = -128;
-    Trainer::intPitch = -250;
-    Trainer::intRepeat = 1;
-    Trainer::intSpeed = 0.75;
-    Trainer::intSelStart = 0.52;
-    Trainer::intSelEnd = 1.5;
-    Trainer::intCleared = 1;
+    const testsupport::SongSettings saved = {.volume = 200,
+                                             .treble = 30,
+                                             .bass = -40,
+                                             .pan = -128,
+                                             .pitch = -250,
+                                             .speed = 0.75,
+                                             .selStart = 0.52,
+                                             .selEnd = 1.5,
+                                             .cleared = 1,
+                                             .repeat = 1};
+    saved.Apply();
     const FolderItem file = save();
     EXPECT_EQ(dialogs.saveNames, std::vector<std::string>{"tone.practello"});
     EXPECT_EQ(platform::DialogFilter(dialogs.saveTypes.at(0)), "practello (*.practello)");
@@ -69,16 +70,7 @@ TEST_F(LoopFiles, SavingAndOpeningRestoreTheSameSettings) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->labTrackName->Text(), "Filename: take");
     EXPECT_EQ(Trainer::fileMovie, song());
-    EXPECT_EQ(Trainer::intVolume, 200);
-    EXPECT_EQ(Trainer::intTreble, 30);
-    EXPECT_EQ(Trainer::intBass, -40);
-    EXPECT_EQ(Trainer::intPan, -128);
-    EXPECT_EQ(Trainer::intPitch, -250);
-    EXPECT_EQ(Trainer::intRepeat, 1);
-    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 0.75);
-    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0.52);
-    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 1.5);
-    EXPECT_EQ(Trainer::intCleared, 1);
+    EXPECT_EQ(testsupport::SongSettings::Current(), saved);
     EXPECT_EQ(Trainer::intLength, 3);
     EXPECT_DOUBLE_EQ(player().SelStart(), 0.52);
     EXPECT_DOUBLE_EQ(player().SelLength(), 1.5 - 0.52);
@@ -278,15 +270,12 @@ TEST_F(LoopFiles, AFailedWriteIsReportedAndKeepsTheOldFile) {
     const FolderItem file = save();
     const std::string old = modReusableMethods::fileToString(file);
     Trainer::intPitch = 1200;
-    // A file size limit binds root too: the new text cannot be written.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    save();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        // The new text cannot be written.
+        testsupport::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        save();
+    }
     EXPECT_EQ(dialogs.messages,
               std::vector<std::string>{"Error\nThere was a problem saving the loop file."});
     EXPECT_EQ(modReusableMethods::fileToString(file), old);

@@ -17,6 +17,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadNames.h"
 #include "tests/support/TrainerScope.h"
 #include "tests/support/WidgetInput.h"
 
@@ -104,11 +105,15 @@ TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
     player().Play();
     Trainer::intPlaying = 1;
     Trainer::intPlayType = 1;
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [] { return testsupport::SoundOutputThreads() == 2; }, kLimit))
+        << "the feeder and the device";
     window->close();
     EXPECT_FALSE(player().IsPlaying());
     EXPECT_FALSE(window->MoviePlayer1->HasMovie());
     EXPECT_EQ(window->MoviePlayerW->Movie(), nullptr);
     EXPECT_FALSE(Trainer::boolMovingPlaylist) << "a stop by the user: no playlist advance";
+    EXPECT_EQ(testsupport::SoundOutputThreads(), 0) << "the sound output's threads end with it";
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 // written back unchanged, and failed writes.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <fstream>
 
 #include "engine/PlayerConstants.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/ResourceLimits.h"
 
 namespace {
 
@@ -144,15 +143,11 @@ TEST_F(Preferences, AFailedWriteIsReportedAndKeepsTheOldFile) {
     writePrefs(kHandWritten);
     makeWindow();
     Trainer::intVolume = 3;
-    // A file size limit binds root too.
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    window->savePrefs();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        testsupport::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        window->savePrefs();
+    }
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
     EXPECT_EQ(prefsText(), kHandWritten);
 

@@ -3,13 +3,12 @@
 // missing file from an unreadable one and from one that is no playlist.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
 #include "playlist/PlaylistFile.h"
+#include "tests/support/ResourceLimits.h"
 #include "tests/support/TempFolder.h"
 
 using namespace playlist;
@@ -146,17 +145,13 @@ TEST(PlaylistFile, AFailedWriteAnswersFalseAndLeavesTheOldFileWhole) {
     testsupport::TempFolder dir;
     EXPECT_FALSE(WritePlaylistFile(dir / "no folder" / "list.prplaylist", {}));
 
-    // A file-size limit binds every user, root included.
     std::filesystem::path file = dir.write("list.prplaylist", "old");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = WritePlaylistFile(file, {makeRow("a", "/a", false), makeRow("b", "/b", true)});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        written = WritePlaylistFile(file, {makeRow("a", "/a", false), makeRow("b", "/b", true)});
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadPlaylistFile(file).status, ReadStatus::NotAPlaylist);
     EXPECT_EQ(std::filesystem::file_size(file), 3u);

@@ -11,6 +11,7 @@
 #include "playlist/PlaylistInternal.h"
 #include "playlist/playlist.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/SongSettings.h"
 
 using namespace playlist;
 
@@ -45,17 +46,18 @@ class PlaylistRowsTest : public ::testing::Test, testsupport::WithQtApp {
 TEST_F(PlaylistRowsTest, StoresTheLoadedSongsSettingsAsTheSaveSwitchesSay) {
     addRows(2);
     Trainer::fileTrackBackup = platform::FolderItem("/music/song.mp3");
-    Trainer::intVolume = 200;
-    Trainer::intTreble = -12;
-    Trainer::intBass = 34;
-    Trainer::intPan = -56;
-    Trainer::intPitch = -250;
-    Trainer::intSpeed = 0.85;
-    Trainer::intSelStart = 1.5;
-    Trainer::intSelEnd = 62.25;
+    testsupport::SongSettings{.volume = 200,
+                              .treble = -12,
+                              .bass = 34,
+                              .pan = -56,
+                              .pitch = -250,
+                              .speed = 0.85,
+                              .selStart = 1.5,
+                              .selEnd = 62.25,
+                              .cleared = 1,
+                              .repeat = 1}
+        .Apply();
     Trainer::intLength = 180;
-    Trainer::intCleared = 1;
-    Trainer::intRepeat = 1;
     Trainer::intSaveVol = 0;
     Trainer::intSaveEQ = 1;
     addPlaylistSettings(1);
@@ -74,13 +76,25 @@ TEST_F(PlaylistRowsTest, StoresTheLoadedSongsSettingsAsTheSaveSwitchesSay) {
 }
 
 TEST_F(PlaylistRowsTest, ApplyingARowClampsItsValuesAndLeavesEmptyCellsAlone) {
+    // Before each case; the song is 200.4 s long.
+    static constexpr testsupport::SongSettings before = {.volume = 128,
+                                                         .treble = 7,
+                                                         .bass = 8,
+                                                         .pan = 9,
+                                                         .pitch = 0,
+                                                         .speed = 1.0,
+                                                         .selStart = 0,
+                                                         .selEnd = 200.4,
+                                                         .repeat = 1};
+    // What a case does not name stays as it was before; the marks are the
+    // whole song and count as set (200.4 is no whole number of seconds).
     struct Case {
         const char* what;
         Row row;
-        double volume, treble, bass, pan, pitch, speed, in, out, cleared;
+        double volume = before.volume, treble = before.treble, bass = before.bass, pan = before.pan,
+               pitch = before.pitch, speed = before.speed, in = 0, out = 200.4, cleared = 1;
     };
-    // Before each case: volume 128, treble 7, bass 8, pan 9, pitch 0, tempo 1.
-    Case cases[] = {
+    const Case cases[] = {
         {.what = "values in range",
          .row = {"a", "/a", "", "200", "-10", "20", "-30", "150", "0.75", "10", "20", "200", "1"},
          .volume = 200,
@@ -90,8 +104,7 @@ TEST_F(PlaylistRowsTest, ApplyingARowClampsItsValuesAndLeavesEmptyCellsAlone) {
          .pitch = 150,
          .speed = 0.75,
          .in = 10,
-         .out = 20,
-         .cleared = 1},
+         .out = 20},
         {.what = "values out of range",
          .row = {"a", "/a", "", "999", "-300", "1e12", "200", "-9000", "7", "0", "200.4", "", "1"},
          .volume = 256,
@@ -99,76 +112,26 @@ TEST_F(PlaylistRowsTest, ApplyingARowClampsItsValuesAndLeavesEmptyCellsAlone) {
          .bass = 255,
          .pan = 127,
          .pitch = -2400,
-         .speed = 2.0,
-         .in = 0,
-         .out = 200.4,
-         .cleared = 1},
+         .speed = 2.0},
         {.what = "junk and a tempo of zero",
          .row = {"a", "/a", "", "loud", "x", "y", "z", "up", "0", "abc", "def", "", "7"},
          .volume = 0,
          .treble = 0,
          .bass = 0,
-         .pan = 0,
-         .pitch = 0,
-         .speed = 1.0,
-         .in = 0,
-         .out = 200.4,
-         .cleared = 1},
+         .pan = 0},
         {.what = "a negative tempo and a tiny one",
-         .row = {"a", "/a", "", "", "", "", "", "", "-0.5", "-1", "-1", "", "0"},
-         .volume = 128,
-         .treble = 7,
-         .bass = 8,
-         .pan = 9,
-         .pitch = 0,
-         .speed = 1.0,
-         .in = 0,
-         .out = 200.4,
-         .cleared = 1},
+         .row = {"a", "/a", "", "", "", "", "", "", "-0.5", "-1", "-1", "", "0"}},
         {.what = "a tempo below the range",
          .row = {"a", "/a", "", "", "", "", "", "", "0.01", "5", "6", "", "0"},
-         .volume = 128,
-         .treble = 7,
-         .bass = 8,
-         .pan = 9,
-         .pitch = 0,
          .speed = 0.2,
          .in = 5,
-         .out = 6,
-         .cleared = 1},
+         .out = 6},
         {.what = "marks past the song or the wrong way round",
-         .row = {"a", "/a", "", "", "", "", "", "", "1", "30", "10", "", "1"},
-         .volume = 128,
-         .treble = 7,
-         .bass = 8,
-         .pan = 9,
-         .pitch = 0,
-         .speed = 1.0,
-         .in = 0,
-         .out = 200.4,
-         .cleared = 1},
-        {.what = "empty cells",
-         .row = {"a", "/a"},
-         .volume = 128,
-         .treble = 7,
-         .bass = 8,
-         .pan = 9,
-         .pitch = 0,
-         .speed = 1.0,
-         .in = 0,
-         .out = 200.4,
-         .cleared = 1},
+         .row = {"a", "/a", "", "", "", "", "", "", "1", "30", "10", "", "1"}},
+        {.what = "empty cells", .row = {"a", "/a"}},
     };
     for (const Case& c : cases) {
-        Trainer::intVolume = 128;
-        Trainer::intTreble = 7;
-        Trainer::intBass = 8;
-        Trainer::intPan = 9;
-        Trainer::intPitch = 0;
-        Trainer::intSpeed = 1.0;
-        Trainer::intSelStart = 0;
-        Trainer::intSelEnd = 200.4;
-        Trainer::intRepeat = 1;
+        before.Apply();
         detail::MarkerFractions marks = detail::ApplyRow(c.row, 200.4);
         EXPECT_EQ(Trainer::intVolume, c.volume) << c.what;
         EXPECT_EQ(Trainer::intTreble, c.treble) << c.what;

@@ -13,6 +13,7 @@
 #include "playlist/PlaylistFile.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
+#include "tests/support/SongSettings.h"
 
 using namespace playlist;
 namespace fs = std::filesystem;
@@ -25,13 +26,13 @@ class PlaylistSongsTest : public testsupport::PlaylistWindowFixture {
     // dropped file leaves them (unset marks).
     void SetUp() override {
         PlaylistWindowFixture::SetUp();
-        Row a = songRow("Song A", song("a.wav", 2.0, 330));
-        a[Column::Pitch] = "200";
-        a[Column::Speed] = "0.75";
-        a[Column::SelStart] = "0.5";
-        a[Column::SelEnd] = "1.25";
-        a[Column::Cleared] = "1";
-        SetRows({a, songRow("Song B", song("b.wav", 3.0, 440)),
+        SetRows({songRow("Song A", song("a.wav", 2.0, 330),
+                         {{Column::Pitch, "200"},
+                          {Column::Speed, "0.75"},
+                          {Column::SelStart, "0.5"},
+                          {Column::SelEnd, "1.25"},
+                          {Column::Cleared, "1"}}),
+                 songRow("Song B", song("b.wav", 3.0, 440)),
                  songRow("Song C", song("c.wav", 2.5, 550))});
     }
     int marked() const { return getCurrentPlaying(); }
@@ -43,11 +44,12 @@ TEST_F(PlaylistSongsTest, LoadingARowAppliesItsSettingsAndNamesItsSong) {
     EXPECT_EQ(Trainer::strPlaylistFile, list().Cell(0, Column::Path));
     EXPECT_EQ(Trainer::strLoadedFilename, "Song A");
     EXPECT_EQ(w().labTrackName->Text(), "Filename: Song A");
-    EXPECT_DOUBLE_EQ(Trainer::intSpeed, 0.75);
-    EXPECT_EQ(Trainer::intPitch, 200);
-    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 0.5);
-    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 1.25);
-    EXPECT_EQ(Trainer::intCleared, 1);
+    EXPECT_EQ(testsupport::SongSettings::Current(), (testsupport::SongSettings{.volume = 128,
+                                                                               .pitch = 200,
+                                                                               .speed = 0.75,
+                                                                               .selStart = 0.5,
+                                                                               .selEnd = 1.25,
+                                                                               .cleared = 1}));
     EXPECT_EQ(Trainer::intLength, 2);
     EXPECT_NEAR(w().WaveformCanvas1->outMarker, 1.25 / 2.0, 1e-3);
     EXPECT_EQ(marked(), -1);  // the caller marks the row

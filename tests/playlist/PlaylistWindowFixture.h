@@ -1,12 +1,13 @@
 #pragma once
 // The program's main window (its single instance) with the playlist using
-// its list, an empty list, start values, the support folder in a temporary
-// place and the modal dialogs answered by the test.
+// its list, an empty list, an empty player, start values, the support folder
+// in a temporary place and the modal dialogs answered by the test.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Trainer.h"
@@ -31,6 +32,7 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
         Trainer::setStartValues();
         playlist::UseList(w().lstPlaylist);
         w().lstPlaylist->DeleteAllRows();
+        w().clearPlayer();  // no song left by an earlier test
         w().Timer1->SetMode(platform::Timer::kOff);
         w().Timer3->SetMode(platform::Timer::kOff);
         w().Timer4->SetMode(platform::Timer::kOff);
@@ -46,9 +48,18 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
 
     static frmMainWindow& w() { return *frmMain(); }
     static platform::ListBox& list() { return *frmMain()->lstPlaylist; }
-    static playlist::Row songRow(const std::string& name, const std::string& path) {
-        return playlist::Row{name, path, "",   "128", "0",   "0", "0",
-                             "0",  "1",  "-1", "-1",  "180", "0", "0"};
+    // A song's row as adding a file leaves it (tempo 1, pitch 0, unset
+    // marks), with the given cells in place of those.
+    struct Cell {
+        int column;
+        std::string text;
+    };
+    static playlist::Row songRow(const std::string& name, const std::string& path,
+                                 std::initializer_list<Cell> cells = {}) {
+        playlist::Row row{name, path, "",   "128", "0",   "0", "0",
+                          "0",  "1",  "-1", "-1",  "180", "0", "0"};
+        for (const Cell& cell : cells) row[cell.column] = cell.text;
+        return row;
     }
     // A WAV song holding a tone, made once per name.
     std::string song(const std::string& name, double seconds = 2.0, double hz = 440) {

@@ -8,6 +8,7 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/MouseEvents.h"
 #include "platform/gui/Picture.h"
 #include "platform/text/Text.h"
@@ -169,8 +170,36 @@ TEST_F(PlaylistWindowTest, RemoveTakesOutThePlayingRowOnlyAndAddCurrentNeedsASon
     EXPECT_EQ(Trainer::intPlaylist, 0);
 }
 
+TEST_F(PlaylistWindowTest, AnAddOrExportAskedForInsideItsOwnDialogIsRefused) {
+    struct Case {
+        const char* what;
+        void (*command)();
+    } cases[] = {{.what = "add", .command = doAddPlaylist},
+                 {.what = "export", .command = doExportPlaylist}};
+    platform::DialogHooks& hooks = platform::dialogHooks();
+    for (const Case& c : cases) {
+        // The dialog's own event loop delivers the same command again; the
+        // dialog is then cancelled.
+        int shown = 0;
+        auto dialog = [&] {
+            if (++shown == 1) c.command();
+            return platform::FolderItem{};
+        };
+        hooks.openFile = dialog;
+        hooks.saveFile = [&](const platform::FileType&, const std::string&) { return dialog(); };
+        c.command();
+        EXPECT_EQ(shown, 1) << c.what;
+        c.command();  // once it has ended, it runs again
+        EXPECT_EQ(shown, 2) << c.what;
+    }
+    EXPECT_EQ(list().ListCount(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(PlaylistWindowTest, MovesThatFindNoSongLeaveTheProgramStopped) {
     Row playlistRow = songRow("list", songs.write("x.prplaylist", "playlist\n").string());
+    // Two rows whose songs are gone.
+    const std::vector<Row> gone = {songRow("a", "/none/a.mp3"), songRow("b", "/none/b.mp3")};
     struct Case {
         const char* what;
         std::vector<Row> rows;
@@ -179,24 +208,15 @@ TEST_F(PlaylistWindowTest, MovesThatFindNoSongLeaveTheProgramStopped) {
     } cases[] = {
         {.what = "next on an empty list", .rows = {}, .marked = -1, .next = true},
         {.what = "previous on an empty list", .rows = {}, .marked = -1, .next = false},
-        {.what = "next on the last row",
-         .rows = {songRow("a", "/none/a.mp3"), songRow("b", "/none/b.mp3")},
-         .marked = 1,
-         .next = true},
-        {.what = "previous on the first row",
-         .rows = {songRow("a", "/none/a.mp3"), songRow("b", "/none/b.mp3")},
-         .marked = 0,
-         .next = false},
-        {.what = "next onto a deleted song",
-         .rows = {songRow("a", "/none/a.mp3"), songRow("b", "/none/b.mp3")},
-         .marked = 0,
-         .next = true},
+        {.what = "next on the last row", .rows = gone, .marked = 1, .next = true},
+        {.what = "previous on the first row", .rows = gone, .marked = 0, .next = false},
+        {.what = "next onto a deleted song", .rows = gone, .marked = 0, .next = true},
         {.what = "next onto a playlist file",
-         .rows = {songRow("a", "/none/a.mp3"), playlistRow},
+         .rows = {gone[0], playlistRow},
          .marked = 0,
          .next = true},
         {.what = "next onto a relative path",
-         .rows = {songRow("a", "/none/a.mp3"), songRow("b", "music/b.mp3")},
+         .rows = {gone[0], songRow("b", "music/b.mp3")},
          .marked = 0,
          .next = true},
     };
@@ -219,7 +239,7 @@ TEST_F(PlaylistWindowTest, MovesThatFindNoSongLeaveTheProgramStopped) {
     }
 
     // Loading such a row from a click says so.
-    SetRows({songRow("a", "/none/a.mp3"), playlistRow});
+    SetRows({gone[0], playlistRow});
     EXPECT_FALSE(movePlaylist(1));
     EXPECT_EQ(dialogs.messages,
               std::vector<std::string>{"There was a problem loading the playlist item."});

@@ -82,6 +82,7 @@ std::shared_ptr<platform::Track> FakeWaveMovie::SoundTrack() const {
 }
 
 double FakeWaveMovie::DurationMBS() {
+    if (sound_.onDuration) sound_.onDuration();
     return sound_.duration >= 0 ? sound_.duration : sound_.frames / sound_.rate;
 }
 

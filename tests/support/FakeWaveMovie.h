@@ -34,6 +34,7 @@ struct FakeSound {
     bool decoderFails = false;
     double unreadableFrom = -1;                // spans starting at or after this time come back nil
     std::function<void(double start)> onSpan;  // called before each raw sound span
+    std::function<void()> onDuration;          // called when DurationMBS is asked
 };
 
 class FakeWaveMovie : public platform::Movie {

@@ -363,6 +363,8 @@ FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
             return {"ogg", "libvorbis", "ogg"};
         case SongFormat::Opus:
             return {"ogg", "libopus", "opus"};
+        case SongFormat::Matroska:
+            return {"matroska", "flac", "mka"};
     }
     Fail("unknown song format");
 }

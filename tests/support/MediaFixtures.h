@@ -31,6 +31,7 @@ enum class SongFormat {
     M4a,        // AAC in MP4 (.m4a)
     OggVorbis,  // Vorbis in Ogg
     Opus,       // Opus in Ogg (rate must be 48000)
+    Matroska,   // FLAC in Matroska (.mka)
 };
 
 // The usual file-name extension of a format, without the dot ("mp3").
