@@ -37,7 +37,9 @@ class PlaylistAdvanceTest : public testsupport::PlaylistWindowFixture {
     static platform::MoviePlayer& player() { return w().MoviePlayer1->player(); }
 
     // Two short songs, each row with its own tempo, pitch, marks and repeat
-    // (the second's repeat is not taken: a row never turns repeat on).
+    // (the second's repeat is not taken: a row never turns repeat on). The
+    // second plays for seconds, so that it is still playing when it is seen
+    // on a busy machine.
     void twoSongs() {
         SetRows({songRow("First", song("first.wav", 2.0, 330),
                          {{Column::Speed, "0.8"},
@@ -45,12 +47,12 @@ class PlaylistAdvanceTest : public testsupport::PlaylistWindowFixture {
                           {Column::SelStart, "1"},
                           {Column::SelEnd, "1.5"},
                           {Column::Cleared, "1"}}),
-                 songRow("Second", song("second.wav", 2.0, 550),
+                 songRow("Second", song("second.wav", 4.0, 550),
                          {{Column::Volume, "200"},
                           {Column::Speed, "1.5"},
                           {Column::Pitch, "-350"},
                           {Column::SelStart, "0.5"},
-                          {Column::SelEnd, "1.75"},
+                          {Column::SelEnd, "3.5"},
                           {Column::Cleared, "1"},
                           {Column::Repeat, "1"}})});
     }
@@ -98,7 +100,7 @@ TEST_F(PlaylistAdvanceTest, AtASongsEndTheNextRowStartsInTheSameModeWithItsOwnSe
         EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Pause], 0) << c.what;
         EXPECT_TRUE(player().IsPlaying()) << c.what;
         EXPECT_GE(player().Position(), c.secondFrom) << c.what;
-        EXPECT_LT(player().Position(), 1.75) << c.what;
+        EXPECT_LT(player().Position(), 3.5) << c.what;
 
         // Its mark, its name and its own settings, in the state, the player
         // and the labels; the first row's mark is gone.
@@ -111,7 +113,7 @@ TEST_F(PlaylistAdvanceTest, AtASongsEndTheNextRowStartsInTheSameModeWithItsOwnSe
                                                                                    .pitch = -350,
                                                                                    .speed = 1.5,
                                                                                    .selStart = 0.5,
-                                                                                   .selEnd = 1.75,
+                                                                                   .selEnd = 3.5,
                                                                                    .cleared = 1,
                                                                                    .repeat = 0}))
             << c.what;
@@ -123,9 +125,9 @@ TEST_F(PlaylistAdvanceTest, AtASongsEndTheNextRowStartsInTheSameModeWithItsOwnSe
         EXPECT_EQ(w().labSemi->Text(), "-3") << c.what;
         EXPECT_EQ(w().labCents->Text(), "-50") << c.what;
         EXPECT_EQ(w().labSelStart->Text(), Trainer::getTimecode(0.5)) << c.what;
-        EXPECT_EQ(w().labSelEnd->Text(), Trainer::getTimecode(1.75)) << c.what;
-        EXPECT_NEAR(w().WaveformCanvas1->inMarker, 0.5 / 2.0, 1e-3) << c.what;
-        EXPECT_NEAR(w().WaveformCanvas1->outMarker, 1.75 / 2.0, 1e-3) << c.what;
+        EXPECT_EQ(w().labSelEnd->Text(), Trainer::getTimecode(3.5)) << c.what;
+        EXPECT_NEAR(w().WaveformCanvas1->inMarker, 0.5 / 4.0, 1e-3) << c.what;
+        EXPECT_NEAR(w().WaveformCanvas1->outMarker, 3.5 / 4.0, 1e-3) << c.what;
         EXPECT_TRUE(dialogs.messages.empty()) << c.what;
 
         // The last row's song stops where its mode ends and moves nowhere.
