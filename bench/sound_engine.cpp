@@ -14,10 +14,20 @@
 //  control_latency_overhead_ms  the worst over the five qualities of what a
 //                          pitch change waits beyond the stretcher's own
 //                          delay (its start delay at those options)
+//  underruns_under_load    device buffers the sound did not reach in time
+//                          while a song plays live for 8 s at quality 127,
+//                          tempo and pitch changed every second, with a
+//                          CPU-bound process on every core beside it
+//  control_latency_beyond_stretcher_ms  the same against what Rubber Band
+//                          alone, fed the same way, takes to follow the change
+//                          (stretcher_pitch_delay_ms_qN)
 // Extra lines break some figures down: control_latency_ms_qN per quality,
 // open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -25,6 +35,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +168,25 @@ void DecodeStretch(const std::filesystem::path& path, double seconds, std::vecto
     }
 }
 
+// Where a 440 Hz tone raised by 100 cents at changeAt is first heard raised:
+// the positive zero crossing that starts the first of four periods clearly
+// above the midpoint of 440 and 466 Hz. Negative when none is.
+double FirstRaisedPeriod(const std::vector<float>& out, double changeAt) {
+    const double midpoint = kToneHz * (1 + std::exp2(100.0 / 1200)) / 2;
+    std::vector<double> crossings;
+    for (std::size_t i = static_cast<std::size_t>(changeAt) - 2048; i + 1 < out.size(); ++i) {
+        if (out[i] <= 0 && out[i + 1] > 0) crossings.push_back(i + out[i] / (out[i] - out[i + 1]));
+    }
+    for (std::size_t k = 1; k + 4 < crossings.size(); ++k) {
+        bool changed = true;
+        for (std::size_t j = k; j < k + 4; ++j) {
+            changed = changed && kRate / (crossings[j] - crossings[j - 1]) > midpoint;
+        }
+        if (changed && crossings[k - 1] >= changeAt - 64) return crossings[k - 1];
+    }
+    return -1;
+}
+
 // Milliseconds from a pitch change (+100 cents) to the first output at the
 // new pitch, on the offline output, less what was already rendered ahead.
 double ChainPitchLatencyMs(const std::filesystem::path& path, int quality) {
@@ -177,23 +207,41 @@ double ChainPitchLatencyMs(const std::filesystem::path& path, int quality) {
     const double aheadFrames = player.BufferedSeconds() * kRate;
     movie->SetPitchMBS(100);
     for (int i = 0; i < 200; ++i) render();
-    // Positive zero crossings; the first period clearly above the midpoint of
-    // 440 and 466 Hz, followed by more such periods.
-    const double midpoint = kToneHz * (1 + std::exp2(100.0 / 1200)) / 2;
-    std::vector<double> crossings;
-    for (std::size_t i = static_cast<std::size_t>(changeAt) - 2048; i + 1 < out.size(); ++i) {
-        if (out[i] <= 0 && out[i + 1] > 0) crossings.push_back(i + out[i] / (out[i] - out[i + 1]));
-    }
-    for (std::size_t k = 1; k + 4 < crossings.size(); ++k) {
-        bool changed = true;
-        for (std::size_t j = k; j < k + 4; ++j) {
-            changed = changed && kRate / (crossings[j] - crossings[j - 1]) > midpoint;
+    const double changed = FirstRaisedPeriod(out, changeAt);
+    return changed < 0 ? -1 : (changed - changeAt - aheadFrames) * 1000 / kRate;
+}
+
+// Rubber Band alone with a quality's options, fed the tone and emptied the
+// way the render chain does it: milliseconds from a pitch change (+100
+// cents) to its first output at the new pitch. What the stretcher itself
+// takes to follow a change.
+double StretcherPitchDelayMs(int quality) {
+    const auto options = RB::OptionProcessRealTime | RB::OptionThreadingNever |
+                         platform::audio::StretcherQualityFor(quality).options;
+    RB stretcher(kRate, 2, options, 1.0, 1.0);
+    stretcher.setMaxProcessSize(4096);
+    std::vector<float> in(4096), block(256), out;
+    float* outs[2] = {block.data(), block.data()};
+    std::size_t fed = 0;
+    auto render = [&] {
+        while (stretcher.available() < 256) {
+            const std::size_t n = std::clamp<std::size_t>(stretcher.getSamplesRequired(), 64, 4096);
+            for (std::size_t i = 0; i < n; ++i, ++fed) {
+                in[i] = 0.5f *
+                        static_cast<float>(std::sin(2 * std::numbers::pi * kToneHz * fed / kRate));
+            }
+            const float* ins[2] = {in.data(), in.data()};
+            stretcher.process(ins, n, false);
         }
-        if (changed && crossings[k - 1] >= changeAt - 64) {
-            return (crossings[k - 1] - changeAt - aheadFrames) * 1000 / kRate;
-        }
-    }
-    return -1;
+        stretcher.retrieve(outs, 256);
+        out.insert(out.end(), block.begin(), block.end());
+    };
+    for (int i = 0; i < 200; ++i) render();
+    const double changeAt = static_cast<double>(out.size());
+    stretcher.setPitchScale(std::exp2(100.0 / 1200));
+    for (int i = 0; i < 200; ++i) render();
+    const double changed = FirstRaisedPeriod(out, changeAt);
+    return changed < 0 ? -1 : (changed - changeAt) * 1000 / kRate;
 }
 
 // Rubber Band's own delay at a quality's options, in milliseconds: its start
@@ -262,6 +310,49 @@ double LoopOvershootMs(const std::filesystem::path& path) {
     return worst;
 }
 
+// Processes that keep one core each busy until they are let go.
+class CpuHogs {
+  public:
+    explicit CpuHogs(unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long spin = 0;
+                for (;;) spin = spin + 1;
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    ~CpuHogs() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+
+  private:
+    std::vector<pid_t> pids_;
+};
+
+std::uint64_t UnderrunsUnderLoad(const std::filesystem::path& path) {
+    MoviePlayer player;
+    auto movie = Open(path, 127);
+    player.SetMovie(movie);
+    WaitDecoded(player);
+    player.SetPosition(30);
+    CpuHogs hogs(std::max(1u, std::thread::hardware_concurrency()));
+    const std::uint64_t before = player.Underruns();
+    player.Play();
+    const double tempos[] = {1.0, 0.5, 1.5, 0.8};
+    const double cents[] = {0, 300, -500, 1200};
+    for (int second = 0; second < 8; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        player.SetRate(tempos[second % 4]);
+        movie->SetPitchMBS(cents[second % 4]);
+    }
+    const std::uint64_t underruns = player.Underruns() - before;
+    player.Stop();
+    return underruns;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,14 +385,19 @@ int main(int argc, char** argv) {
 
     const double liveMs = LiveBufferedMs(song);
     Print("live_buffered_ms", liveMs);
-    double worstOverhead = 0;
+    double worstOverhead = 0, worstBeyond = 0;
     for (int quality : kQualities) {
         double latency = ChainPitchLatencyMs(song, quality) + liveMs;
         Print("control_latency_ms_q" + std::to_string(quality), latency);
+        const double ownDelay = StretcherPitchDelayMs(quality);
+        Print("stretcher_pitch_delay_ms_q" + std::to_string(quality), ownDelay);
         if (quality == 127) Print("control_latency_ms", latency);
         worstOverhead = std::max(worstOverhead, latency - StretcherDelayMs(quality));
+        worstBeyond = std::max(worstBeyond, latency - ownDelay);
     }
     Print("control_latency_overhead_ms", worstOverhead);
+    Print("control_latency_beyond_stretcher_ms", worstBeyond);
     Print("loop_overshoot_ms", LoopOvershootMs(song));
+    Print("underruns_under_load", static_cast<double>(UnderrunsUnderLoad(song)));
     return 0;
 }

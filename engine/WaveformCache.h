@@ -2,6 +2,7 @@
 // The waveform cache: the finished waveform of every song analysed, one PNG
 // file per song named by its hash key, in the folder "Cache" of the support
 // folder. A song opened again shows its waveform at once.
+// GUI thread only.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 // The song player as a control of the main window (MoviePlayer1): a hidden
 // control that owns the sound engine's player and raises its Stop event. The
 // waveform strip seeks through it.
+// GUI thread only.
 
 #include <QWidget>
 #include <memory>

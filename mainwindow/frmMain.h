@@ -3,6 +3,7 @@
 // control through which the user plays a song. Its layout (the creation
 // steps) lives in mainwindow/; its behaviour (handlers and methods) in
 // playback/ and, for the playlist list, in playlist/.
+// GUI thread only; the playback drivers call its verbs there too.
 
 #include <memory>
 #include <string>

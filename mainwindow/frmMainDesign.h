@@ -1,6 +1,7 @@
 #pragma once
 // The design data of the main window and its controls: place, size,
 // pictures, texts and settings of each control, and the events each binds.
+// Constant data, read on the GUI thread while the window is made.
 
 #include <array>
 #include <string_view>

@@ -76,19 +76,24 @@ void showLoadError() {
 }  // namespace
 
 void frmMainWindow::doSave() {
+    // The user's stop: no playlist advance may start inside the dialog, also
+    // not one armed by a song that has just ended.
+    cancelAdvance();
     if (Trainer::intPlaying == 1) {
-        // The user's stop: no playlist advance may start inside the dialog.
         Trainer::boolPauseClicked = true;
         doPause();
         resetButtons();
     }
+    // The song and its settings as they are when the user asks.
+    const FolderItem song = Trainer::fileMovie;
+    const std::string text = loopFileText();
     const FolderItem target =
-        platform::GetSaveFolderItem(loopFileType(), defaultLoopName(Trainer::fileMovie.Name()));
+        platform::GetSaveFolderItem(loopFileType(), defaultLoopName(song.Name()));
     if (!target.isNil()) {
-        if (target == Trainer::fileMovie) {
+        if (target == song) {
             platform::MsgBox("Error" + kEndOfLine +
                              "A loop file cannot be saved over the song it belongs to.");
-        } else if (!modReusableMethods::stringToFile(target, loopFileText())) {
+        } else if (!modReusableMethods::stringToFile(target, text)) {
             platform::MsgBox("Error" + kEndOfLine + "There was a problem saving the loop file.");
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
+#include "platform/text/Text.h"
 #include "playback/PlayedSection.h"
 
 namespace {
@@ -38,10 +39,6 @@ void correct(Corrects which, double duration) {
     }
 }
 
-double fractionOf(double seconds, double duration) {
-    return duration > 0 ? seconds / duration : 0.0;
-}
-
 }  // namespace
 
 // After a verb changed the marks: they count as set, the player and the
@@ -51,8 +48,8 @@ static void showMarks(frmMainWindow& w) {
     const double duration = player.Duration();
     Trainer::intCleared = 1;
     selectPlayedSection(player);
-    w.WaveformCanvas1->outMarker = fractionOf(Trainer::intSelEnd, duration);
-    w.WaveformCanvas1->inMarker = fractionOf(Trainer::intSelStart, duration);
+    w.WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);
+    w.WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, duration);
     w.highlightMarks();
     w.updateScreen();
 }

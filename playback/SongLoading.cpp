@@ -18,6 +18,7 @@
 #include "platform/text/Text.h"
 #include "playback/ButtonFaces.h"
 #include "playback/LoadNames.h"
+#include "playback/PlayedSection.h"
 #include "playlist/playlist.h"
 
 namespace {
@@ -57,6 +58,10 @@ void frmMainWindow::doLoad() {
         return;
     }
     LoadingGuard guard;
+    // The user's load (or the move's own, which has disarmed itself) takes
+    // the place of a move still waiting for the lights to fall; otherwise it
+    // would fire inside the open dialog.
+    cancelAdvance();
     std::string failure;
     try {
         Trainer::boolTrackLoaded = false;
@@ -120,8 +125,7 @@ void frmMainWindow::doLoad() {
         } else {
             platform::MoviePlayer& player = MoviePlayer1->player();
             if (loopLoad) {
-                player.SetSelStart(Trainer::intSelStart);
-                player.SetSelLength(Trainer::intSelEnd - Trainer::intSelStart);
+                selectPlayedSection(player);
                 WaveformCanvas1->inMarker =
                     platform::RatioOrZero(Trainer::intSelStart, Trainer::intLength);
                 WaveformCanvas1->outMarker =

@@ -18,6 +18,7 @@
 #include "engine/playThread.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
+#include "platform/text/Text.h"
 #include "playback/MainWindowPlaybackPorts.h"
 #include "playback/PlayedSection.h"
 #include "playlist/playlist.h"
@@ -40,12 +41,6 @@ DriverPorts& portsOf(frmMainWindow& w) {
         QObject::connect(&w, &QObject::destroyed, [p = &w] { all.erase(p); });
     }
     return *entry;
-}
-
-// The song's length in whole seconds, saturated.
-std::int32_t wholeSeconds(double seconds) {
-    if (!(seconds > 0)) return 0;
-    return seconds >= 2147483647.0 ? 2147483647 : static_cast<std::int32_t>(seconds);
 }
 
 int playerVolume() { return std::clamp(Trainer::intVolume, 0, 256); }
@@ -118,7 +113,7 @@ void frmMainWindow::doMarks() {
     if (Trainer::intSelStart == -1 || Trainer::intSelEnd == -1) {
         Trainer::intSelStart = 0;
         Trainer::intSelEnd = player.Duration();
-        Trainer::intLength = wholeSeconds(player.Duration());
+        Trainer::intLength = platform::SaturatingInt32(player.Duration());
         Trainer::intCleared = 0;
     }
     const engine::MarkSection section = selectPlayedSection(player);

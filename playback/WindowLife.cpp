@@ -54,6 +54,8 @@ void frmMainWindow::Event_Open() {
 // user, a waveform build is cancelled, the preferences and the playlist are
 // saved, and the event loop ends with status 0.
 void frmMainWindow::Event_Close() {
+    // No move to the next row inside a message box of the saves below.
+    cancelAdvance();
     if (Trainer::intPlaying == 1) {
         Trainer::boolPauseClicked = true;
         doPause();

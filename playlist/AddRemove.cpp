@@ -7,6 +7,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
+#include "playback/LoadNames.h"
 #include "playlist/PlaylistInternal.h"
 #include "playlist/playlist.h"
 
@@ -15,10 +16,7 @@ namespace playlist {
 namespace {
 
 bool namesPlaylistFile(const platform::FolderItem& file) {
-    std::string ext = file.Extension();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == "prplaylist";
+    return loadKindOf(file.Name()) == LoadKind::PlaylistFile;
 }
 
 // Appends a row for the loaded song holding its settings, marked as playing.

@@ -58,6 +58,7 @@ void frmMainWindow::lstPlaylist_DoubleClick() {
     doPause();
     // The timer that would carry an advance is off: none is pending.
     Timer1->SetMode(platform::Timer::kOff);
+    cancelAdvance();
     Trainer::boolMovingPlaylist = false;
     playlist::playPlaylist(lstPlaylist->ListIndex());
     deselect(*this);

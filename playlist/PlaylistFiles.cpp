@@ -92,10 +92,11 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
     if (automatic && autoFile == AutoFile::Damaged) rowsFromDamagedFile = Rows();
 }
 
-// Before the first replacement in a session the old content is kept in the
-// backup; false when that could not be done (the file then stays).
+// Before a file that did not read whole is first replaced, its content is
+// kept in the backup; a later session whose file reads whole leaves that copy
+// alone. False when the copy could not be made (the file then stays).
 bool backUpAutomaticFile(const platform::FolderItem& file) {
-    if (backupTaken || !file.Exists()) return true;
+    if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return true;
     std::optional<std::string> old = platform::ReadWholeFile(file.path());
     if (!old) return false;
     if (!platform::WriteFileAtomically(file.Parent().Child(kBackupName).path(), *old)) return false;

@@ -10,6 +10,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
+#include "playback/LoadNames.h"
 #include "playlist/PlaylistInternal.h"
 #include "playlist/playlist.h"
 
@@ -26,10 +27,7 @@ platform::FolderItem songFileOf(int row) {
     std::string path = CellOf(row, Column::Path);
     if (path.empty() || path.front() != '/') return {};
     platform::FolderItem file{std::filesystem::path(path)};
-    std::string ext = file.Extension();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (ext == "prplaylist" || !file.Exists()) return {};
+    if (loadKindOf(file.Name()) == LoadKind::PlaylistFile || !file.Exists()) return {};
     return file;
 }
 

@@ -67,10 +67,13 @@ MarkerFractions ApplyRow(const Row& row, double duration) {
     intLength = platform::SaturatingInt32(duration);
     storedInt(row[Column::Cleared], 0, 1, intCleared);
 
-    // Marks that are unset, outside the song or the wrong way round mean
-    // the whole song.
+    // Right after a load the duration may still be the container's
+    // estimate, a little short of the real end: a mark out past it is held
+    // at it. Marks that are unset, outside the song or the wrong way round
+    // mean the whole song.
+    if (std::isfinite(intSelEnd) && intSelEnd > duration) intSelEnd = duration;
     bool marksValid = std::isfinite(intSelStart) && std::isfinite(intSelEnd) && intSelStart >= 0 &&
-                      intSelEnd <= duration && intSelStart < intSelEnd;
+                      intSelStart < intSelEnd;
     if (!marksValid) {
         intSelStart = 0;
         intSelEnd = duration > 0 ? duration : 0;

@@ -1,5 +1,6 @@
 #pragma once
 // The application object: application events and every menu command.
+// GUI thread only.
 
 #include <array>
 #include <utility>

@@ -2,6 +2,7 @@
 // Everything the application's menu commands act on: the main window's verbs,
 // the playlist, the secondary windows and the framework's boxes. The program
 // uses the live targets; tests put a recording fake in their place.
+// GUI thread only.
 
 #include <string>
 

@@ -11,6 +11,8 @@ namespace shell {
 void _MakeDefaultView() {
     Trainer::installUpdateCheck([] { frmUpdate()->Show(); });
     frmMainWindow* window = frmMain();
+    // Shown again when a closed program starts anew in the same process.
+    window->SetVisible(true);
     window->setMenuBar(MenuBar1()->qMenuBar());
     MenuBar1()->AttachShortcuts(window);
     if (auto* app = platform::Application::Current())

@@ -1,6 +1,7 @@
 #pragma once
 // The menu commands' real targets: the main window, the playlist, the
 // secondary windows and the framework's boxes.
+// GUI thread only.
 
 #include "shell/AppTargets.h"
 

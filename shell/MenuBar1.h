@@ -1,5 +1,6 @@
 #pragma once
 // The application's whole menu bar: eight top menus, built at once.
+// GUI thread only.
 
 #include "platform/gui/Menu.h"
 

@@ -23,6 +23,8 @@ struct EngineShared {
     std::atomic<std::uint64_t> endedEpoch{0};
     // The meter reading of the block being played, 0..256.
     std::atomic<int> levelLeft{0}, levelRight{0};
+    // Device buffers that found the ring dry in the middle of a play.
+    std::atomic<std::uint64_t> underruns{0};
 };
 
 }  // namespace platform::audio

@@ -129,6 +129,9 @@ class MoviePlayer : public QObject {
     // device's buffers. A change of tempo or pitch is heard this much later
     // on top of the stretcher's own delay.
     double BufferedSeconds() const;
+    // Device buffers so far that the sound did not reach in time (the ring
+    // ran dry in the middle of a play).
+    std::uint64_t Underruns() const { return shared_.underruns.load(); }
 
   signals:
     // The player's Stop event.

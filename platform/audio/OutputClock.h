@@ -12,6 +12,9 @@
 // stretcher has settled after a change the clock is pulled gently towards
 // the input side: the input travel less the stretcher's settled lag at the
 // current ratios (StretcherLag).
+//
+// Part of a render chain: used on the thread that renders (the feeder, or
+// the caller of the offline render).
 
 #include <cstdint>
 #include <deque>

@@ -46,6 +46,7 @@ const AudioBlock* PlaybackConsumer::BlockOf(std::uint64_t epoch) {
 
 void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowNs) {
     const std::uint64_t current = shared_.epoch.load(std::memory_order_acquire);
+    bool dry = false;
     for (std::size_t i = 0; i < frames; ++i) {
         if (playingEpoch_ != current && envelope_ <= 0) {
             // The old play is silent now: drop what is left of it.
@@ -64,6 +65,9 @@ void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowN
                 ++framesPlayed_;
                 after_.epoch = playingEpoch_;
             }
+        } else if (!fadingOut && framesPlayed_ > 0 && !after_.held &&
+                   shared_.endedEpoch.load(std::memory_order_relaxed) != playingEpoch_) {
+            dry = true;  // begun, neither held at a mark nor at its end
         }
         // Towards full level while the play has sound, towards silence when
         // it is replaced or runs dry (then the last sample fades away).
@@ -73,6 +77,7 @@ void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowN
         out[2 * i] = lastLeft_ * envelope_;
         out[2 * i + 1] = lastRight_ * envelope_;
     }
+    if (dry) shared_.underruns.fetch_add(1, std::memory_order_relaxed);
     Publish(nowNs);
 }
 

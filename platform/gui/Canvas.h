@@ -1,6 +1,7 @@
 #pragma once
 // A canvas: a control that shows its backdrop picture (unscaled, at its top
 // left corner) and raises mouse events. Without a backdrop it is transparent.
+// GUI thread only.
 
 #include <QWidget>
 

@@ -4,6 +4,7 @@
 // CellBackgroundPaint and CellTextPaint, edits a cell in place (CellAction
 // when the edit is committed), and may let the user drag whole rows to a new
 // place (DragReorderRows, before the row moves).
+// GUI thread only.
 
 #include <QPersistentModelIndex>
 #include <QTableWidget>

@@ -4,6 +4,7 @@
 // breaks the line. Transparent labels show what lies behind them; opaque ones
 // fill their box with their back colour. Raises the same mouse events as a
 // canvas.
+// GUI thread only.
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 // backdrop picture and holds the window's controls by design name, the
 // creation sequence (Layout, CreateControls, then the Open event), and the
 // window events as methods a window class overrides.
+// GUI thread only.
 
 #include <QMainWindow>
 #include <set>

@@ -1,5 +1,6 @@
 #pragma once
 // Opening a file's container and its sound decoder. Private to platform/media.
+// Used on whichever thread decodes; one input belongs to one thread at a time.
 
 #include <cstdint>
 #include <filesystem>

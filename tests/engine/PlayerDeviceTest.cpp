@@ -136,8 +136,10 @@ TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
     ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.1; }, kLimit));
     EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
 
-    player.Stop();
+    // Taken before the stop: the feeder may start counting the idle second
+    // before Stop returns here.
     const auto stopped = Clock::now();
+    player.Stop();
     ASSERT_TRUE(
         ProcessEventsUntil([&] { return OutputDeviceStatus() == SDL_AUDIO_PAUSED; }, kLimit));
     EXPECT_GE(SecondsSince(stopped), 1.0) << "not before a second has passed";

@@ -15,7 +15,7 @@ using namespace platform::audio;
 
 constexpr int kFade = PlaybackConsumer::kFadeFrames;
 
-void pushBlock(EngineShared& shared, double position, float left, float right) {
+void pushBlock(EngineShared& shared, double position, float left, float right, bool end = false) {
     AudioBlock* block = shared.ring.BeginWrite();
     ASSERT_NE(block, nullptr);
     block->info = BlockInfo{};
@@ -24,6 +24,7 @@ void pushBlock(EngineShared& shared, double position, float left, float right) {
     block->info.position = position;
     block->info.unfolded = position;
     block->info.step = 1.0;
+    block->info.end = end;
     for (std::size_t i = 0; i < kBlockFrames; ++i) {
         block->samples[2 * i] = left;
         block->samples[2 * i + 1] = right;
@@ -83,6 +84,27 @@ TEST(PlaybackConsumer, ARingRunningDryFadesOutHoldsAndFadesBackIn) {
     EXPECT_NEAR(out[2 * (kBlockFrames - 1)], 0.25f, 1e-6);
     EXPECT_DOUBLE_EQ(shared.playhead.Read().position, 2.0 * kBlockFrames);
     EXPECT_EQ(shared.playhead.Read().framesPlayed, 2 * kBlockFrames);
+}
+
+TEST(PlaybackConsumer, OnlyABufferThatFindsABegunPlayDryIsAnUnderrun) {
+    EngineShared shared(4);
+    PlaybackConsumer consumer(shared);
+    auto underruns = [&] { return shared.underruns.load(); };
+    consume(consumer, 100);
+    EXPECT_EQ(underruns(), 0u) << "nothing of the play heard yet";
+
+    pushBlock(shared, 0, 0.5f, 0.5f);
+    consume(consumer, kBlockFrames);
+    EXPECT_EQ(underruns(), 0u) << "the block filled the buffer";
+    consume(consumer, 100);
+    consume(consumer, 100);
+    EXPECT_EQ(underruns(), 2u) << "each buffer the ring left dry";
+
+    // The song's last block: what follows is its end, not an underrun.
+    pushBlock(shared, kBlockFrames, 0.5f, 0.5f, true);
+    consume(consumer, kBlockFrames + 100);
+    consume(consumer, 100);
+    EXPECT_EQ(underruns(), 2u);
 }
 
 }  // namespace

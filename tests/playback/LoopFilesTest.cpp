@@ -211,6 +211,28 @@ TEST_F(LoopFiles, MarksOtherThanTheWholeSongAreMarksWhateverTheStoredFlag) {
     }
 }
 
+// The player gets the section Play Marks plays, by the same rule as every
+// mark verb: marks less than a frame apart stand for the whole song, and a
+// mark out past the end is held at it.
+TEST_F(LoopFiles, ThePlayerGetsTheSectionThatPlayMarksPlays) {
+    struct Case {
+        const char* entries;
+        double selStart, selLength;
+    };
+    const Case cases[] = {
+        {.entries = "[start]\n1\n[end]\n1.01\n[length]\n3\n", .selStart = 0, .selLength = 3},
+        {.entries = "[start]\n2\n[end]\n9\n[length]\n9\n", .selStart = 2, .selLength = 1},
+        {.entries = "[start]\n0.5\n[end]\n2\n[length]\n3\n", .selStart = 0.5, .selLength = 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        load(loopFile("section.practello", c.entries));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_NEAR(player().SelStart(), c.selStart, 1e-9);
+        EXPECT_NEAR(player().SelLength(), c.selLength, 1e-3);
+    }
+}
+
 TEST_F(LoopFiles, RepeatIsLeftAsItIsWhileThePlaylistIsShown) {
     Trainer::intPlaylist = 1;
     window->checkPlayList();

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/PlayerConstants.h"
+#include "playlist/playlist.h"
 #include "tests/playback/SongWindowFixture.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/ScopedDialogs.h"
 
 namespace {
 
@@ -80,6 +84,7 @@ class TransportTable : public SongWindowTest, public ::testing::WithParamInterfa
 TEST_P(TransportTable, LeavesTheStateThePlayerAndThePosition) {
     const TransportCase c = GetParam();
     enter(c.from);
+    const auto start = std::chrono::steady_clock::now();
     const double before = player().Position();
     run(c.verb);
 
@@ -94,7 +99,10 @@ TEST_P(TransportTable, LeavesTheStateThePlayerAndThePosition) {
     if (c.position == Where::MarkIn) {
         EXPECT_NEAR(player().Position(), kMarkIn, 0.05);
     } else {
-        EXPECT_NEAR(player().Position(), before, 0.25) << "on from where it stood";
+        // A playing song moves on at most as far as the time that passed.
+        const double now = player().Position();
+        const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - start;
+        EXPECT_NEAR(now, before, passed.count() + 0.05) << "on from where it stood";
     }
     if (c.verb == Verb::Pause) {
         EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Pause], 1) << "the Stop event lights Pause";
@@ -399,6 +407,47 @@ TEST_F(Advance, CancelledByAPlayOrReverseOrLoadDuringTheFall) {
         expectMoved();
         markPlayingRow(0);
     }
+}
+
+// A dialog the user opens during the fall runs its own event loop, in which
+// the falling timer keeps ticking: no move may happen in there, and Save
+// Loop writes the song it was asked for.
+TEST_F(Advance, NoMoveInsideTheUsersSaveOrOpenDialog) {
+    testsupport::ScopedDialogs dialogs;
+    // The next row's song is there, so a move would load it.
+    testsupport::encodeSong(rowPath(1), testsupport::SongFormat::Wav, 1.0, 1, 44100, 440);
+    const std::string song = (songs / "song1.wav").string();
+    const std::filesystem::path loopFile = songs / "kept.practello";
+    struct Case {
+        const char* name;
+        void (frmMainWindow::*verb)();
+    };
+    const Case cases[] = {
+        {.name = "Save Loop", .verb = &frmMainWindow::doSave},
+        {.name = "Load", .verb = &frmMainWindow::doLoad},
+    };
+    for (const Case& c : cases) {
+        Trainer::fileMovie = platform::FolderItem(song);
+        songEnds(1);
+        ASSERT_TRUE(armed()) << c.name;
+        platform::dialogHooks().saveFile = [&](const platform::FileType&, const std::string&) {
+            fall();
+            return platform::FolderItem(loopFile);
+        };
+        platform::dialogHooks().openFile = [&] {
+            fall();
+            return platform::FolderItem();
+        };
+        (window.get()->*c.verb)();
+        EXPECT_FALSE(armed()) << c.name;
+        EXPECT_EQ(playlist::getCurrentPlaying(), 0) << c.name << ": the playing row stays";
+        EXPECT_TRUE(dialogs.messages.empty()) << c.name << ": " << dialogs.messages.front();
+        dialogs.messages.clear();
+        markPlayingRow(0);
+    }
+    std::ifstream written(loopFile);
+    std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(text.find("[track]\n" + song + "\n"), std::string::npos) << text;
 }
 
 // Play Marks on the window's own player, through the loop driver.

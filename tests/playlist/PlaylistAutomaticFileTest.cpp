@@ -1,7 +1,7 @@
 // The automatic playlist file and playlist files the user opens: a file that
-// fails to load never costs the user their playlist, the old content is kept
-// in "Playlist.prplaylist.bak" before it is first replaced, and failures are
-// told.
+// fails to load never costs the user their playlist, the content of an
+// automatic file that did not read whole is kept in "Playlist.prplaylist.bak"
+// before it is first replaced, and failures are told.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,12 @@ TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItI
         savePlaylistIndex();
         EXPECT_EQ(contentOf(automatic()), "playlist\n") << c.what;
         EXPECT_EQ(contentOf(backup()), c.text) << c.what;
+        // A later session whose file reads whole leaves the copy alone.
+        loadPlaylist();
+        list.AddRow("later");
+        savePlaylistIndex();
+        EXPECT_EQ(contentOf(backup()), c.text) << c.what;
+        list.DeleteAllRows();
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }

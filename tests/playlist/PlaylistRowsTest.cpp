@@ -243,4 +243,17 @@ TEST_F(PlaylistRowsTest, RowsSetAsDataKeepToOneLinePerCell) {
     EXPECT_EQ(getCurrentPlaying(), -1);
 }
 
+// Right after a load the player's duration can be the container's estimate,
+// a few milliseconds short of the song's real end: a mark out stored at that
+// end is held at the estimate, and the mark in stays.
+TEST_F(PlaylistRowsTest, AMarkOutJustPastTheEstimatedEndKeepsTheMarks) {
+    Row row = {"a", "/a", "", "", "", "", "", "0", "1", "12.5", "200.441", "", "1"};
+    detail::MarkerFractions marks = detail::ApplyRow(row, 200.4);
+    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 12.5);
+    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 200.4);
+    EXPECT_EQ(Trainer::intCleared, 1);
+    EXPECT_DOUBLE_EQ(marks.in, 12.5 / 200.4);
+    EXPECT_DOUBLE_EQ(marks.out, 1.0);
+}
+
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
              Case{"stall", LocalHttpServer::Mode::Stall, 500},
              // A byte every 200 ms keeps a transfer time-out from firing;
              // the whole download still ends at its deadline.
-             Case{"drip", LocalHttpServer::Mode::Drip, 10000},
+             Case{"drip", LocalHttpServer::Mode::Drip, 1500},
          }) {
         SCOPED_TRACE(c.name);
         if (c.mode) server.SetMode(*c.mode);
@@ -126,7 +126,8 @@ TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
     EXPECT_EQ(server.Requests(), 1);
     // A second opening while open shows the same window and checks no more.
     EXPECT_EQ(openSecondaryWindow<frmUpdateWindow>(*window), w);
-    ProcessEventsUntil([] { return false; }, 300ms);
+    EXPECT_EQ(w->Timer1->Mode(), platform::Timer::kOff) << "nothing left to start a check";
+    ProcessEvents();
     EXPECT_EQ(server.Requests(), 1);
 }
 
