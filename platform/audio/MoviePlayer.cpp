@@ -20,8 +20,13 @@ using namespace audio;
 namespace {
 
 constexpr std::size_t kRingBlocks = 64;
-// Blocks the feeder keeps ahead of the device: 1024 frames, 23 ms.
+// Blocks the feeder keeps ahead of the device: 1024 frames, 23 ms, and at
+// least one device buffer and two blocks, for the device takes a whole
+// buffer at a time.
 constexpr std::size_t kFeedAheadBlocks = 4;
+std::size_t FeedAheadBlocks(std::size_t deviceBufferFrames) {
+    return std::max(kFeedAheadBlocks, (deviceBufferFrames + kBlockFrames - 1) / kBlockFrames + 2);
+}
 constexpr auto kFeedPeriod = std::chrono::milliseconds(2);
 constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
 // An idle device is paused after this long (it keeps running through short
@@ -414,11 +419,12 @@ void MoviePlayer::FeederLoop() {
     auto lastBusy = std::chrono::steady_clock::now();
     std::unique_lock lock(deviceMutex_);
     while (!quit_) {
+        const std::size_t ahead = FeedAheadBlocks(device_ ? device_->BufferFrames() : 0);
         lock.unlock();
         Feeder::Status status = Feeder::Status::Idle;
         // Nothing may leave the thread: a render that throws ends its play.
         try {
-            status = feeder_.Pump(kFeedAheadBlocks);
+            status = feeder_.Pump(ahead);
         } catch (...) {
             feeder_.Abandon();
         }

@@ -34,16 +34,32 @@ void SongBuffer::Append(const float* interleaved, std::int64_t frames) {
         frames -= n;
         written_ += n;
         decoded_.store(written_, std::memory_order_release);
+        if (offset + n == kChunkFrames) ReleaseChunk(chunk);  // filled
     }
 }
 
-void SongBuffer::MarkComplete() { complete_.store(true, std::memory_order_release); }
+void SongBuffer::MarkComplete() {
+    if (written_ % kChunkFrames != 0) ReleaseChunk(written_ / kChunkFrames);
+    complete_.store(true, std::memory_order_release);
+}
+
+void SongBuffer::ReleaseChunk(std::int64_t chunk) const {
+    memory_.Release(reinterpret_cast<const std::uint8_t*>(chunks_[chunk]),
+                    kChunkFrames * 2 * sizeof(std::int16_t));
+}
 
 void SongBuffer::Read(std::int64_t first, std::int64_t count, float* left, float* right) const {
     while (count > 0) {
         std::int64_t chunk = first / kChunkFrames;
         std::int64_t offset = first % kChunkFrames;
         std::int64_t n = std::min(count, kChunkFrames - offset);
+        // The chunk left behind goes, unless the writer is still in it.
+        if (chunk != readChunk_) {
+            if (readChunk_ >= 0 && (readChunk_ + 1) * kChunkFrames <= DecodedFrames()) {
+                ReleaseChunk(readChunk_);
+            }
+            readChunk_ = chunk;
+        }
         const std::int16_t* src = chunks_[chunk] + offset * 2;
         for (std::int64_t i = 0; i < n; ++i) {
             *left++ = src[2 * i] * kToFloat;

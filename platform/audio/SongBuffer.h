@@ -1,9 +1,11 @@
 #pragma once
 // A song's sound decoded, filled progressively by one writer (the decode
-// worker) while readers (the feeder) already play what is there. Stereo
-// 16-bit at the engine rate: five minutes take about 53 MB, two hours 1.3 GB,
-// kept in scratch memory (an unnamed temporary file mapped in), not in the
-// program's anonymous memory.
+// worker) while a reader (the feeder, or an offline render) already plays
+// what is there. Stereo 16-bit at the engine rate: five minutes take about
+// 53 MB, two hours 1.3 GB, kept in scratch memory (an unnamed temporary file
+// mapped in), not in the program's anonymous memory. Only the chunk being
+// written and the one being read stay resident; the system keeps the rest
+// in its file cache.
 //
 // Lock-free: the writer fills whole chunks and publishes the decoded frame
 // count with release order; a reader only touches frames below the count it
@@ -31,7 +33,8 @@ class SongBuffer {
     // No more frames will come: the song is whole (or cut short by an error).
     void MarkComplete();
 
-    // Reader side (any thread).
+    // Reader side (one thread at a time reads frames; any thread may ask for
+    // the counts).
     std::int64_t DecodedFrames() const { return decoded_.load(std::memory_order_acquire); }
     bool IsComplete() const { return complete_.load(std::memory_order_acquire); }
     // Frames [first, first + count) as planar floats; the range must lie
@@ -39,11 +42,16 @@ class SongBuffer {
     void Read(std::int64_t first, std::int64_t count, float* left, float* right) const;
 
   private:
+    void ReleaseChunk(std::int64_t chunk) const;
+
     ScratchMemory memory_;
     std::vector<std::int16_t*> chunks_;
     std::int64_t written_ = 0;  // writer's own count
     std::atomic<std::int64_t> decoded_{0};
     std::atomic<bool> complete_{false};
+    // The chunk the reader was last in; it is released when the reader
+    // leaves it for another.
+    mutable std::int64_t readChunk_ = -1;
 };
 
 }  // namespace platform::audio

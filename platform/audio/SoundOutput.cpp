@@ -14,14 +14,18 @@ namespace {
 
 // 10 ms: a whole number of milliseconds, so that SDL's dummy driver, which
 // sleeps whole milliseconds per buffer, takes the sound at true pace.
-constexpr int kDeviceBufferFrames = kEngineRate / 100;
+constexpr int kDummyBufferFrames = kEngineRate / 100;
+// About 46 ms for a real device: SDL keeps no more than one buffer queued at
+// a sound server, so a buffer of 10 ms ran dry (an audible gap) whenever a
+// loaded machine held SDL's thread or the server back for longer.
+constexpr int kRealBufferFrames = 2048;
 
-SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata) {
+SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata, int frames) {
     SDL_AudioSpec spec{};
     spec.freq = kEngineRate;
     spec.format = AUDIO_F32SYS;
     spec.channels = kEngineChannels;
-    spec.samples = kDeviceBufferFrames;
+    spec.samples = static_cast<std::uint16_t>(frames);
     spec.callback = callback;
     spec.userdata = userdata;
     return spec;
@@ -30,7 +34,7 @@ SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata) {
 void SilentCallback(void*, std::uint8_t* stream, int length) { std::memset(stream, 0, length); }
 
 bool CanOpenDevice() {
-    SDL_AudioSpec want = WantedSpec(SilentCallback, nullptr);
+    SDL_AudioSpec want = WantedSpec(SilentCallback, nullptr, kDummyBufferFrames);
     SDL_AudioSpec have{};
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) return false;
@@ -49,6 +53,9 @@ const AudioSystem& System() {
     static AudioSystem system;
     static std::once_flag once;
     std::call_once(once, [] {
+        // SDL would otherwise take SIGINT and SIGTERM for an event queue
+        // nobody reads, and the program would no longer end on them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             if (CanOpenDevice()) {
                 system.usable = true;
@@ -70,7 +77,8 @@ const AudioSystem& System() {
 
 SoundOutput::SoundOutput(PlaybackConsumer& consumer) : consumer_(consumer) {
     if (!System().usable) return;
-    SDL_AudioSpec want = WantedSpec(&SoundOutput::Callback, this);
+    SDL_AudioSpec want = WantedSpec(&SoundOutput::Callback, this,
+                                    System().real ? kRealBufferFrames : kDummyBufferFrames);
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return;

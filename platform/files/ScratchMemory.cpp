@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace platform {
@@ -54,6 +55,23 @@ std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes) {
     }
     anonymous_.push_back(std::make_unique<std::uint8_t[]>(bytes));
     return anonymous_.back().get();
+}
+
+void ScratchMemory::Release(const std::uint8_t* address, std::size_t bytes) const {
+    const auto start = reinterpret_cast<std::uintptr_t>(address);
+    for (const Mapped& m : mapped_) {
+        const auto block = reinterpret_cast<std::uintptr_t>(m.address);
+        if (start < block || start >= block + m.bytes) continue;
+        // Only whole pages of the file's mapping: dropping them from a shared
+        // file mapping keeps their contents in the file.
+        const std::size_t page = PageBytes();
+        const std::uintptr_t first = (start + page - 1) / page * page;
+        const std::uintptr_t end = std::min(start + bytes, block + m.bytes) / page * page;
+        if (end > first) {
+            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+        }
+        return;
+    }
 }
 
 }  // namespace platform

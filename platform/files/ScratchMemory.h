@@ -2,7 +2,9 @@
 // Memory for large data written once and then read, such as a decoded song:
 // blocks mapped from an unnamed temporary file rather than taken from
 // anonymous memory, so that the system may write them out and drop them
-// under memory pressure and read them back when they are used. The file has
+// under memory pressure and read them back when they are used. A part not
+// needed for a while can leave the program's resident memory at once: its
+// contents stay in the file and come back when it is touched. The file has
 // no name from the start: it goes with the object and nothing is left behind
 // after a crash. Where no such file can be made, or the disk is full, blocks
 // come from anonymous memory.
@@ -26,6 +28,10 @@ class ScratchMemory {
 
     // A new zero-filled block of at least bytes bytes.
     std::uint8_t* NewBlock(std::size_t bytes);
+    // The whole pages within [address, address + bytes) of a block leave
+    // the resident memory, keeping their contents (blocks not backed by the
+    // file stay as they are). Not while another thread writes them.
+    void Release(const std::uint8_t* address, std::size_t bytes) const;
 
   private:
     struct Mapped {

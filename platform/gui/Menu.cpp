@@ -72,6 +72,14 @@ MenuItem* MenuItem::Append(std::unique_ptr<MenuItem> child) {
         menuAction->setObjectName(QString::fromStdString(name_));
         menuAction->setVisible(visible);
         menuAction->setEnabled(enabled);
+        // Wherever the plain action already shows (the parent's menu, the
+        // bar), the menu's action takes its place.
+        for (QObject* holder : action_->associatedObjects()) {
+            if (auto* widget = qobject_cast<QWidget*>(holder)) {
+                widget->insertAction(action_, menuAction);
+                widget->removeAction(action_);
+            }
+        }
         holder_.reset();  // the menu's own action stands for the item from now on
         action_ = menuAction;
         QObject::connect(menu_.get(), &QMenu::aboutToShow,

@@ -1,5 +1,6 @@
 // Long songs' data in scratch memory: a decoded song's frames read back
-// exactly, and do not stay in the program's anonymous memory.
+// exactly, and do not stay in the program's anonymous memory, nor in its
+// resident memory once written or read past.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,16 @@ double RssAnonMb() {
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
+    }
+    return -1;
+}
+
+// All resident memory: anonymous, file-backed and shared.
+double RssMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
     }
     return -1;
 }
@@ -67,6 +78,37 @@ TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
         EXPECT_NEAR(left[i], expected, 2.0 / 32767);
         EXPECT_NEAR(right[i], -expected, 2.0 / 32767);
     }
+}
+
+TEST(ScratchMemory, ADecodedSongStaysOutOfResidentMemoryWhileItIsWrittenAndRead) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is resident too";
+#endif
+    // Ten minutes of stereo 16-bit: 106 MB, written, then read through once.
+    constexpr std::int64_t kFrames = 600 * 44100;
+    constexpr std::int64_t kBlock = 4096;
+    auto value = [](std::int64_t frame) { return static_cast<float>(frame % 1000) / 1000.0f; };
+    std::vector<float> block(kBlock * 2);
+    const double before = RssMb();
+    platform::audio::SongBuffer song;
+    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+        for (std::int64_t i = 0; i < kBlock; ++i) {
+            block[2 * i] = value(done + i);
+            block[2 * i + 1] = -block[2 * i];
+        }
+        song.Append(block.data(), kBlock);
+    }
+    song.MarkComplete();
+    EXPECT_LT(RssMb() - before, 20.0) << "written";
+    std::vector<float> left(kBlock), right(kBlock);
+    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+        song.Read(done, kBlock, left.data(), right.data());
+        for (std::int64_t i = 0; i < kBlock; i += 997) {
+            ASSERT_NEAR(left[i], value(done + i), 2.0 / 32767) << done + i;
+            ASSERT_NEAR(right[i], -value(done + i), 2.0 / 32767) << done + i;
+        }
+    }
+    EXPECT_LT(RssMb() - before, 20.0) << "read through";
 }
 
 }  // namespace

@@ -120,6 +120,30 @@ TEST_F(MenuBarTest, SubmenusAndTheirOrder) {
     EXPECT_EQ(bar->Child("EditMenu")->Item(2)->Text(), "Cu&t");
 }
 
+TEST_F(MenuBarTest, QtShowsEveryItemWhereTheTableHasIt) {
+    // A submenu is appended to its menu before its own items make it a menu;
+    // the menu then shows the submenu, not the plain item it started as.
+    MenuBar1Class* bar = MenuBar1();
+    auto asVector = [](const QList<QAction*>& list) {
+        return std::vector<QAction*>(list.begin(), list.end());
+    };
+    auto actionsOf = [](const MenuItem& item) {
+        std::vector<QAction*> actions;
+        for (int i = 0; i < item.Count(); ++i) actions.push_back(item.Item(i)->action());
+        return actions;
+    };
+    EXPECT_EQ(asVector(bar->qMenuBar()->actions()), actionsOf(*bar));
+    walk(*bar, [&](const MenuItem& item) {
+        if (item.Count() == 0) return;
+        ASSERT_NE(item.menu(), nullptr) << item.Name();
+        EXPECT_EQ(item.action(), item.menu()->menuAction()) << item.Name();
+        EXPECT_EQ(asVector(item.menu()->actions()), actionsOf(item)) << item.Name();
+    });
+    QMenu* tempo = bar->_Lookup("AdjustmentsTempo")->menu();
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_TRUE(bar->Child("AdjustmentsMenu")->menu()->actions().contains(tempo->menuAction()));
+}
+
 TEST_F(MenuBarTest, AccessorsReturnTheirItemsOnceTheApplicationHasTheBar) {
     EXPECT_THROW(PlayPlay(), std::logic_error);  // no application yet
     FakeAppTargets targets;
