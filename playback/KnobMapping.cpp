@@ -18,10 +18,6 @@ std::int32_t held(double position, Travel travel) {
 
 }  // namespace
 
-std::int32_t clampToTravel(std::int32_t position, Travel travel) {
-    return std::clamp(position, travel.low, travel.high);
-}
-
 std::int32_t dragTo(std::int32_t position, std::int32_t delta, Travel travel) {
     return held(double(position) + double(delta), travel);
 }

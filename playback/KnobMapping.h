@@ -23,8 +23,6 @@ inline constexpr Travel kVolumeTravel{.low = 43, .high = 259};
 inline constexpr Travel kToneTravel{.low = 43, .high = 189};
 inline constexpr Travel kPanTravel{.low = 487, .high = 552};
 
-// The position held within the travel.
-std::int32_t clampToTravel(std::int32_t position, Travel travel);
 // A knob at position dragged by delta pixels: it follows the mouse and stops
 // at the ends of its travel.
 std::int32_t dragTo(std::int32_t position, std::int32_t delta, Travel travel);

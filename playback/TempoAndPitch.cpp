@@ -12,7 +12,6 @@
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
 #include "platform/media/Movie.h"
-#include "playlist/playlist.h"
 
 namespace {
 

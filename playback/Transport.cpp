@@ -1,6 +1,6 @@
 // Play, pause, reverse, play marks, repeat and the end of play; the lit
-// states after a load, the sound settings a song receives and the value and
-// time labels. All on the GUI thread.
+// states after a load and the sound settings a song receives. All on the GUI
+// thread.
 //
 // The sound engine plays the marked section itself: it wraps from the mark
 // out to the mark in sample-exactly with repeat on, and holds in silence at

@@ -5,7 +5,6 @@
 // thread by the value labels' handlers.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 

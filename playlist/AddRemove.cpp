@@ -19,7 +19,7 @@ bool namesPlaylistFile(const platform::FolderItem& file) {
     return loadKindOf(file.Name()) == LoadKind::PlaylistFile;
 }
 
-// Appends a row for the loaded song holding its settings, marked as playing.
+// Appends a row naming the loaded song; its index.
 int appendLoadedSong() {
     platform::ListBox* list = detail::List();
     list->AddRow(CellText(Trainer::strLoadFileBackup));

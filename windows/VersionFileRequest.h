@@ -31,7 +31,6 @@ class VersionFileRequest : public QObject {
 
     void Start(const QUrl& url, int deadlineMs = kDeadlineMs);
     void Abort();
-    bool Running() const { return reply_ != nullptr; }
 
   private:
     void readSome();

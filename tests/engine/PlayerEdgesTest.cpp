@@ -191,16 +191,22 @@ TEST(PlayerEdges, EnteringARepeatingSectionFromOutsideReadsBeforeItsMarkIn) {
     player.SetPosition(0.9);
     player.Play();
     ASSERT_TRUE(player.HasOutputDevice());
-    // At half speed the sound needs over two seconds to reach 2.0 s; the
-    // readings taken before that may not lie near the mark out.
-    const auto start = std::chrono::steady_clock::now();
+    // Every reading from the start until the play is well into the section
+    // (1.3 s, a long way before its mark out at half speed) lies below it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::vector<double> nearMarkOut;
-    while (std::chrono::steady_clock::now() - start < milliseconds(1500)) {
+    bool wellInside = false;
+    while (!wellInside && std::chrono::steady_clock::now() < limit) {
         const double position = player.Position();
-        if (position > 2.5) nearMarkOut.push_back(position);
+        if (position > 2.5) {
+            nearMarkOut.push_back(position);
+        } else if (position >= 1.3) {
+            wellInside = true;
+        }
         std::this_thread::sleep_for(milliseconds(1));
     }
     player.Stop();
+    EXPECT_TRUE(wellInside) << "the play never got into its section";
     EXPECT_TRUE(nearMarkOut.empty()) << nearMarkOut.size() << " readings at " << nearMarkOut[0];
 }
 

@@ -126,7 +126,6 @@ TEST(KnobMapping, ADragFollowsTheMouseAndStopsAtTheEnds) {
     EXPECT_EQ(dragTo(520, 100, kPanTravel), 552);
     // A knob put off its travel comes back with its first drag.
     EXPECT_EQ(dragTo(-170, 1, kToneTravel), 43);
-    EXPECT_EQ(clampToTravel(773, kPanTravel), 552);
 }
 
 }  // namespace
