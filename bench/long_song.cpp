@@ -15,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -25,9 +24,12 @@
 #include "platform/media/Movie.h"
 #include "platform/threads/ThreadPriority.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+using testsupport::RssAnonMb;
 
 using Clock = std::chrono::steady_clock;
 using platform::MoviePlayer;
@@ -35,15 +37,6 @@ using platform::MoviePlayer;
 constexpr double kLongSeconds = 2 * 3600;
 constexpr double kShortSeconds = 300;
 constexpr auto kSamplePeriod = std::chrono::milliseconds(50);
-
-double RssAnonMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
-    }
-    return -1;
-}
 
 // Samples RssAnon on its own thread while it lives; the highest reading.
 class PeakSampler {

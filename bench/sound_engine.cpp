@@ -34,7 +34,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -46,9 +45,12 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+using testsupport::RssMb;
 
 using platform::MoviePlayer;
 using Clock = std::chrono::steady_clock;
@@ -63,15 +65,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double RssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return -1;
 }
 
 void Print(const std::string& name, double value) {

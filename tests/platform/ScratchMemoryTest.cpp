@@ -4,33 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/audio/SongBuffer.h"
 #include "platform/files/ScratchMemory.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace {
 
-double RssAnonMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("RssAnon:", 0) == 0) return std::stod(line.substr(8)) / 1024.0;
-    }
-    return -1;
-}
-
-// All resident memory: anonymous, file-backed and shared.
-double RssMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return -1;
-}
+using testsupport::RssAnonMb;
+using testsupport::RssMb;
 
 TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
     platform::ScratchMemory memory;
