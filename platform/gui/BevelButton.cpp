@@ -10,11 +10,7 @@ BevelButton::BevelButton(QWidget* parent, std::string name, int index)
     });
 }
 
-void BevelButton::SetTextColor(Color c) {
-    QPalette p = palette();
-    p.setColor(QPalette::ButtonText, ToQColor(c));
-    setPalette(p);
-}
+void BevelButton::SetTextColor(Color c) { SetPaletteColor(*this, QPalette::ButtonText, c); }
 
 bool BevelButton::bindEvent(std::string_view event, const EventHandler& handler) {
     return event == "Action" && AssignHandler(Action, handler);

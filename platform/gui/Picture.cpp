@@ -4,12 +4,19 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
 
 #include "platform/text/Text.h"
 
 namespace platform {
 
 QColor ToQColor(Color c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff); }
+
+void SetPaletteColor(QWidget& widget, QPalette::ColorRole role, Color c) {
+    QPalette p = widget.palette();
+    p.setColor(role, ToQColor(c));
+    widget.setPalette(p);
+}
 
 struct Graphics::Impl {
     QPainter painter;

@@ -3,9 +3,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+class QWidget;
 
 namespace platform {
 
@@ -16,6 +19,9 @@ using PicturePtr = std::shared_ptr<Picture>;
 using Color = std::uint32_t;
 
 QColor ToQColor(Color c);
+
+// Gives one colour role of the widget's palette the colour c (GUI thread).
+void SetPaletteColor(QWidget& widget, QPalette::ColorRole role, Color c);
 
 class Graphics {
   public:

@@ -13,17 +13,9 @@ TextArea::TextArea(QWidget* parent, std::string name, int index)
     setFrameShape(QFrame::StyledPanel);
 }
 
-void TextArea::SetTextColor(Color c) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, ToQColor(c));
-    setPalette(p);
-}
+void TextArea::SetTextColor(Color c) { SetPaletteColor(*this, QPalette::Text, c); }
 
-void TextArea::SetBackColor(Color c) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, ToQColor(c));
-    setPalette(p);
-}
+void TextArea::SetBackColor(Color c) { SetPaletteColor(*this, QPalette::Base, c); }
 
 void TextArea::SetRtf(std::string_view rtf) {
     platform::SetRtf(*document(), rtf);

@@ -40,17 +40,9 @@ void TextField::SetSelLength(int length) { setSelection(SelStart(), length); }
 
 void TextField::SetFocus() { setFocus(Qt::OtherFocusReason); }
 
-void TextField::SetTextColor(Color c) {
-    QPalette p = palette();
-    p.setColor(QPalette::Text, ToQColor(c));
-    setPalette(p);
-}
+void TextField::SetTextColor(Color c) { SetPaletteColor(*this, QPalette::Text, c); }
 
-void TextField::SetBackColor(Color c) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, ToQColor(c));
-    setPalette(p);
-}
+void TextField::SetBackColor(Color c) { SetPaletteColor(*this, QPalette::Base, c); }
 
 void TextField::SetTextSize(int pixels) {
     QFont f = font();

@@ -35,32 +35,39 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
     }
 }
 
-TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer's shadow memory is anonymous memory too";
-#endif
-    // Ten minutes of stereo 16-bit: 106 MB.
-    constexpr std::int64_t kFrames = 600 * 44100;
-    constexpr std::int64_t kBlock = 8192;
+// Ten minutes of stereo 16-bit (106 MB), appended block by block: the left
+// channel a saw of 1000 frames, the right its negative.
+constexpr std::int64_t kTenMinutes = 600 * 44100;
+constexpr std::int64_t kBlock = 4096;
+
+float sampleAt(std::int64_t frame) { return static_cast<float>(frame % 1000) / 1000.0f; }
+
+void writeTenMinutes(platform::audio::SongBuffer& song) {
     std::vector<float> block(kBlock * 2);
-    const double before = RssAnonMb();
-    platform::audio::SongBuffer song;
-    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+    for (std::int64_t done = 0; done < kTenMinutes; done += kBlock) {
         for (std::int64_t i = 0; i < kBlock; ++i) {
-            block[2 * i] = static_cast<float>((done + i) % 1000) / 1000.0f;
+            block[2 * i] = sampleAt(done + i);
             block[2 * i + 1] = -block[2 * i];
         }
         song.Append(block.data(), kBlock);
     }
     song.MarkComplete();
+}
+
+TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's shadow memory is anonymous memory too";
+#endif
+    const double before = RssAnonMb();
+    platform::audio::SongBuffer song;
+    writeTenMinutes(song);
     EXPECT_LT(RssAnonMb() - before, 20.0) << "the frames are in scratch memory";
     float left[3], right[3];
-    const std::int64_t at = kFrames - 3;
+    const std::int64_t at = kTenMinutes - 3;
     song.Read(at, 3, left, right);
     for (int i = 0; i < 3; ++i) {
-        const float expected = static_cast<float>((at + i) % 1000) / 1000.0f;
-        EXPECT_NEAR(left[i], expected, 2.0 / 32767);
-        EXPECT_NEAR(right[i], -expected, 2.0 / 32767);
+        EXPECT_NEAR(left[i], sampleAt(at + i), 2.0 / 32767);
+        EXPECT_NEAR(right[i], -sampleAt(at + i), 2.0 / 32767);
     }
 }
 
@@ -68,28 +75,17 @@ TEST(ScratchMemory, ADecodedSongStaysOutOfResidentMemoryWhileItIsWrittenAndRead)
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer's shadow memory is resident too";
 #endif
-    // Ten minutes of stereo 16-bit: 106 MB, written, then read through once.
-    constexpr std::int64_t kFrames = 600 * 44100;
-    constexpr std::int64_t kBlock = 4096;
-    auto value = [](std::int64_t frame) { return static_cast<float>(frame % 1000) / 1000.0f; };
-    std::vector<float> block(kBlock * 2);
+    // Written, then read through once.
     const double before = RssMb();
     platform::audio::SongBuffer song;
-    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
-        for (std::int64_t i = 0; i < kBlock; ++i) {
-            block[2 * i] = value(done + i);
-            block[2 * i + 1] = -block[2 * i];
-        }
-        song.Append(block.data(), kBlock);
-    }
-    song.MarkComplete();
+    writeTenMinutes(song);
     EXPECT_LT(RssMb() - before, 20.0) << "written";
     std::vector<float> left(kBlock), right(kBlock);
-    for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+    for (std::int64_t done = 0; done < kTenMinutes; done += kBlock) {
         song.Read(done, kBlock, left.data(), right.data());
         for (std::int64_t i = 0; i < kBlock; i += 997) {
-            ASSERT_NEAR(left[i], value(done + i), 2.0 / 32767) << done + i;
-            ASSERT_NEAR(right[i], -value(done + i), 2.0 / 32767) << done + i;
+            ASSERT_NEAR(left[i], sampleAt(done + i), 2.0 / 32767) << done + i;
+            ASSERT_NEAR(right[i], -sampleAt(done + i), 2.0 / 32767) << done + i;
         }
     }
     EXPECT_LT(RssMb() - before, 20.0) << "read through";
