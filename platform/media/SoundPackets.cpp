@@ -77,13 +77,17 @@ void SoundPackets::Add(const AVPacket& packet) {
         sides_.push_back({side.type, std::vector<std::uint8_t>(side.data, side.data + side.size)});
     }
     record.sideCount = static_cast<std::uint32_t>(sides_.size()) - record.firstSide;
-    records_.push_back(record);
+    if (count_ % kBlockRecords == 0) {
+        records_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockRecords));
+    }
+    records_.back()[count_ % kBlockRecords] = record;
+    ++count_;
 }
 
 const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     AVPacket& scratch = *into.packet;
     av_packet_unref(&scratch);
-    const Record& record = records_[i];
+    const Record& record = At(i);
     scratch.data = const_cast<std::uint8_t*>(record.data);
     scratch.size = record.size;
     if (record.filePos >= 0) {

@@ -53,10 +53,10 @@ class SoundPackets {
     FormatPtr format;
     const AVStream* stream = nullptr;
 
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    std::int64_t pts(std::size_t i) const { return records_[i].pts; }
-    std::int64_t duration(std::size_t i) const { return records_[i].duration; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::int64_t pts(std::size_t i) const { return At(i).pts; }
+    std::int64_t duration(std::size_t i) const { return At(i).duration; }
     // Packet i, made in scratch (unreferenced first); the decoder copies
     // its bytes.
     const AVPacket* Get(std::size_t i, PacketScratch& scratch) const;
@@ -78,10 +78,16 @@ class SoundPackets {
         std::vector<std::uint8_t> bytes;
     };
     bool InFileAsIs(const AVPacket& packet);
+    const Record& At(std::size_t i) const { return records_[i / kBlockRecords][i % kBlockRecords]; }
+
+    // Records kept in blocks that never move: a long song's hundreds of
+    // thousands are never copied to a larger array.
+    static constexpr std::size_t kBlockRecords = 8192;
 
     int file_ = -1;       // the song, for reading packets again
     FileWindow compare_;  // the filling thread's
-    std::vector<Record> records_;
+    std::vector<std::unique_ptr<Record[]>> records_;
+    std::size_t count_ = 0;
     std::vector<Side> sides_;
     ScratchMemory memory_;
     std::uint8_t* block_ = nullptr;
