@@ -233,12 +233,17 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const PacketTimes& t
     return SoundSpanResult::Done;
 }
 
-SoundSpanResult decodeSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
+SoundSpanResult decodeSpans(const std::filesystem::path& path, SoundSpanRequest r,
                             const SoundSpanSink& sink, const std::function<bool()>& stillWanted) {
     if (r.channels < 1 || r.rate < 1 || r.spanFrames < 1) return SoundSpanResult::NotPossible;
-    if (r.maxSpans < 1) return SoundSpanResult::Done;
+    if (!r.maxSpansLater && r.maxSpans < 1) return SoundSpanResult::Done;
     auto sound = ffmpeg::ReadSoundPackets(path, stillWanted);
     if (!stillWanted()) return SoundSpanResult::Cancelled;
+    if (r.maxSpansLater) {
+        r.maxSpans = r.maxSpansLater();
+        r.maxSpansLater = nullptr;
+        if (r.maxSpans < 1) return SoundSpanResult::Done;
+    }
     if (!sound) return SoundSpanResult::NotPossible;
 
     const bool ownRate = sound->stream->codecpar->sample_rate == r.rate;
