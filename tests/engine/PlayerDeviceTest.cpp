@@ -1,8 +1,8 @@
-// The player on its real output path: feeder thread, lock-free ring and SDL
-// device callback. Under ctest SDL plays into its dummy driver, which takes
-// the sound at real-time pace, so the position advances as it would with a
-// sound card. The cheapest render quality keeps the feeder well ahead even in
-// sanitizer builds.
+// The player on its real output path: feeder thread, lock-free ring and the
+// output's callback, which renders. Under ctest there is no sound card
+// (SDL_AUDIODRIVER=dummy): the output's clock takes the sound at real-time
+// pace, so the position advances as it would with one. The cheapest render
+// quality keeps the rendering in time even in sanitizer builds.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -117,16 +117,6 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
 }
 
-// The state of the one output device open in this process: SDL numbers
-// opened devices from 2; a number not open reads as stopped.
-SDL_AudioStatus OutputDeviceStatus() {
-    for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
-        const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
-        if (status != SDL_AUDIO_STOPPED) return status;
-    }
-    return SDL_AUDIO_STOPPED;
-}
-
 // With nothing to play the device is paused, but only after a second (short
 // gaps keep it running); a new play starts it again.
 TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
@@ -134,19 +124,18 @@ TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
     LoadSound(player, Tone(440, 6.0), kQuality);
     player.Play();
     ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.1; }, kLimit));
-    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(player.IsOutputRunning());
 
     // Taken before the stop: the feeder may start counting the idle second
     // before Stop returns here.
     const auto stopped = Clock::now();
     player.Stop();
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return OutputDeviceStatus() == SDL_AUDIO_PAUSED; }, kLimit));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !player.IsOutputRunning(); }, kLimit));
     EXPECT_GE(SecondsSince(stopped), 1.0) << "not before a second has passed";
 
     const double from = player.Position();
     player.Play();
-    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(player.IsOutputRunning());
     EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > from + 0.2; }, kLimit))
         << "the sound goes on from " << from;
 }
