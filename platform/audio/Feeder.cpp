@@ -104,7 +104,7 @@ void Feeder::Reclaim() {
 }
 
 Feeder::Status Feeder::Serve(std::size_t prefillBlocks) {
-    if (holder_.load(std::memory_order_acquire) == kLent &&
+    if (holder_.load(std::memory_order_acquire) != kFeederHolds &&
         inbox_.RequestVersion() == requestVersion_ &&
         !feederNeeded_.load(std::memory_order_acquire)) {
         // The callback renders. What is read of the render state here is
