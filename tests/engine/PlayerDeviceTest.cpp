@@ -117,6 +117,47 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
 }
 
+// Marks set while the output renders: a section the play has already run
+// past needs a new start, which the feeder thread makes; the play then goes
+// round the new section. Once a play is under way nothing is rendered ahead
+// of the output's own buffer (and the block being handed to it).
+TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
+    MoviePlayer player;
+    LoadSound(player, Tone(440, 3.0), kQuality);
+    player.SetPlaySelectionMBS(true);
+    player.SetLoopSelection(true);
+    player.Play();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 1.2; }, kLimit));
+    double mostAhead = 0;
+    for (int i = 0; i < 20; ++i) {
+        mostAhead = std::max(mostAhead, player.BufferedSeconds());
+        WaitFor(milliseconds(5));
+    }
+    if (!platform::IsRealSoundOutputAvailable()) {
+        EXPECT_LE(mostAhead, 3.0 * 256 / 44100) << "at most the clock's buffer and two blocks";
+    }
+
+    player.SetSelection(0.2, 0.4);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() < 0.65; }, kLimit));
+    double lowest = 1e9, highest = -1e9, previous = player.Position();
+    int wraps = 0;
+    ProcessEventsUntil(
+        [&] {
+            const double now = player.Position();
+            lowest = std::min(lowest, now);
+            highest = std::max(highest, now);
+            if (now < previous - 0.1) ++wraps;
+            previous = now;
+            return wraps >= 2;
+        },
+        kLimit);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_GE(wraps, 2) << "it went round the new section";
+    EXPECT_GE(lowest, 0.2);
+    EXPECT_LT(highest, 0.61);
+    player.Stop();
+}
+
 // With nothing to play the device is paused, but only after a second (short
 // gaps keep it running); a new play starts it again.
 TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
