@@ -58,7 +58,7 @@ class MoviePlayer : public QObject {
 
   public:
     enum class Output {
-        Device,   // plays through SDL (the dummy driver where there is no sound card)
+        Device,   // plays through SDL (to the clock where there is no sound card)
         Offline,  // no device: RenderOffline() pulls the sound
     };
 

@@ -2,7 +2,7 @@
 // length was only estimated, every play ending with its Stop event whatever
 // the decoding or the device does, and a playhead that never steps back or
 // jumps to a mark it is not at. Rendered offline where the fault shows there;
-// on SDL's dummy device where it needs a device (never timed against the
+// on the output's clock where it needs a device (never timed against the
 // wall clock: readings are checked against each other and against the song).
 
 #include <SDL2/SDL.h>
@@ -252,7 +252,7 @@ TEST(PlayerEdges, APlayNoDeviceTakesEndsWithItsStopEvent) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheDummyDevice) {
+TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheClock) {
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's audio is up already";
     ensureQtApp();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
