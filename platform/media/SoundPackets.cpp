@@ -22,11 +22,32 @@ SoundPackets::~SoundPackets() {
     if (file_ >= 0) ::close(file_);
 }
 
+const std::uint8_t* FileWindow::Read(int file, std::int64_t pos, std::size_t size,
+                                     std::size_t& got) {
+    const bool inside =
+        start_ >= 0 && pos >= start_ && static_cast<std::size_t>(pos - start_) + size <= length_;
+    if (!inside) {
+        bytes_.resize(std::max(kWindowBytes, size));
+        start_ = pos;
+        length_ = 0;
+        while (length_ < bytes_.size()) {
+            const ssize_t n = ::pread(file, bytes_.data() + length_, bytes_.size() - length_,
+                                      pos + static_cast<std::int64_t>(length_));
+            if (n <= 0) break;
+            length_ += static_cast<std::size_t>(n);
+        }
+    }
+    const std::size_t offset = static_cast<std::size_t>(pos - start_);
+    got = std::min(size, length_ - std::min(offset, length_));
+    return bytes_.data() + offset;
+}
+
 bool SoundPackets::InFileAsIs(const AVPacket& packet) {
     if (file_ < 0 || packet.pos < 0 || packet.size <= 0 || !packet.data) return false;
-    compare_.resize(static_cast<std::size_t>(packet.size));
-    const ssize_t got = ::pread(file_, compare_.data(), compare_.size(), packet.pos);
-    return got == packet.size && std::memcmp(compare_.data(), packet.data, compare_.size()) == 0;
+    const auto size = static_cast<std::size_t>(packet.size);
+    std::size_t got = 0;
+    const std::uint8_t* bytes = compare_.Read(file_, packet.pos, size, got);
+    return got == size && std::memcmp(bytes, packet.data, size) == 0;
 }
 
 void SoundPackets::Add(const AVPacket& packet) {
@@ -56,21 +77,25 @@ void SoundPackets::Add(const AVPacket& packet) {
         sides_.push_back({side.type, std::vector<std::uint8_t>(side.data, side.data + side.size)});
     }
     record.sideCount = static_cast<std::uint32_t>(sides_.size()) - record.firstSide;
-    records_.push_back(record);
+    if (count_ % kBlockRecords == 0) {
+        records_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockRecords));
+    }
+    records_.back()[count_ % kBlockRecords] = record;
+    ++count_;
 }
 
 const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     AVPacket& scratch = *into.packet;
     av_packet_unref(&scratch);
-    const Record& record = records_[i];
+    const Record& record = At(i);
     scratch.data = const_cast<std::uint8_t*>(record.data);
     scratch.size = record.size;
     if (record.filePos >= 0) {
         // A file cut short since is read as far as it goes: a damaged packet.
-        into.bytes.resize(static_cast<std::size_t>(record.size));
-        const ssize_t got = ::pread(file_, into.bytes.data(), into.bytes.size(), record.filePos);
-        scratch.data = into.bytes.data();
-        scratch.size = got > 0 ? static_cast<int>(got) : 0;
+        std::size_t got = 0;
+        scratch.data = const_cast<std::uint8_t*>(
+            into.window.Read(file_, record.filePos, static_cast<std::size_t>(record.size), got));
+        scratch.size = static_cast<int>(got);
     }
     scratch.pts = record.pts;
     scratch.dts = record.dts;

@@ -15,11 +15,26 @@
 
 namespace platform::ffmpeg {
 
+// A file's bytes read a window at a time: packets that mostly follow one
+// another in the file cost one read of the file per window, not one each.
+class FileWindow {
+  public:
+    // Bytes [pos, pos + size) of the file, as far as the file holds them
+    // (their count in got); valid until the next call.
+    const std::uint8_t* Read(int file, std::int64_t pos, std::size_t size, std::size_t& got);
+
+  private:
+    static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
+    std::vector<std::uint8_t> bytes_;
+    std::int64_t start_ = -1;
+    std::size_t length_ = 0;
+};
+
 // What a reader of SoundPackets needs of its own: the packet it is given and
-// the bytes read for it.
+// the window its bytes are read through.
 struct PacketScratch {
     PacketPtr packet{av_packet_alloc()};
-    std::vector<std::uint8_t> bytes;
+    FileWindow window;
 };
 
 // Every packet of the sound a movie plays, kept without holding a long
@@ -38,10 +53,10 @@ class SoundPackets {
     FormatPtr format;
     const AVStream* stream = nullptr;
 
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
-    std::int64_t pts(std::size_t i) const { return records_[i].pts; }
-    std::int64_t duration(std::size_t i) const { return records_[i].duration; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    std::int64_t pts(std::size_t i) const { return At(i).pts; }
+    std::int64_t duration(std::size_t i) const { return At(i).duration; }
     // Packet i, made in scratch (unreferenced first); the decoder copies
     // its bytes.
     const AVPacket* Get(std::size_t i, PacketScratch& scratch) const;
@@ -63,10 +78,16 @@ class SoundPackets {
         std::vector<std::uint8_t> bytes;
     };
     bool InFileAsIs(const AVPacket& packet);
+    const Record& At(std::size_t i) const { return records_[i / kBlockRecords][i % kBlockRecords]; }
 
-    int file_ = -1;                      // the song, for reading packets again
-    std::vector<std::uint8_t> compare_;  // the filling thread's
-    std::vector<Record> records_;
+    // Records kept in blocks that never move: a long song's hundreds of
+    // thousands are never copied to a larger array.
+    static constexpr std::size_t kBlockRecords = 8192;
+
+    int file_ = -1;       // the song, for reading packets again
+    FileWindow compare_;  // the filling thread's
+    std::vector<std::unique_ptr<Record[]>> records_;
+    std::size_t count_ = 0;
     std::vector<Side> sides_;
     ScratchMemory memory_;
     std::uint8_t* block_ = nullptr;
