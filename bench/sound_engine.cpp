@@ -13,14 +13,17 @@
 //  loaded_rss_mb           resident memory with the song loaded and decoded
 //  control_latency_overhead_ms  the worst over the five qualities of what a
 //                          pitch change waits beyond the stretcher's own
-//                          delay (its start delay at those options)
+//                          delay: what Rubber Band alone, fed the same way,
+//                          takes to follow the change
+//                          (stretcher_pitch_delay_ms_qN)
 //  underruns_under_load    device buffers the sound did not reach in time
 //                          while a song plays live for 8 s at quality 127,
 //                          tempo and pitch changed every second, with a
 //                          CPU-bound process on every core beside it
-//  control_latency_beyond_stretcher_ms  the same against what Rubber Band
-//                          alone, fed the same way, takes to follow the change
-//                          (stretcher_pitch_delay_ms_qN)
+//  control_latency_over_start_delay_ms  the same against the stretcher's
+//                          start delay at those options, as Rubber Band
+//                          reports it (with the R2 engine a pitch change takes
+//                          longer than that to come through, even alone)
 // Extra lines break some figures down: control_latency_ms_qN per quality,
 // open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
 
@@ -378,18 +381,18 @@ int main(int argc, char** argv) {
 
     const double liveMs = LiveBufferedMs(song);
     Print("live_buffered_ms", liveMs);
-    double worstOverhead = 0, worstBeyond = 0;
+    double worstOverhead = 0, worstOverStartDelay = 0;
     for (int quality : kQualities) {
         double latency = ChainPitchLatencyMs(song, quality) + liveMs;
         Print("control_latency_ms_q" + std::to_string(quality), latency);
         const double ownDelay = StretcherPitchDelayMs(quality);
         Print("stretcher_pitch_delay_ms_q" + std::to_string(quality), ownDelay);
         if (quality == 127) Print("control_latency_ms", latency);
-        worstOverhead = std::max(worstOverhead, latency - StretcherDelayMs(quality));
-        worstBeyond = std::max(worstBeyond, latency - ownDelay);
+        worstOverhead = std::max(worstOverhead, latency - ownDelay);
+        worstOverStartDelay = std::max(worstOverStartDelay, latency - StretcherDelayMs(quality));
     }
     Print("control_latency_overhead_ms", worstOverhead);
-    Print("control_latency_beyond_stretcher_ms", worstBeyond);
+    Print("control_latency_over_start_delay_ms", worstOverStartDelay);
     Print("loop_overshoot_ms", LoopOvershootMs(song));
     Print("underruns_under_load", static_cast<double>(UnderrunsUnderLoad(song)));
     return 0;

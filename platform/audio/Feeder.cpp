@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+
+#include "platform/audio/StretcherTiming.h"
 
 namespace platform::audio {
 
@@ -57,6 +60,13 @@ void Feeder::Abandon() {
     active_ = false;
 }
 
+void Feeder::PassMeterOn() {
+    if (request_.track && request_.track->meteringEnabled.load()) {
+        request_.track->levelLeft.store(shared_.levelLeft.load());
+        request_.track->levelRight.store(shared_.levelRight.load());
+    }
+}
+
 Feeder::Status Feeder::Pump(std::size_t targetBlocks) {
     if (inbox_.RequestVersion() != requestVersion_) TakeRequest();
     if (!active_) return Status::Idle;
@@ -64,10 +74,7 @@ Feeder::Status Feeder::Pump(std::size_t targetBlocks) {
         const Section section = inbox_.GetSection(sectionVersion_);
         chain_->SetSection(section, Settings());
     }
-    if (request_.track && request_.track->meteringEnabled.load()) {
-        request_.track->levelLeft.store(shared_.levelLeft.load());
-        request_.track->levelRight.store(shared_.levelRight.load());
-    }
+    PassMeterOn();
     while (shared_.ring.Size() < targetBlocks) {
         AudioBlock* slot = shared_.ring.BeginWrite();
         if (!slot) break;
@@ -84,6 +91,85 @@ Feeder::Status Feeder::Pump(std::size_t targetBlocks) {
         }
     }
     return Status::Filled;
+}
+
+void Feeder::Reclaim() {
+    for (;;) {
+        int expected = kLent;
+        if (holder_.compare_exchange_weak(expected, kFeederHolds, std::memory_order_acquire))
+            return;
+        if (expected == kFeederHolds) return;
+        std::this_thread::yield();  // the callback is amid a block
+    }
+}
+
+Feeder::Status Feeder::Serve(std::size_t prefillBlocks) {
+    if (holder_.load(std::memory_order_acquire) != kFeederHolds &&
+        inbox_.RequestVersion() == requestVersion_ &&
+        !feederNeeded_.load(std::memory_order_acquire)) {
+        // The callback renders. What is read of the render state here is
+        // only ever written by this thread, while it holds the state.
+        PassMeterOn();
+        // The timing of the ratios now playing is measured in the
+        // background, for the callback does not start the measuring worker.
+        const LiveSettings s = Settings();
+        (void)TimingSoon(request_.quality, s.tempo, s.pitchScale);
+        return Status::Filled;
+    }
+    Reclaim();
+    feederNeeded_.store(false, std::memory_order_relaxed);
+    if (lentRenderThrew_.exchange(false)) Abandon();
+    const Status status = Pump(prefillBlocks);
+    // Lent only once the play has sound in the ring: the first blocks of a
+    // start may find the song not decoded that far, or put right a start
+    // beyond its end, which needs a new start.
+    if (status == Status::Filled && active_) holder_.store(kLent, std::memory_order_release);
+    return status;
+}
+
+bool Feeder::RenderLent(std::uint64_t epoch, AudioBlock& block) {
+    int expected = kLent;
+    if (!holder_.compare_exchange_strong(expected, kCallbackRenders, std::memory_order_acquire)) {
+        return false;
+    }
+    bool rendered = false;
+    // Also the play a new request ends, while it fades out.
+    if (active_ && request_.epoch == epoch) {
+        try {
+            std::uint64_t version = sectionVersion_;
+            if (inbox_.SectionVersion() != version) {
+                std::optional<Section> section = inbox_.TryGetSection(version);
+                if (section) {
+                    if (chain_->SetSectionInPlace(*section)) {
+                        sectionVersion_ = version;
+                    } else {
+                        feederNeeded_.store(true, std::memory_order_release);
+                    }
+                }
+            }
+            if (!feederNeeded_.load(std::memory_order_relaxed)) {
+                switch (chain_->Render(block, Settings())) {
+                    case RenderChain::Result::Block:
+                        block.info.epoch = request_.epoch;
+                        rendered = true;
+                        break;
+                    case RenderChain::Result::Waiting:
+                        break;
+                    case RenderChain::Result::Finished:
+                        active_ = false;
+                        feederNeeded_.store(true, std::memory_order_release);
+                        break;
+                }
+            }
+        } catch (...) {
+            // Rendering in place allocates nothing; should it throw all the
+            // same, the feeder thread gives the play up.
+            lentRenderThrew_.store(true);
+            feederNeeded_.store(true, std::memory_order_release);
+        }
+    }
+    holder_.store(kLent, std::memory_order_release);
+    return rendered;
 }
 
 }  // namespace platform::audio

@@ -1,12 +1,14 @@
 #pragma once
 // What the GUI thread tells the feeder: the current play request (start,
-// seek, stop, a new song) under a mutex that only these two threads take,
-// and the live settings as atomics read for every block.
+// seek, stop, a new song) under a mutex that the GUI and feeder threads take
+// (the device callback only tries it), and the live settings as atomics read
+// for every block.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/audio/SongBuffer.h"
 #include "platform/audio/SourceReader.h"
@@ -57,6 +59,15 @@ class FeederInbox {
     }
     Section GetSection(std::uint64_t& version) const {
         std::lock_guard lock(mutex_);
+        version = sectionVersion_.load(std::memory_order_relaxed);
+        return section_;
+    }
+
+    // The same without waiting (nothing while the GUI thread is posting a
+    // section): for the device callback.
+    std::optional<Section> TryGetSection(std::uint64_t& version) const {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return std::nullopt;
         version = sectionVersion_.load(std::memory_order_relaxed);
         return section_;
     }

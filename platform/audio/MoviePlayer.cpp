@@ -12,6 +12,7 @@
 #include "platform/audio/SourceReader.h"
 #include "platform/audio/StretcherTiming.h"
 #include "platform/threads/PostCall.h"
+#include "platform/threads/ThreadPriority.h"
 
 namespace platform {
 
@@ -20,9 +21,10 @@ using namespace audio;
 namespace {
 
 constexpr std::size_t kRingBlocks = 64;
-// Blocks the feeder keeps ahead of the device: 1024 frames, 23 ms, and at
-// least one device buffer and two blocks, for the device takes a whole
-// buffer at a time.
+// Blocks the feeder renders into the ring at the start of a play (and keeps
+// there until it lends the rendering to the device callback): 1024 frames,
+// 23 ms, and at least one device buffer and two blocks, for the device takes
+// a whole buffer at a time.
 constexpr std::size_t kFeedAheadBlocks = 4;
 std::size_t FeedAheadBlocks(std::size_t deviceBufferFrames) {
     return std::max(kFeedAheadBlocks, (deviceBufferFrames + kBlockFrames - 1) / kBlockFrames + 2);
@@ -49,7 +51,7 @@ MoviePlayer::MoviePlayer(Output output, QObject* parent)
     : QObject(parent),
       output_(output),
       shared_(kRingBlocks),
-      consumer_(shared_),
+      consumer_(shared_, output == Output::Device ? &feeder_ : nullptr),
       feeder_(shared_, inbox_, output == Output::Device) {}
 
 MoviePlayer::~MoviePlayer() {
@@ -84,6 +86,7 @@ void MoviePlayer::CloseOutput() {
     StopFeeder();
     // The last request (a stop, or no song) is taken here, with the feeder
     // thread gone: the render chain lets its song go now.
+    feeder_.Reclaim();
     feeder_.Pump(0);
     std::lock_guard lock(deviceMutex_);
     device_.reset();
@@ -346,8 +349,11 @@ void MoviePlayer::EnsureDevice() {
 
 bool MoviePlayer::HasOutputDevice() const { return device_ && device_->IsOpen(); }
 
+bool MoviePlayer::IsOutputRunning() const { return device_ && device_->IsRunning(); }
+
 double MoviePlayer::BufferedSeconds() const {
-    double frames = static_cast<double>(shared_.ring.Size() * kBlockFrames);
+    double frames =
+        static_cast<double>(shared_.ring.Size() * kBlockFrames + consumer_.HeldFrames());
     if (device_) frames += static_cast<double>(device_->LatencyFrames());
     return FramesToSeconds(frames);
 }
@@ -416,6 +422,7 @@ void MoviePlayer::RenderOffline(float* interleaved, std::size_t frames) {
 
 void MoviePlayer::FeederLoop() {
     pthread_setname_np(pthread_self(), "feeder");
+    RaiseCurrentThreadPriority();
     auto lastBusy = std::chrono::steady_clock::now();
     std::unique_lock lock(deviceMutex_);
     while (!quit_) {
@@ -424,7 +431,7 @@ void MoviePlayer::FeederLoop() {
         Feeder::Status status = Feeder::Status::Idle;
         // Nothing may leave the thread: a render that throws ends its play.
         try {
-            status = feeder_.Pump(ahead);
+            status = feeder_.Serve(ahead);
         } catch (...) {
             feeder_.Abandon();
         }

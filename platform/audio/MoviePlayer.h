@@ -5,9 +5,11 @@
 // sound track's bass, treble and balance, and feeds the track's level meter.
 //
 // Loading decodes the song into memory on a worker thread; playback can start
-// as soon as the first frames are in. A feeder thread renders the sound into a
-// lock-free ring, and the SDL device callback only copies from it. Offline,
-// the same chain renders on the caller's thread (tests, benchmarks).
+// as soon as the first frames are in. A feeder thread starts each play and
+// renders its first blocks into a lock-free ring; then the device callback
+// renders the rest as it needs it, so that nothing is buffered ahead of the
+// device (see Feeder). Offline, the same chain renders on the caller's
+// thread into the ring (tests, benchmarks).
 //
 // All members are called on the GUI thread, and the Stopped signal (the
 // player's Stop event) is delivered there:
@@ -56,7 +58,7 @@ class MoviePlayer : public QObject {
 
   public:
     enum class Output {
-        Device,   // plays through SDL (the dummy driver where there is no sound card)
+        Device,   // plays through SDL (to the clock where there is no sound card)
         Offline,  // no device: RenderOffline() pulls the sound
     };
 
@@ -119,8 +121,11 @@ class MoviePlayer : public QObject {
     // interleaved stereo at the engine rate (44.1 kHz). Waits for the decode
     // where it has to.
     void RenderOffline(float* interleaved, std::size_t frames);
-    // Device output: whether a device (real or dummy) is open.
+    // Device output: whether a device (real, or the clock) is open.
     bool HasOutputDevice() const;
+    // Device output: whether it takes sound now; it pauses a second after
+    // the last play ends.
+    bool IsOutputRunning() const;
     // Device output: lets the sound output go as the program closes: stops
     // playing (without an event), ends the feeder thread and closes the
     // device with SDL's thread. A later play opens them again.

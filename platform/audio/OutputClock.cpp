@@ -28,19 +28,22 @@ void OutputClock::Start(double tempo) {
     nudge_ = 0;
     nudgeFramesLeft_ = 0;
     settledAt_ = kNever;  // a start is lined up exactly; only changes need help
-    pending_.clear();
+    pendingCount_ = 0;
 }
 
 void OutputClock::Change(double tempo, double outputDelay, std::size_t pendingOutput) {
     auto at = framesOut_ + pendingOutput + static_cast<std::uint64_t>(outputDelay);
-    pending_.push_back({at, tempo});
+    if (pendingCount_ == kMostPending) --pendingCount_;
+    pending_[(pendingFirst_ + pendingCount_) % kMostPending] = {at, tempo};
+    ++pendingCount_;
     settledAt_ = at + kSettleFrames;
 }
 
 double OutputClock::Next() {
-    while (!pending_.empty() && pending_.front().atFrame <= framesOut_) {
-        tempo_ = pending_.front().tempo;
-        pending_.pop_front();
+    while (pendingCount_ > 0 && pending_[pendingFirst_].atFrame <= framesOut_) {
+        tempo_ = pending_[pendingFirst_].tempo;
+        pendingFirst_ = (pendingFirst_ + 1) % kMostPending;
+        --pendingCount_;
     }
     double now = travel_;
     travel_ += tempo_;

@@ -13,11 +13,12 @@
 // the input side: the input travel less the stretcher's settled lag at the
 // current ratios (StretcherLag).
 //
-// Part of a render chain: used on the thread that renders (the feeder, or
-// the caller of the offline render).
+// Part of a render chain: used on the thread that renders (the feeder, the
+// device callback, or the caller of the offline render). It never allocates.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
 namespace platform::audio {
@@ -51,7 +52,13 @@ class OutputClock {
     double nudge_ = 0;
     std::size_t nudgeFramesLeft_ = 0;
     std::uint64_t settledAt_ = 0;  // output frame from which the lag holds
-    std::deque<PendingChange> pending_;
+    // Changes on their way to the output, oldest first. Changes come at most
+    // once a block, and reach the output within the stretcher's delay; were
+    // more on their way, the newest takes the place of the one before it.
+    static constexpr std::size_t kMostPending = 64;
+    std::array<PendingChange, kMostPending> pending_{};
+    std::size_t pendingFirst_ = 0;
+    std::size_t pendingCount_ = 0;
 };
 
 }  // namespace platform::audio

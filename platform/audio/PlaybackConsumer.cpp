@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/Feeder.h"
+
 namespace platform::audio {
 
 namespace {
@@ -20,16 +22,21 @@ void PlaybackConsumer::FinishBlock() {
         after_.held = info.heldFrom < kBlockFrames;
         if (info.end) shared_.endedEpoch.store(info.epoch, std::memory_order_release);
     }
-    shared_.ring.PopFront();
+    if (block_ != &own_) shared_.ring.PopFront();
     block_ = nullptr;
 }
 
-const AudioBlock* PlaybackConsumer::BlockOf(std::uint64_t epoch) {
+const AudioBlock* PlaybackConsumer::BlockOf(std::uint64_t epoch, bool mayRender) {
     for (;;) {
         if (block_ && offset_ < block_->info.frames) return block_;
         if (block_) FinishBlock();
         const AudioBlock* front = shared_.ring.Front();
-        if (!front) return nullptr;
+        if (!front) {
+            // The ring holds nothing more of this play: the rest is rendered
+            // here, if the feeder has lent it.
+            if (!mayRender || !renderer_ || !renderer_->RenderLent(epoch, own_)) return nullptr;
+            front = &own_;
+        }
         if (front->info.epoch != epoch) {
             if (front->info.epoch > epoch) return nullptr;  // belongs to a later play
             shared_.ring.PopFront();                        // an older play's leftovers
@@ -50,7 +57,7 @@ void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowN
     for (std::size_t i = 0; i < frames; ++i) {
         if (playingEpoch_ != current && envelope_ <= 0) {
             // The old play is silent now: drop what is left of it.
-            while (BlockOf(playingEpoch_)) FinishBlock();
+            while (BlockOf(playingEpoch_, false)) FinishBlock();
             playingEpoch_ = current;
             framesPlayed_ = 0;
             after_ = Playhead{};
@@ -78,6 +85,7 @@ void PlaybackConsumer::Consume(float* out, std::size_t frames, std::int64_t nowN
         out[2 * i + 1] = lastRight_ * envelope_;
     }
     if (dry) shared_.underruns.fetch_add(1, std::memory_order_relaxed);
+    heldFrames_.store(block_ == &own_ ? own_.info.frames - offset_ : 0, std::memory_order_relaxed);
     Publish(nowNs);
 }
 

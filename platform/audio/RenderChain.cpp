@@ -77,18 +77,24 @@ void RenderChain::FeedLeadIn(const LiveSettings& settings) {
 }
 
 void RenderChain::SetSection(const Section& section, const LiveSettings& settings) {
-    if (section == section_) return;
+    if (!SetSectionInPlace(section)) Restart(OutputPosition(), direction_, section, settings);
+}
+
+bool RenderChain::SetSectionInPlace(const Section& section) {
+    if (section == section_) return true;
     const bool concerned = section.active || section_.active;
     if (!concerned || finished_) {
         section_ = section;
         reader_.SetSection(section);
-        return;
+        return true;
     }
+    if (held_) return false;
     // The play goes on from where the output stands. If the reader, which
     // runs ahead of the output, took the same way as the new section would
     // (no wrap or stop in between), the stretcher keeps what it holds and only
-    // the positions are anchored anew; otherwise it starts over there.
+    // the positions are anchored anew.
     const double position = OutputPosition();
+    const Section before = section_;
     section_ = section;
     reader_.SetSection(section);
     const Section loop = Loop();
@@ -97,12 +103,14 @@ void RenderChain::SetSection(const Section& section, const LiveSettings& setting
         expected = FoldIntoLoop(expected, static_cast<double>(loop.in),
                                 static_cast<double>(loop.out), direction_);
     }
-    if (held_ || std::fabs(expected - static_cast<double>(reader_.Position())) > 2) {
-        Restart(position, direction_, section, settings);
-        return;
+    if (std::fabs(expected - static_cast<double>(reader_.Position())) > 2) {
+        section_ = before;
+        reader_.SetSection(before);
+        return false;
     }
     start_ = position - direction_ * clock_.Travel();
     ++anchor_;
+    return true;
 }
 
 Section RenderChain::Loop() const {
@@ -121,8 +129,9 @@ double RenderChain::OutputPosition() const {
 }
 
 std::optional<double> RenderChain::SettledLag() const {
-    std::optional<StretcherTiming> timing = background_ ? TimingSoon(quality_, tempo_, pitchScale_)
-                                                        : TimingNow(quality_, tempo_, pitchScale_);
+    std::optional<StretcherTiming> timing =
+        background_ ? TimingSoonWithoutWaiting(quality_, tempo_, pitchScale_)
+                    : TimingNow(quality_, tempo_, pitchScale_);
     if (!timing) return std::nullopt;
     return timing->settledLag;
 }

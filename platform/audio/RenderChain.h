@@ -6,8 +6,8 @@
 // song's end or start, or a mark that holds) the last 2 ms before it fade out
 // and nothing after it is emitted.
 //
-// One thread uses a chain: the feeder thread, or the caller of the offline
-// render.
+// One thread at a time uses a chain: the feeder thread (or the device
+// callback it lends the chain to), or the caller of the offline render.
 
 #include <cstdint>
 #include <memory>
@@ -49,6 +49,10 @@ class RenderChain {
     // A new section, taken on from where the output stands; positions stay
     // exact.
     void SetSection(const Section& section, const LiveSettings& settings);
+    // The same where it needs no new start (which feeds the stretcher a
+    // lead-in and looks up its timing): cheap enough for the device
+    // callback. False, changing nothing, where it does.
+    bool SetSectionInPlace(const Section& section);
 
     enum class Result {
         Block,     // a block was rendered

@@ -1,20 +1,26 @@
 #include "platform/audio/SoundOutput.h"
 
 #include <SDL2/SDL.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstring>
 #include <mutex>
 
 #include "platform/audio/EngineFormat.h"
+#include "platform/threads/ThreadPriority.h"
 
 namespace platform::audio {
 
 namespace {
 
-// 10 ms: a whole number of milliseconds, so that SDL's dummy driver, which
-// sleeps whole milliseconds per buffer, takes the sound at true pace.
-constexpr int kDummyBufferFrames = kEngineRate / 100;
+// 5.8 ms: the clock takes a block at a time, so that a change is heard soon.
+constexpr std::size_t kClockBufferFrames = kBlockFrames;
+// Behind by more than this (the machine was suspended, or the thread held
+// back), the clock starts afresh rather than catch up at full speed.
+constexpr auto kMostBehind = std::chrono::milliseconds(100);
+// Only to see whether a device opens.
+constexpr int kProbeBufferFrames = 1024;
 // About 46 ms for a real device: SDL keeps no more than one buffer queued at
 // a sound server, so a buffer of 10 ms ran dry (an audible gap) whenever a
 // loaded machine held SDL's thread or the server back for longer.
@@ -34,7 +40,7 @@ SDL_AudioSpec WantedSpec(SDL_AudioCallback callback, void* userdata, int frames)
 void SilentCallback(void*, std::uint8_t* stream, int length) { std::memset(stream, 0, length); }
 
 bool CanOpenDevice() {
-    SDL_AudioSpec want = WantedSpec(SilentCallback, nullptr, kDummyBufferFrames);
+    SDL_AudioSpec want = WantedSpec(SilentCallback, nullptr, kProbeBufferFrames);
     SDL_AudioSpec have{};
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) return false;
@@ -43,12 +49,11 @@ bool CanOpenDevice() {
 }
 
 struct AudioSystem {
-    bool usable = false;  // some driver, real or dummy, is up
-    bool real = false;
+    bool real = false;  // SDL opens a real device
 };
 
-// Brings SDL's audio up once per process: the first working real device, else
-// the dummy driver.
+// Brings SDL's audio up once per process, with the first real device;
+// without one SDL is let go and the clock takes the sound.
 const AudioSystem& System() {
     static AudioSystem system;
     static std::once_flag once;
@@ -56,19 +61,9 @@ const AudioSystem& System() {
         // SDL would otherwise take SIGINT and SIGTERM for an event queue
         // nobody reads, and the program would no longer end on them.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            if (CanOpenDevice()) {
-                system.usable = true;
-                system.real = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") != 0;
-                return;
-            }
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-        // Over the user's SDL_AUDIODRIVER too: a driver named there that
-        // does not work (or does not exist) must not leave the player mute
-        // and without time.
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        system.usable = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        system.real = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") != 0 && CanOpenDevice();
+        if (!system.real) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     });
     return system;
 }
@@ -76,26 +71,84 @@ const AudioSystem& System() {
 }  // namespace
 
 SoundOutput::SoundOutput(PlaybackConsumer& consumer) : consumer_(consumer) {
-    if (!System().usable) return;
-    SDL_AudioSpec want = WantedSpec(&SoundOutput::Callback, this,
-                                    System().real ? kRealBufferFrames : kDummyBufferFrames);
+    if (!System().real) {
+        bufferFrames_ = latencyFrames_ = kClockBufferFrames;
+        clockBuffer_.resize(kClockBufferFrames * kEngineChannels);
+        clock_ = std::thread([this] { ClockLoop(); });
+        return;
+    }
+    SDL_AudioSpec want = WantedSpec(&SoundOutput::Callback, this, kRealBufferFrames);
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) return;
     bufferFrames_ = have.samples;
-    latencyFrames_ = System().real ? 2 * bufferFrames_ : bufferFrames_;
+    latencyFrames_ = 2 * bufferFrames_;
 }
 
 SoundOutput::~SoundOutput() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (clock_.joinable()) {
+        {
+            std::lock_guard lock(clockMutex_);
+            clockQuit_ = true;
+        }
+        clockWake_.notify_all();
+        clock_.join();
+    }
 }
 
 void SoundOutput::Resume() {
     if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    if (clock_.joinable()) {
+        std::lock_guard lock(clockMutex_);
+        clockRunning_ = true;
+        clockWake_.notify_all();
+    }
 }
 
 void SoundOutput::Pause() {
     if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+    if (clock_.joinable()) {
+        std::lock_guard lock(clockMutex_);
+        clockRunning_ = false;
+    }
+}
+
+bool SoundOutput::IsRunning() {
+    if (device_ != 0) return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+    std::lock_guard lock(clockMutex_);
+    return clock_.joinable() && clockRunning_;
+}
+
+void SoundOutput::ClockLoop() {
+    pthread_setname_np(pthread_self(), "sound clock");
+    RaiseCurrentThreadPriority();
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(FramesToSeconds(static_cast<double>(kClockBufferFrames))));
+    std::unique_lock lock(clockMutex_);
+    Clock::time_point next = Clock::now();
+    bool wasRunning = false;
+    while (!clockQuit_) {
+        if (!clockRunning_) {
+            wasRunning = false;
+            clockWake_.wait(lock, [this] { return clockQuit_ || clockRunning_; });
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        if (!wasRunning || now - next > kMostBehind) next = now;
+        wasRunning = true;
+        lock.unlock();
+        consumer_.Consume(
+            clockBuffer_.data(), kClockBufferFrames,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count());
+        lock.lock();
+        // The next buffer is due when this one has "played": the pace is the
+        // clock's, whatever the wait's own lateness.
+        next += period;
+        clockWake_.wait_until(lock, next, [this] { return clockQuit_ || !clockRunning_; });
+    }
 }
 
 void SoundOutput::Callback(void* userdata, std::uint8_t* stream, int length) {

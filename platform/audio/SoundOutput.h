@@ -1,20 +1,26 @@
 #pragma once
 // Sound output through SDL2's audio subsystem: the default device of the
 // first driver that works (PipeWire, PulseAudio, ALSA ..., or the one
-// SDL_AUDIODRIVER names). Where no device can be opened, SDL's dummy driver
-// takes the sound at real-time pace (whatever SDL_AUDIODRIVER says), so the
-// player still keeps time on a machine without a sound card. Opened and
-// closed on the GUI thread; the callback runs on SDL's audio thread.
+// SDL_AUDIODRIVER names). Where no real device can be opened (no sound card,
+// no sound server, a driver named there that does not work, or SDL's own
+// dummy driver), a thread of ours takes the sound by the steady clock, a
+// small buffer at a time, so that the player still keeps true time. Opened
+// and closed on the GUI thread; the callback runs on SDL's audio thread or
+// on that clock thread.
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/PlaybackConsumer.h"
 
 namespace platform {
 
-// Whether songs are heard: false when the program plays into SDL's dummy
-// driver (no sound card, no sound server, or SDL_AUDIODRIVER=dummy).
+// Whether songs are heard: false when the program plays to the clock (no
+// sound card, no sound server, or SDL_AUDIODRIVER=dummy).
 bool IsRealSoundOutputAvailable();
 
 }  // namespace platform
@@ -29,19 +35,29 @@ class SoundOutput {
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    bool IsOpen() const { return device_ != 0; }
+    bool IsOpen() const { return device_ != 0 || clock_.joinable(); }
     void Resume();
     void Pause();
+    // Taking sound now (resumed).
+    bool IsRunning();
     // Frames between the callback's hand-over and the sound leaving the
-    // device: one buffer for the dummy driver (it "plays" a buffer while it
-    // waits for the next), two for a real device.
+    // device: one buffer for the clock (it "plays" a buffer while it waits
+    // for the next), two for a real device.
     std::size_t LatencyFrames() const { return latencyFrames_; }
     std::size_t BufferFrames() const { return bufferFrames_; }
 
   private:
     static void Callback(void* userdata, std::uint8_t* stream, int length);
+    void ClockLoop();
 
     PlaybackConsumer& consumer_;
+    // Playing to the clock.
+    std::thread clock_;
+    std::mutex clockMutex_;
+    std::condition_variable clockWake_;
+    bool clockRunning_ = false;
+    bool clockQuit_ = false;
+    std::vector<float> clockBuffer_;
     std::uint32_t device_ = 0;
     std::size_t bufferFrames_ = 0;
     std::size_t latencyFrames_ = 0;

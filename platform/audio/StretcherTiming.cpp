@@ -145,6 +145,19 @@ class TimingCache {
         return std::nullopt;
     }
 
+    std::optional<StretcherTiming> SoonWithoutWaiting(const Key& key) {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock.owns_lock()) return std::nullopt;
+        auto found = known_.find(key);
+        if (found != known_.end()) return found->second;
+        // Asked only of a worker that runs: starting one would allocate.
+        if (worker_.joinable()) {
+            wanted_ = key;
+            wake_.notify_one();
+        }
+        return std::nullopt;
+    }
+
     ~TimingCache() {
         {
             std::lock_guard lock(mutex_);
@@ -212,6 +225,11 @@ StretcherTiming TimingNearest(int quality, double tempo, double pitchScale) {
 
 std::optional<StretcherTiming> TimingSoon(int quality, double tempo, double pitchScale) {
     return TimingCache::Instance().Soon(KeyFor(quality, tempo, pitchScale));
+}
+
+std::optional<StretcherTiming> TimingSoonWithoutWaiting(int quality, double tempo,
+                                                        double pitchScale) {
+    return TimingCache::Instance().SoonWithoutWaiting(KeyFor(quality, tempo, pitchScale));
 }
 
 }  // namespace platform::audio

@@ -15,7 +15,7 @@
 // the tempo rounded to a thousandth and the pitch to a cent (a few to a few
 // tens of milliseconds of CPU each; the oldest go beyond a few hundred). A
 // worker thread makes the ones asked for in the background. Any thread may
-// ask.
+// ask; the device callback asks without waiting.
 
 #include <optional>
 
@@ -39,5 +39,9 @@ StretcherTiming TimingNearest(int quality, double tempo, double pitchScale);
 // The timing when known; otherwise the worker is asked to measure it (the
 // newest request wins) and nothing is returned yet.
 std::optional<StretcherTiming> TimingSoon(int quality, double tempo, double pitchScale);
+// As TimingSoon, but never waits for the table (nothing while another thread
+// holds it): for the device callback.
+std::optional<StretcherTiming> TimingSoonWithoutWaiting(int quality, double tempo,
+                                                        double pitchScale);
 
 }  // namespace platform::audio

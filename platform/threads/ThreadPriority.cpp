@@ -6,11 +6,24 @@
 
 namespace platform {
 
-void LowerCurrentThreadPriority() {
-    // On Linux the nice value is a property of each thread, addressed by its id.
+namespace {
+
+// On Linux the nice value is a property of each thread, addressed by its id.
+void SetCurrentThreadNice(int nice) {
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    (void)::setpriority(PRIO_PROCESS, tid, nice);
+}
+
+}  // namespace
+
+void LowerCurrentThreadPriority() {
     constexpr int kBackgroundNice = 10;
-    (void)::setpriority(PRIO_PROCESS, tid, kBackgroundNice);
+    SetCurrentThreadNice(kBackgroundNice);
+}
+
+void RaiseCurrentThreadPriority() {
+    constexpr int kSoundNice = -11;
+    SetCurrentThreadNice(kSoundNice);
 }
 
 }  // namespace platform

@@ -8,4 +8,9 @@ namespace platform {
 // nothing happens where the system refuses.
 void LowerCurrentThreadPriority();
 
+// Puts the calling thread ahead of normal-priority threads (the threads
+// that render sound). Best effort: most systems allow it only to a
+// privileged user.
+void RaiseCurrentThreadPriority();
+
 }  // namespace platform

@@ -1,8 +1,8 @@
-// The player on its real output path: feeder thread, lock-free ring and SDL
-// device callback. Under ctest SDL plays into its dummy driver, which takes
-// the sound at real-time pace, so the position advances as it would with a
-// sound card. The cheapest render quality keeps the feeder well ahead even in
-// sanitizer builds.
+// The player on its real output path: feeder thread, lock-free ring and the
+// output's callback, which renders. Under ctest there is no sound card
+// (SDL_AUDIODRIVER=dummy): the output's clock takes the sound at real-time
+// pace, so the position advances as it would with one. The cheapest render
+// quality keeps the rendering in time even in sanitizer builds.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -117,14 +117,45 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
 }
 
-// The state of the one output device open in this process: SDL numbers
-// opened devices from 2; a number not open reads as stopped.
-SDL_AudioStatus OutputDeviceStatus() {
-    for (SDL_AudioDeviceID id = 2; id < 64; ++id) {
-        const SDL_AudioStatus status = SDL_GetAudioDeviceStatus(id);
-        if (status != SDL_AUDIO_STOPPED) return status;
+// Marks set while the output renders: a section the play has already run
+// past needs a new start, which the feeder thread makes; the play then goes
+// round the new section. Once a play is under way nothing is rendered ahead
+// of the output's own buffer (and the block being handed to it).
+TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
+    MoviePlayer player;
+    LoadSound(player, Tone(440, 3.0), kQuality);
+    player.SetPlaySelectionMBS(true);
+    player.SetLoopSelection(true);
+    player.Play();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 1.2; }, kLimit));
+    double mostAhead = 0;
+    for (int i = 0; i < 20; ++i) {
+        mostAhead = std::max(mostAhead, player.BufferedSeconds());
+        WaitFor(milliseconds(5));
     }
-    return SDL_AUDIO_STOPPED;
+    if (!platform::IsRealSoundOutputAvailable()) {
+        EXPECT_LE(mostAhead, 3.0 * 256 / 44100) << "at most the clock's buffer and two blocks";
+    }
+
+    player.SetSelection(0.2, 0.4);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() < 0.65; }, kLimit));
+    double lowest = 1e9, highest = -1e9, previous = player.Position();
+    int wraps = 0;
+    ProcessEventsUntil(
+        [&] {
+            const double now = player.Position();
+            lowest = std::min(lowest, now);
+            highest = std::max(highest, now);
+            if (now < previous - 0.1) ++wraps;
+            previous = now;
+            return wraps >= 2;
+        },
+        kLimit);
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_GE(wraps, 2) << "it went round the new section";
+    EXPECT_GE(lowest, 0.2);
+    EXPECT_LT(highest, 0.61);
+    player.Stop();
 }
 
 // With nothing to play the device is paused, but only after a second (short
@@ -134,19 +165,18 @@ TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
     LoadSound(player, Tone(440, 6.0), kQuality);
     player.Play();
     ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.1; }, kLimit));
-    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(player.IsOutputRunning());
 
     // Taken before the stop: the feeder may start counting the idle second
     // before Stop returns here.
     const auto stopped = Clock::now();
     player.Stop();
-    ASSERT_TRUE(
-        ProcessEventsUntil([&] { return OutputDeviceStatus() == SDL_AUDIO_PAUSED; }, kLimit));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !player.IsOutputRunning(); }, kLimit));
     EXPECT_GE(SecondsSince(stopped), 1.0) << "not before a second has passed";
 
     const double from = player.Position();
     player.Play();
-    EXPECT_EQ(OutputDeviceStatus(), SDL_AUDIO_PLAYING);
+    EXPECT_TRUE(player.IsOutputRunning());
     EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > from + 0.2; }, kLimit))
         << "the sound goes on from " << from;
 }

@@ -2,7 +2,7 @@
 // length was only estimated, every play ending with its Stop event whatever
 // the decoding or the device does, and a playhead that never steps back or
 // jumps to a mark it is not at. Rendered offline where the fault shows there;
-// on SDL's dummy device where it needs a device (never timed against the
+// on the output's clock where it needs a device (never timed against the
 // wall clock: readings are checked against each other and against the song).
 
 #include <SDL2/SDL.h>
@@ -211,11 +211,15 @@ TEST(PlayerEdges, EnteringARepeatingSectionFromOutsideReadsBeforeItsMarkIn) {
 }
 
 TEST(PlayerEdges, APlayNoDeviceTakesEndsWithItsStopEvent) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's audio is up already";
     ensureQtApp();
-    // Bring SDL's audio up as the player does, then take every device slot
-    // SDL has, as other programs holding the only device would.
-    (void)platform::IsRealSoundOutputAvailable();
-    ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    // A driver of SDL's that opens devices without a sound card stands for a
+    // real one: it writes the sound to a file at about real-time pace. Bring
+    // it up as the player does, then take every device slot SDL has, as
+    // other programs holding the only device would.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    ASSERT_TRUE(platform::IsRealSoundOutputAvailable());
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_F32SYS;
@@ -245,9 +249,10 @@ TEST(PlayerEdges, APlayNoDeviceTakesEndsWithItsStopEvent) {
     EXPECT_TRUE(player.HasOutputDevice());
     EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.05; }, seconds(30)));
     player.Stop();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheDummyDevice) {
+TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheClock) {
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's audio is up already";
     ensureQtApp();
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -271,7 +276,7 @@ TEST(PlayerEdges, ClosingTheOutputEndsItsThreadsAndTheNextPlayOpensItAgain) {
         player.SetPosition(0);
         player.Play();
         ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.05; }, seconds(30)));
-        EXPECT_EQ(SoundOutputThreads(), 2) << "the feeder and the device";
+        EXPECT_EQ(SoundOutputThreads(), 2) << "the feeder and the output";
         player.CloseOutput();
         EXPECT_FALSE(player.IsPlaying());
         EXPECT_FALSE(player.HasOutputDevice());

@@ -1,9 +1,10 @@
-// The player on its real output path (feeder thread, ring, SDL's dummy
-// device) under a random storm of everything a user and the program do:
-// play, stop, seek, rates (0 and backwards included), pitch, volume, tone,
-// balance, selection, play-marks and repeat, song switches and unloads. A
-// fixed seed makes every run the same storm; the sanitizer builds look for
-// races and memory errors, the test for broken promises.
+// The player on its real output path (feeder thread, ring, the output's
+// callback rendering, to the clock without a sound card) under a random
+// storm of everything a user and the program do: play, stop, seek, rates (0
+// and backwards included), pitch, volume, tone, balance, selection,
+// play-marks and repeat, song switches and unloads. A fixed seed makes every
+// run the same storm; the sanitizer builds look for races and memory errors,
+// the test for broken promises.
 
 #include <gtest/gtest.h>
 

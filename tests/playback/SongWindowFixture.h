@@ -1,8 +1,8 @@
 #pragma once
 // A main window holding a generated song the way a load leaves it: the song
 // in the window's player (decoded whole), the whole song as its section, no
-// marks, tempo 100 %, pitch 0, Pause lit. The player plays into SDL's dummy
-// driver at real-time pace.
+// marks, tempo 100 %, pitch 0, Pause lit. The player plays to the output's
+// clock at real-time pace.
 
 #include <gtest/gtest.h>
 

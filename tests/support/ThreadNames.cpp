@@ -18,7 +18,7 @@ std::vector<std::string> ThreadNames() {
 int SoundOutputThreads() {
     int count = 0;
     for (const std::string& name : ThreadNames()) {
-        if (name == "feeder" || name.starts_with("SDLAudioP")) ++count;
+        if (name == "feeder" || name == "sound clock" || name.starts_with("SDLAudioP")) ++count;
     }
     return count;
 }
