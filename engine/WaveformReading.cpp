@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/media/Movie.h"
 #include "platform/media/ParallelSoundSpans.h"
@@ -14,12 +15,14 @@ constexpr int kSampleSize = 16;
 
 bool endedWithinLastSpan(double t, double duration) { return t + kSpanSeconds >= duration; }
 
-// The number of spans the reading asks for: those starting below the duration
-// (a duration beyond all reason is taken as a hundred days).
+// A duration beyond all reason.
+constexpr double kLongestSeconds = 100.0 * 24 * 3600;
+
+// The number of spans the reading keeps: those starting below the duration
+// (at most kLongestSeconds).
 std::int64_t spansBelow(double duration) {
-    constexpr double kLongest = 100.0 * 24 * 3600;
     if (!(duration > 0)) return 0;
-    duration = std::min(duration, kLongest);
+    duration = std::min(duration, kLongestSeconds);
     std::int64_t n = static_cast<std::int64_t>(duration / kSpanSeconds);
     while (n > 0 && kSpanSeconds * static_cast<double>(n - 1) >= duration) --n;
     while (kSpanSeconds * static_cast<double>(n) < duration) ++n;
@@ -78,25 +81,26 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
         bool read = false;
     };
     std::vector<SpanMagnitudes> spans;
+    std::mutex spansLock;
 
+    // The spans are decoded to the end of the sound while the length is
+    // measured, and those that start below it kept.
     platform::SoundSpanRequest request;
     request.channels = kReadChannels;
     request.rate = sound.rate;
     request.spanFrames = static_cast<std::int64_t>(kSpanSeconds) * sound.rate;
-    // Asked before any span is handed on.
-    request.maxSpansLater = [&] {
-        spans.resize(static_cast<std::size_t>(spansBelow(knownDuration())));
-        return static_cast<std::int64_t>(spans.size());
-    };
+    request.maxSpans = spansBelow(kLongestSeconds);
     request.decoders = decoders;
-    // Each span has its own slot, so the decoders never share one.
+    // Called by several decoders at once, each with spans of its own.
     auto sink = [&](std::int64_t index, const std::int16_t* values, std::size_t frames) {
-        SpanMagnitudes& s = spans[static_cast<std::size_t>(index)];
-        s.values.clear();
-        s.peak = 0;
+        SpanMagnitudes s;
         sampleSpan(values, frames * kReadChannels, s.values, s.peak);
         s.frames = frames;
         s.read = true;
+        std::lock_guard lock(spansLock);
+        const auto at = static_cast<std::size_t>(index);
+        if (at >= spans.size()) spans.resize(at + 1);
+        spans[at] = std::move(s);
     };
     const platform::SoundSpanResult outcome =
         sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
@@ -105,6 +109,7 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
     sound.duration = knownDuration();
     if (outcome == platform::SoundSpanResult::NotPossible)
         return readMagnitudes(sound, stillWanted);
+    spans.resize(std::min(spans.size(), static_cast<std::size_t>(spansBelow(sound.duration))));
 
     // Join the spans as the reading span after span would have met them.
     SongMagnitudes result;

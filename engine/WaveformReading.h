@@ -55,7 +55,7 @@ std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
 std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, int decoders,
                                                        const std::function<bool()>& stillWanted);
 // The same, sound.duration given by `duration` (asked at most once, on the
-// calling thread) only once the file's packets are read: a song's length is
+// calling thread) only once the spans are decoded: a song's length is
 // measured meanwhile.
 std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
                                                        const std::function<double()>& duration,

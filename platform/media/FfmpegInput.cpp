@@ -120,10 +120,13 @@ bool IsAttachedPicture(const AVStream& stream) {
 }
 
 CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason) {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    return OpenDecoder(*stream.codecpar, stream.time_base, reason);
+}
+
+CodecPtr OpenDecoder(const AVCodecParameters& params, AVRational timeBase, std::string* reason) {
+    const AVCodec* codec = avcodec_find_decoder(params.codec_id);
     if (!codec) {
-        SetReason(reason, "The sound's format (" +
-                              std::string(avcodec_get_name(stream.codecpar->codec_id)) +
+        SetReason(reason, "The sound's format (" + std::string(avcodec_get_name(params.codec_id)) +
                               ") cannot be decoded.");
         return nullptr;
     }
@@ -132,9 +135,9 @@ CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason) {
         SetReason(reason, "Out of memory.");
         return nullptr;
     }
-    int err = avcodec_parameters_to_context(decoder.get(), stream.codecpar);
+    int err = avcodec_parameters_to_context(decoder.get(), &params);
     if (err >= 0) {
-        decoder->pkt_timebase = stream.time_base;
+        decoder->pkt_timebase = timeBase;
         decoder->thread_count = 1;
         err = avcodec_open2(decoder.get(), codec, nullptr);
     }

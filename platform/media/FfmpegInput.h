@@ -32,6 +32,8 @@ bool IsAttachedPicture(const AVStream& stream);
 // A decoder opened for the stream. Nothing, with a reason, when FFmpeg has
 // none for its codec.
 CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason);
+// The same for a stream's parameters and time base.
+CodecPtr OpenDecoder(const AVCodecParameters& params, AVRational timeBase, std::string* reason);
 
 // Whether a sound's channel count and rate can be read; a reason when not.
 bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason);

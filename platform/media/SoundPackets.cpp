@@ -16,10 +16,108 @@ extern "C" {
 namespace platform::ffmpeg {
 
 SoundPackets::SoundPackets(const std::filesystem::path& path)
-    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
+      records_(std::make_unique<std::unique_ptr<Record[]>[]>(kMostBlocks)) {}
 
 SoundPackets::~SoundPackets() {
+    avcodec_parameters_free(&params_);
     if (file_ >= 0) ::close(file_);
+}
+
+std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& path) {
+    std::unique_ptr<SoundPackets> sound(new SoundPackets(path));
+    sound->format_ = OpenContainer(path, nullptr);
+    if (!sound->format_) return nullptr;
+    sound->index_ = SoundStreamIndex(*sound->format_);
+    if (sound->index_ < 0) return nullptr;
+    const AVStream& stream = *sound->format_->streams[sound->index_];
+    sound->params_ = avcodec_parameters_alloc();
+    if (!sound->params_ || avcodec_parameters_copy(sound->params_, stream.codecpar) < 0) {
+        return nullptr;
+    }
+    sound->timeBase_ = stream.time_base;
+    if (stream.duration > 0) {
+        sound->claimedSeconds_ = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    } else if (sound->format_->duration > 0) {
+        sound->claimedSeconds_ = static_cast<double>(sound->format_->duration) / AV_TIME_BASE;
+    }
+    return sound;
+}
+
+namespace {
+
+bool SameParams(const AVCodecParameters& a, const AVCodecParameters& b) {
+    return a.codec_id == b.codec_id && a.format == b.format && a.sample_rate == b.sample_rate &&
+           av_channel_layout_compare(&a.ch_layout, &b.ch_layout) == 0 &&
+           a.block_align == b.block_align && a.frame_size == b.frame_size &&
+           a.bits_per_coded_sample == b.bits_per_coded_sample &&
+           a.extradata_size == b.extradata_size &&
+           (a.extradata_size <= 0 ||
+            std::memcmp(a.extradata, b.extradata, static_cast<std::size_t>(a.extradata_size)) == 0);
+}
+
+}  // namespace
+
+void SoundPackets::Fill(const std::function<bool()>& stillWanted) {
+    bool complete = false;
+    std::size_t count = size();
+    try {
+        PacketPtr packet(av_packet_alloc());
+        bool more = packet != nullptr;
+        while (more && !stop_.load()) {
+            if (av_read_frame(format_.get(), packet.get()) < 0) {
+                complete = true;
+                break;
+            }
+            if (packet->stream_index == index_) {
+                if (!SameParams(*params_, *format_->streams[index_]->codecpar)) {
+                    paramsChanged_.store(true);
+                }
+                more = Add(*packet);
+                count = size();
+                if (count >= wakeAt_.load()) Wake(false, false);
+            }
+            av_packet_unref(packet.get());
+            if (count % 1024 == 0 && count > 0 && !stillWanted()) break;
+        }
+    } catch (...) {
+        complete = false;
+    }
+    Wake(true, complete);
+}
+
+void SoundPackets::Wake(bool finished, bool complete) {
+    {
+        // Taken so that no reader is between its look at the count and its
+        // wait.
+        std::lock_guard lock(mutex_);
+        wakeAt_.store(SIZE_MAX);
+        if (finished) {
+            finished_ = true;
+            complete_ = complete;
+        }
+    }
+    changed_.notify_all();
+}
+
+bool SoundPackets::WaitFor(std::size_t i) const {
+    if (i < size()) return true;
+    const std::size_t enough = i + kWaitPackets;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // Asked for before the count is looked at again: either the reading
+        // sees the request, or this reader sees the packets.
+        if (enough < wakeAt_.load()) wakeAt_.store(enough);
+        if (count_.load() >= enough || finished_) break;
+        changed_.wait(lock);
+    }
+    return i < size();
+}
+
+bool SoundPackets::WaitComplete() const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return finished_; });
+    return complete_;
 }
 
 const std::uint8_t* FileWindow::Read(int file, std::int64_t pos, std::size_t size,
@@ -50,7 +148,11 @@ bool SoundPackets::InFileAsIs(const AVPacket& packet) {
     return got == size && std::memcmp(bytes, packet.data, size) == 0;
 }
 
-void SoundPackets::Add(const AVPacket& packet) {
+bool SoundPackets::Add(const AVPacket& packet) {
+    const std::size_t count = count_.load(std::memory_order_relaxed);
+    if (count / kBlockRecords >= kMostBlocks) return false;
+    if (packet.pts == AV_NOPTS_VALUE || (count > 0 && packet.pts < lastPts_)) ordered_.store(false);
+    lastPts_ = packet.pts;
     Record record;
     record.pts = packet.pts;
     record.dts = packet.dts;
@@ -71,17 +173,20 @@ void SoundPackets::Add(const AVPacket& packet) {
         block_ += size;
         blockLeft_ -= size;
     }
-    record.firstSide = static_cast<std::uint32_t>(sides_.size());
-    for (int i = 0; i < packet.side_data_elems; ++i) {
-        const AVPacketSideData& side = packet.side_data[i];
-        sides_.push_back({side.type, std::vector<std::uint8_t>(side.data, side.data + side.size)});
+    if (packet.side_data_elems > 0) {
+        std::vector<Record::Side>& sides = sides_.emplace_back();
+        for (int i = 0; i < packet.side_data_elems; ++i) {
+            const AVPacketSideData& side = packet.side_data[i];
+            sides.push_back(
+                {side.type, std::vector<std::uint8_t>(side.data, side.data + side.size)});
+        }
+        record.sides = &sides;
     }
-    record.sideCount = static_cast<std::uint32_t>(sides_.size()) - record.firstSide;
-    if (count_ % kBlockRecords == 0) {
-        records_.push_back(std::make_unique_for_overwrite<Record[]>(kBlockRecords));
-    }
-    records_.back()[count_ % kBlockRecords] = record;
-    ++count_;
+    std::unique_ptr<Record[]>& block = records_[count / kBlockRecords];
+    if (!block) block = std::make_unique_for_overwrite<Record[]>(kBlockRecords);
+    block[count % kBlockRecords] = record;
+    count_.store(count + 1);  // seen before wakeAt_ is looked at
+    return true;
 }
 
 const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
@@ -101,39 +206,32 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     scratch.dts = record.dts;
     scratch.duration = record.duration;
     scratch.flags = record.flags;
-    scratch.stream_index = stream ? stream->index : 0;
-    for (std::uint32_t s = record.firstSide; s < record.firstSide + record.sideCount; ++s) {
-        const Side& side = sides_[s];
-        std::uint8_t* data = av_packet_new_side_data(&scratch, side.type, side.bytes.size());
-        if (data) std::memcpy(data, side.bytes.data(), side.bytes.size());
+    scratch.stream_index = index_;
+    if (record.sides) {
+        for (const Record::Side& side : *record.sides) {
+            std::uint8_t* data = av_packet_new_side_data(&scratch, side.type, side.bytes.size());
+            if (data) std::memcpy(data, side.bytes.data(), side.bytes.size());
+        }
     }
     return &scratch;
 }
 
 std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
                                                const std::function<bool()>& stillWanted) {
-    auto sound = std::make_unique<SoundPackets>(path);
-    sound->format = OpenContainer(path, nullptr);
-    if (!sound->format) return nullptr;
-    const int index = SoundStreamIndex(*sound->format);
-    if (index < 0) return nullptr;
-    sound->stream = sound->format->streams[index];
-    PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(sound->format.get(), packet.get()) >= 0) {
-        if (packet->stream_index == index) sound->Add(*packet);
-        av_packet_unref(packet.get());
-        if (sound->size() % 1024 == 0 && !sound->empty() && !stillWanted()) return nullptr;
-    }
-    if (sound->empty()) return nullptr;
+    auto sound = SoundPackets::Open(path);
+    if (!sound) return nullptr;
+    sound->Fill(stillWanted);
+    if (!sound->WaitComplete() || sound->empty()) return nullptr;
     return sound;
 }
 
-std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVStream& stream, int channels, int rate) {
+std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVCodecParameters& params, AVRational timeBase,
+                                               int channels, int rate) {
     std::unique_ptr<SpanDecoder> d(new SpanDecoder(channels, rate));
-    d->codec_ = OpenStreamDecoder(stream, nullptr);
+    d->codec_ = OpenDecoder(params, timeBase, nullptr);
     if (!d->codec_) return nullptr;
     d->frame_.reset(av_frame_alloc());
-    d->timeBase_ = stream.time_base;
+    d->timeBase_ = timeBase;
     return d;
 }
 

@@ -3,10 +3,14 @@
 // turn those packets into interleaved signed 16-bit frames. Private to
 // platform/media (the parallel span decoding).
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,57 +45,108 @@ struct PacketScratch {
 // song's bytes in the program's own memory: their times in memory, their
 // bytes read again from the file where the file holds them as they are
 // (checked as they are kept), else in scratch memory (mapped from an
-// unnamed temporary file). Filled by one thread; then read by any number at
-// once.
+// unnamed temporary file). Filled by one thread (Fill) while any number read
+// the packets already there.
 class SoundPackets {
   public:
-    explicit SoundPackets(const std::filesystem::path& path);
+    // Nothing when the file cannot be read or has no sound.
+    static std::unique_ptr<SoundPackets> Open(const std::filesystem::path& path);
     ~SoundPackets();
     SoundPackets(const SoundPackets&) = delete;
     SoundPackets& operator=(const SoundPackets&) = delete;
 
-    FormatPtr format;
-    const AVStream* stream = nullptr;
+    // The sound's parameters and time base as the file was opened: decoders
+    // start from these while the packets are still being read.
+    const AVCodecParameters& params() const { return *params_; }
+    AVRational timeBase() const { return timeBase_; }
+    // The claimed length of the sound in seconds; 0 when unknown.
+    double claimedSeconds() const { return claimedSeconds_; }
 
-    std::size_t size() const { return count_; }
-    bool empty() const { return count_ == 0; }
+    // Reads the packets to the end of the file, or until stillWanted turns
+    // false or Stop is called. Nothing it throws leaves it.
+    void Fill(const std::function<bool()>& stillWanted);
+    void Stop() { stop_.store(true); }
+    // Waits until packet i is there (and, when it was not, a few more, so
+    // that a reader that keeps up with the reading is not woken for every
+    // packet); false when the reading ended before it.
+    bool WaitFor(std::size_t i) const;
+    // Waits until the reading ended; whether it read the whole file.
+    bool WaitComplete() const;
+    // False once a packet came without a time or earlier than the one before.
+    bool Ordered() const { return ordered_.load(); }
+    // True once the stream's parameters changed from those above (joined
+    // MPEG files switch between stereo and mono).
+    bool ParamsChanged() const { return paramsChanged_.load(); }
+    // The stream's parameters as they are once every packet is read (after
+    // WaitComplete).
+    const AVCodecParameters& ReadParams() const { return *format_->streams[index_]->codecpar; }
+
+    // The packets there now; each of them may be read.
+    std::size_t size() const { return count_.load(std::memory_order_acquire); }
+    bool empty() const { return size() == 0; }
     std::int64_t pts(std::size_t i) const { return At(i).pts; }
     std::int64_t duration(std::size_t i) const { return At(i).duration; }
     // Packet i, made in scratch (unreferenced first); the decoder copies
     // its bytes.
     const AVPacket* Get(std::size_t i, PacketScratch& scratch) const;
-    void Add(const AVPacket& packet);
 
   private:
+    explicit SoundPackets(const std::filesystem::path& path);
+    bool Add(const AVPacket& packet);
+    // Wakes the readers waiting; finished: the reading ended.
+    void Wake(bool finished, bool complete);
+
     // Bytes kept together in one block of scratch memory at a time.
     static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
     struct Record {
+        struct Side {
+            AVPacketSideDataType type;
+            std::vector<std::uint8_t> bytes;
+        };
         std::int64_t pts = 0, dts = 0, duration = 0;
         const std::uint8_t* data = nullptr;  // in the store
         std::int64_t filePos = -1;           // else at this offset of the file
         int size = 0;
         int flags = 0;
-        std::uint32_t firstSide = 0, sideCount = 0;  // in sides_
-    };
-    struct Side {
-        AVPacketSideDataType type;
-        std::vector<std::uint8_t> bytes;
+        const std::vector<Side>* sides = nullptr;
     };
     bool InFileAsIs(const AVPacket& packet);
     const Record& At(std::size_t i) const { return records_[i / kBlockRecords][i % kBlockRecords]; }
 
     // Records kept in blocks that never move: a long song's hundreds of
-    // thousands are never copied to a larger array.
+    // thousands are never copied to a larger array, and readers find them
+    // while more come.
     static constexpr std::size_t kBlockRecords = 8192;
+    static constexpr std::size_t kMostBlocks = 65536;
+    // Packets a reader waits for at least.
+    static constexpr std::size_t kWaitPackets = 1024;
 
-    int file_ = -1;       // the song, for reading packets again
-    FileWindow compare_;  // the filling thread's
-    std::vector<std::unique_ptr<Record[]>> records_;
-    std::size_t count_ = 0;
-    std::vector<Side> sides_;
+    int file_ = -1;  // the song, for reading packets again
+    FormatPtr format_;
+    int index_ = -1;
+    AVCodecParameters* params_ = nullptr;
+    AVRational timeBase_{1, 1};
+    double claimedSeconds_ = 0;
+
+    // The filling thread's.
+    FileWindow compare_;
+    std::int64_t lastPts_ = 0;
+    std::deque<std::vector<Record::Side>> sides_;
+    std::unique_ptr<std::unique_ptr<Record[]>[]> records_;
     ScratchMemory memory_;
     std::uint8_t* block_ = nullptr;
     std::size_t blockLeft_ = 0;
+
+    std::atomic<std::size_t> count_{0};
+    std::atomic<bool> ordered_{true};
+    std::atomic<bool> paramsChanged_{false};
+    std::atomic<bool> stop_{false};
+    // The packet count at which a reader waits to be woken.
+    mutable std::atomic<std::size_t> wakeAt_{SIZE_MAX};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool finished_ = false;  // under mutex_
+    bool complete_ = false;  // under mutex_
 };
 
 // Nothing when the file cannot be read, has no sound or stillWanted turns false.
@@ -107,7 +162,8 @@ class SpanDecoder {
     using FrameFn =
         std::function<bool(std::int64_t pts, const std::int16_t* values, std::size_t frames)>;
 
-    static std::unique_ptr<SpanDecoder> Open(const AVStream& stream, int channels, int rate);
+    static std::unique_ptr<SpanDecoder> Open(const AVCodecParameters& params, AVRational timeBase,
+                                             int channels, int rate);
     ~SpanDecoder();
 
     // Decodes one packet (nullptr drains the decoder and the converter) and

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -106,6 +108,48 @@ TEST_F(ParallelSoundSpans, SpansEqualOneContinuousDecoding) {
             EXPECT_TRUE(many.spans == one.spans) << decoders << " decoders";
         }
         EXPECT_TRUE(throughTheMovie(file, c.rate).spans == one.spans) << "the movie's spans";
+    }
+}
+
+// An MP3 file whose header frame's frame count (what the length is taken
+// from) is multiplied by factor; nothing without one.
+std::string withMp3FrameCountScaled(std::string bytes, double factor) {
+    std::size_t at = bytes.find("Info");
+    if (at == std::string::npos) at = bytes.find("Xing");
+    if (at == std::string::npos || at + 12 > bytes.size()) return {};
+    auto byte = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    if ((byte(at + 7) & 1) == 0) return {};  // no frame count
+    std::uint32_t frames =
+        byte(at + 8) << 24 | byte(at + 9) << 16 | byte(at + 10) << 8 | byte(at + 11);
+    frames = static_cast<std::uint32_t>(frames * factor);
+    for (int i = 3; i >= 0; --i, frames >>= 8) {
+        bytes[at + 8 + static_cast<std::size_t>(i)] = static_cast<char>(frames & 0xFF);
+    }
+    return bytes;
+}
+
+// The decoders share out the work by the container's claimed length while
+// the packets are still being read: a claim beyond the sound leaves ranges
+// with nothing, one short of it leaves more to the last range.
+TEST_F(ParallelSoundSpans, AWrongClaimedLengthChangesNoSpan) {
+    const fs::path written = song("written.mp3", testsupport::SongFormat::Mp3, 2, 8.5);
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (double factor : {3.0, 0.4}) {
+        SCOPED_TRACE(factor);
+        const std::string changed = withMp3FrameCountScaled(bytes, factor);
+        ASSERT_FALSE(changed.empty()) << "no frame count found";
+        const fs::path file = folder.write("claiming.mp3", changed);
+        Decoded one = decode(file, 1, 44100);
+        ASSERT_EQ(one.result, SoundSpanResult::Done);
+        ASSERT_GE(one.spans.size(), 9u);
+        for (int decoders : {2, 4, 7}) {
+            Decoded many = decode(file, decoders, 44100);
+            ASSERT_EQ(many.result, SoundSpanResult::Done) << decoders;
+            EXPECT_TRUE(many.spans == one.spans) << decoders << " decoders";
+        }
     }
 }
 
