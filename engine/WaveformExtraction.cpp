@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <future>
 #include <optional>
 
 #include "engine/WavePictures.h"
@@ -9,6 +10,7 @@
 #include "engine/WaveformReading.h"
 #include "engine/WaveformTrackScan.h"
 #include "platform/media/Movie.h"
+#include "platform/threads/ThreadPriority.h"
 
 namespace Trainer {
 
@@ -51,11 +53,18 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
         return {WaveOutcome::Video, wave::makePlaceholder(wave::Placeholder::Flat)};
     }
 
-    wave::SongSound sound{movie, request.file, movie->DurationMBS(), static_cast<int>(tracks.rate)};
     if (!stillWanted()) return cancelled;
-    std::optional<wave::SongMagnitudes> magnitudes =
-        wave::readMagnitudesInParallel(sound, request.decoders, stillWanted);
+    // The length is measured (on an MP3, a pass through the file) while the
+    // decoders read the file's packets.
+    std::shared_future<double> duration = std::async(std::launch::async, [movie] {
+                                              platform::LowerCurrentThreadPriority();
+                                              return movie->DurationMBS();
+                                          }).share();
+    wave::SongSound sound{movie, request.file, 0, static_cast<int>(tracks.rate)};
+    std::optional<wave::SongMagnitudes> magnitudes = wave::readMagnitudesInParallel(
+        sound, [&duration] { return duration.get(); }, request.decoders, stillWanted);
     if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
+    sound.duration = duration.get();
 
     // Sound that cannot be read raw may still be read from an exported copy,
     // with the parameters found above.

@@ -57,21 +57,37 @@ std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
 
 std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, int decoders,
                                                        const std::function<bool()>& stillWanted) {
+    return readMagnitudesInParallel(
+        sound, [&sound] { return sound.duration; }, decoders, stillWanted);
+}
+
+std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
+                                                       const std::function<double()>& duration,
+                                                       int decoders,
+                                                       const std::function<bool()>& stillWanted) {
     if (sound.rate < 1) return SongMagnitudes{};
-    const std::int64_t spanCount = spansBelow(sound.duration);
+    std::optional<double> measured;
+    auto knownDuration = [&] {
+        if (!measured) measured = duration();
+        return *measured;
+    };
     struct SpanMagnitudes {
         std::vector<std::int32_t> values;
         std::int32_t peak = 0;
         std::size_t frames = 0;
         bool read = false;
     };
-    std::vector<SpanMagnitudes> spans(static_cast<std::size_t>(spanCount));
+    std::vector<SpanMagnitudes> spans;
 
     platform::SoundSpanRequest request;
     request.channels = kReadChannels;
     request.rate = sound.rate;
     request.spanFrames = static_cast<std::int64_t>(kSpanSeconds) * sound.rate;
-    request.maxSpans = spanCount;
+    // Asked before any span is handed on.
+    request.maxSpansLater = [&] {
+        spans.resize(static_cast<std::size_t>(spansBelow(knownDuration())));
+        return static_cast<std::int64_t>(spans.size());
+    };
     request.decoders = decoders;
     // Each span has its own slot, so the decoders never share one.
     auto sink = [&](std::int64_t index, const std::int16_t* values, std::size_t frames) {
@@ -86,6 +102,7 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, i
         sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
                    : platform::SoundSpanResult::NotPossible;
     if (outcome == platform::SoundSpanResult::Cancelled) return std::nullopt;
+    sound.duration = knownDuration();
     if (outcome == platform::SoundSpanResult::NotPossible)
         return readMagnitudes(sound, stillWanted);
 

@@ -54,5 +54,12 @@ std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
 // the file cannot be read that way.
 std::optional<SongMagnitudes> readMagnitudesInParallel(const SongSound& sound, int decoders,
                                                        const std::function<bool()>& stillWanted);
+// The same, sound.duration given by `duration` (asked at most once, on the
+// calling thread) only once the file's packets are read: a song's length is
+// measured meanwhile.
+std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
+                                                       const std::function<double()>& duration,
+                                                       int decoders,
+                                                       const std::function<bool()>& stillWanted);
 
 }  // namespace wave

@@ -21,6 +21,8 @@ using ffmpeg::SpanDecoder;
 
 // Frames checked where two decoders' ranges meet.
 constexpr std::int64_t kJoinFrames = 4096;
+// Ranges of spans per decoder.
+constexpr std::int64_t kRangesEach = 4;
 
 // One decoder through the whole sound, counting frames as they come.
 SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanRequest& r,
@@ -193,38 +195,46 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const PacketTimes& t
         std::min(r.maxSpans, (times.end + r.spanFrames - 1) / r.spanFrames);
     const int workers = static_cast<int>(std::min<std::int64_t>(r.decoders, spanCount));
     if (workers < 2) return decodeInOnePass(sound, r, sink, stillWanted);
+    // More ranges than decoders, each taken by the next decoder free: one
+    // slowed down (by other work on its core) leaves the rest to the others.
+    const int ranges =
+        static_cast<int>(std::min<std::int64_t>(spanCount, std::int64_t{workers} * kRangesEach));
 
     std::atomic<bool> failed{false};
-    std::vector<RangeOutcome> outcomes(static_cast<std::size_t>(workers));
-    auto range = [&](int w) {
-        const std::int64_t first = spanCount * w / workers;
-        const bool last = w == workers - 1;
-        const std::int64_t end = last ? r.maxSpans : spanCount * (w + 1) / workers;
+    std::atomic<int> nextRange{0};
+    std::vector<RangeOutcome> outcomes(static_cast<std::size_t>(ranges));
+    auto range = [&](int k) {
+        const std::int64_t first = spanCount * k / ranges;
+        const bool last = k == ranges - 1;
+        const std::int64_t end = last ? r.maxSpans : spanCount * (k + 1) / ranges;
         // What a decoder throws fails its range (and so the shared work);
         // nothing leaves the thread.
         try {
-            outcomes[w] =
+            outcomes[k] =
                 decodeSpanRange(sound, times, r, sink, first, end, last, stillWanted, failed);
         } catch (...) {
-            outcomes[w] = RangeOutcome{};
+            outcomes[k] = RangeOutcome{};
         }
-        if (!outcomes[w].ok) failed.store(true);
+        if (!outcomes[k].ok) failed.store(true);
+    };
+    auto work = [&] {
+        for (int k = nextRange++; k < ranges && !failed.load(); k = nextRange++) range(k);
     };
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w) {
-        threads.emplace_back([&, w] {
+        threads.emplace_back([&] {
             LowerCurrentThreadPriority();
-            range(w);
+            work();
         });
     }
-    range(0);
+    work();
     for (std::thread& t : threads) t.join();
     if (!stillWanted()) return SoundSpanResult::Cancelled;
     if (failed.load()) return SoundSpanResult::NotPossible;
     // Where two ranges meet, both decoders must have given the same frames.
-    for (int w = 0; w + 1 < workers; ++w) {
-        const auto& tail = outcomes[w].tail;
-        const auto& head = outcomes[w + 1].head;
+    for (int k = 0; k + 1 < ranges; ++k) {
+        const auto& tail = outcomes[k].tail;
+        const auto& head = outcomes[k + 1].head;
         const std::size_t n = std::min(tail.size(), head.size());
         if (n == 0 || !std::equal(tail.begin(), tail.begin() + n, head.begin())) {
             return SoundSpanResult::NotPossible;
@@ -233,12 +243,17 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const PacketTimes& t
     return SoundSpanResult::Done;
 }
 
-SoundSpanResult decodeSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
+SoundSpanResult decodeSpans(const std::filesystem::path& path, SoundSpanRequest r,
                             const SoundSpanSink& sink, const std::function<bool()>& stillWanted) {
     if (r.channels < 1 || r.rate < 1 || r.spanFrames < 1) return SoundSpanResult::NotPossible;
-    if (r.maxSpans < 1) return SoundSpanResult::Done;
+    if (!r.maxSpansLater && r.maxSpans < 1) return SoundSpanResult::Done;
     auto sound = ffmpeg::ReadSoundPackets(path, stillWanted);
     if (!stillWanted()) return SoundSpanResult::Cancelled;
+    if (r.maxSpansLater) {
+        r.maxSpans = r.maxSpansLater();
+        r.maxSpansLater = nullptr;
+        if (r.maxSpans < 1) return SoundSpanResult::Done;
+    }
     if (!sound) return SoundSpanResult::NotPossible;
 
     const bool ownRate = sound->stream->codecpar->sample_rate == r.rate;

@@ -15,6 +15,10 @@ struct SoundSpanRequest {
     int rate = 44100;  // Hz; the file's own rate lets several decoders share the work
     std::int64_t spanFrames = 441000;
     std::int64_t maxSpans = 0;  // spans 0 .. maxSpans - 1 at most
+    // When set, gives maxSpans instead: asked once, on the calling thread,
+    // after the file's packets are read and before any span is decoded, so
+    // that the caller can measure the sound meanwhile.
+    std::function<std::int64_t()> maxSpansLater;
     int decoders = 1;
 };
 

@@ -1,0 +1,98 @@
+// The waveform build's packets read back from the song file.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/media/SoundPackets.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ffmpeg::FileWindow;
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY)) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads in any order through one window give the file's bytes, as far as the
+// file holds them.
+TEST(FileWindow, GivesTheFileBytesWhereverTheReadsGo) {
+    testsupport::TempFolder folder;
+    std::string bytes(700 * 1024 + 13, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 / 13);
+    const fs::path path = folder.write("bytes", bytes);
+    FileDescriptor file(path);
+    ASSERT_GE(file.get(), 0);
+
+    const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+    struct Read {
+        std::int64_t pos;
+        std::size_t size;
+    } reads[] = {
+        {0, 418},                  // the first window
+        {418, 417},                // the next packet, from the same window
+        {256 * 1024 - 100, 300},   // across the window's end
+        {10, 20},                  // back before the window
+        {300 * 1024, 400 * 1024},  // larger than a window
+        {size - 5, 5},             // the last bytes
+        {size - 5, 50},            // running past the end: cut short
+        {size, 10},                // at the end: nothing
+        {size + 4096, 10},         // past the end: nothing
+        {1000, 1000},              // and back again
+    };
+    FileWindow window;
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.pos);
+        std::size_t got = 99;
+        const std::uint8_t* data = window.Read(file.get(), r.pos, r.size, got);
+        const std::int64_t left = std::max<std::int64_t>(size - r.pos, 0);
+        ASSERT_EQ(got, std::min<std::size_t>(r.size, static_cast<std::size_t>(left)));
+        if (got > 0) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), got),
+                      bytes.substr(static_cast<std::size_t>(r.pos), got));
+        }
+    }
+}
+
+// A song cut short after its packets were listed: the packets past the cut
+// come back short or empty, those before it whole.
+TEST(SoundPackets, ASongCutShortGivesShortPackets) {
+    testsupport::TempFolder folder;
+    const fs::path song = folder / "song.wav";
+    testsupport::encodeSong(song, testsupport::SongFormat::Wav, 4, 2, 44100, 440);
+    auto packets = platform::ffmpeg::ReadSoundPackets(song, [] { return true; });
+    ASSERT_TRUE(packets);
+    ASSERT_GT(packets->size(), 4u);
+
+    platform::ffmpeg::PacketScratch scratch;
+    std::vector<int> whole;
+    for (std::size_t i = 0; i < packets->size(); ++i)
+        whole.push_back(packets->Get(i, scratch)->size);
+    const auto cut = fs::file_size(song) / 2;
+    fs::resize_file(song, cut);
+
+    platform::ffmpeg::PacketScratch after;
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < packets->size(); ++i) {
+        const AVPacket* packet = packets->Get(i, after);
+        EXPECT_LE(packet->size, whole[i]);
+        total += packet->size;
+    }
+    EXPECT_LT(total, static_cast<std::int64_t>(cut));
+    EXPECT_GT(total, static_cast<std::int64_t>(cut) - 4096);
+}
+
+}  // namespace
