@@ -98,7 +98,11 @@ SoundOutput::~SoundOutput() {
 }
 
 void SoundOutput::Resume() {
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    // Pausing or resuming waits for a callback amid its rendering: not when
+    // the device runs already (every start and seek comes here).
+    if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
+        SDL_PauseAudioDevice(device_, 0);
+    }
     if (clock_.joinable()) {
         std::lock_guard lock(clockMutex_);
         clockRunning_ = true;
