@@ -87,6 +87,28 @@ TEST(PlayerDevice, SeeksAndReachesTheEndWithItsStopEvent) {
     EXPECT_EQ(player.Position(), player.Duration());
 }
 
+// The positions read while a repeating play goes round its section twice,
+// watched for as long as a late output may take.
+struct Rounds {
+    double lowest = 1e9, highest = -1e9;
+    int wraps = 0;
+};
+Rounds WatchTwoRounds(MoviePlayer& player) {
+    Rounds rounds;
+    double previous = player.Position();
+    ProcessEventsUntil(
+        [&] {
+            const double now = player.Position();
+            rounds.lowest = std::min(rounds.lowest, now);
+            rounds.highest = std::max(rounds.highest, now);
+            if (now < previous - 0.1) ++rounds.wraps;
+            previous = now;
+            return rounds.wraps >= 2;
+        },
+        kLimit);
+    return rounds;
+}
+
 TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     MoviePlayer player;
     LoadSound(player, Tone(440, 2.0), kQuality);
@@ -96,25 +118,12 @@ TEST(PlayerDevice, RepeatsTheMarkedSectionWithoutLeavingIt) {
     player.SetLoopSelection(true);
     player.SetPosition(0.5);
     player.Play();
-    // Watches until the position has gone round the loop twice, as late as
-    // the device may be.
-    double lowest = 1e9, highest = -1e9, previous = 0.5;
-    int wraps = 0;
-    ProcessEventsUntil(
-        [&] {
-            const double now = player.Position();
-            lowest = std::min(lowest, now);
-            highest = std::max(highest, now);
-            if (now < previous - 0.1) ++wraps;
-            previous = now;
-            return wraps >= 2;
-        },
-        kLimit);
+    const Rounds rounds = WatchTwoRounds(player);
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_GE(lowest, 0.5);
-    EXPECT_LT(highest, 0.7);
-    EXPECT_GE(wraps, 2) << "it went round the loop";
-    EXPECT_GT(highest - lowest, 0.15) << "each round plays the section";
+    EXPECT_GE(rounds.lowest, 0.5);
+    EXPECT_LT(rounds.highest, 0.7);
+    EXPECT_GE(rounds.wraps, 2) << "it went round the loop";
+    EXPECT_GT(rounds.highest - rounds.lowest, 0.15) << "each round plays the section";
 }
 
 // Marks set while the output renders: a section the play has already run
@@ -139,22 +148,11 @@ TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
 
     player.SetSelection(0.2, 0.4);
     ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() < 0.65; }, kLimit));
-    double lowest = 1e9, highest = -1e9, previous = player.Position();
-    int wraps = 0;
-    ProcessEventsUntil(
-        [&] {
-            const double now = player.Position();
-            lowest = std::min(lowest, now);
-            highest = std::max(highest, now);
-            if (now < previous - 0.1) ++wraps;
-            previous = now;
-            return wraps >= 2;
-        },
-        kLimit);
+    const Rounds rounds = WatchTwoRounds(player);
     EXPECT_TRUE(player.IsPlaying());
-    EXPECT_GE(wraps, 2) << "it went round the new section";
-    EXPECT_GE(lowest, 0.2);
-    EXPECT_LT(highest, 0.61);
+    EXPECT_GE(rounds.wraps, 2) << "it went round the new section";
+    EXPECT_GE(rounds.lowest, 0.2);
+    EXPECT_LT(rounds.highest, 0.61);
     player.Stop();
 }
 
