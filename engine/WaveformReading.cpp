@@ -69,11 +69,6 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
                                                        int decoders,
                                                        const std::function<bool()>& stillWanted) {
     if (sound.rate < 1) return SongMagnitudes{};
-    std::optional<double> measured;
-    auto knownDuration = [&] {
-        if (!measured) measured = duration();
-        return *measured;
-    };
     struct SpanMagnitudes {
         std::vector<std::int32_t> values;
         std::int32_t peak = 0;
@@ -106,7 +101,7 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
         sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
                    : platform::SoundSpanResult::NotPossible;
     if (outcome == platform::SoundSpanResult::Cancelled) return std::nullopt;
-    sound.duration = knownDuration();
+    sound.duration = duration();
     if (outcome == platform::SoundSpanResult::NotPossible)
         return readMagnitudes(sound, stillWanted);
     spans.resize(std::min(spans.size(), static_cast<std::size_t>(spansBelow(sound.duration))));
