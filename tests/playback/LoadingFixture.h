@@ -40,10 +40,7 @@ class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
 
     // A WAV song holding a tone, made once per name.
     platform::FolderItem song(const std::string& name = "tone.wav", double seconds = 3.0) {
-        std::filesystem::path path = songs / name;
-        if (!std::filesystem::exists(path))
-            testsupport::encodeSong(path, testsupport::SongFormat::Wav, seconds, 2, 44100, 440.0);
-        return platform::FolderItem(path);
+        return platform::FolderItem(testsupport::toneSong(songs.path(), name, seconds));
     }
 
     // Loads file as a document handed to the program.

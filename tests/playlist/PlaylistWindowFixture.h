@@ -63,10 +63,7 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
     }
     // A WAV song holding a tone, made once per name.
     std::string song(const std::string& name, double seconds = 2.0, double hz = 440) {
-        std::filesystem::path path = songs.path() / name;
-        if (!std::filesystem::exists(path))
-            encodeSong(path, SongFormat::Wav, seconds, 2, 44100, hz);
-        return path.string();
+        return toneSong(songs.path(), name, seconds, hz).string();
     }
     std::string automaticText() const {
         return platform::ReadWholeFile(support.dataHome() / "Practello" / "Playlist.prplaylist")

@@ -397,6 +397,14 @@ void writeWavClaiming(const std::filesystem::path& path, const std::vector<std::
 
 const char* extensionFor(SongFormat format) { return RecipeFor(format).extension; }
 
+std::filesystem::path toneSong(const std::filesystem::path& folder, const std::string& name,
+                               double seconds, double toneHz) {
+    std::filesystem::path path = folder / name;
+    if (!std::filesystem::exists(path))
+        encodeSong(path, SongFormat::Wav, seconds, 2, 44100, toneHz);
+    return path;
+}
+
 void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
                 int rate, double toneHz, const SongOptions& options) {
     if (options.coverArt && format != SongFormat::Mp3 && format != SongFormat::M4a) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -47,6 +48,11 @@ struct SongOptions {
 // A song of the given length holding a sine tone of toneHz.
 void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
                 int rate, double toneHz, const SongOptions& options = {});
+
+// A stereo 44.1 kHz WAV song named name in folder, holding a tone of toneHz;
+// made by the first call for its name, found by the later ones.
+std::filesystem::path toneSong(const std::filesystem::path& folder, const std::string& name,
+                               double seconds, double toneHz = 440);
 
 enum class MovieContainer { Matroska, Mp4 };
 
