@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/SongDecodeWorker.h"
@@ -423,7 +424,9 @@ void MoviePlayer::RenderOffline(float* interleaved, std::size_t frames) {
 void MoviePlayer::FeederLoop() {
     pthread_setname_np(pthread_self(), "feeder");
     RaiseCurrentThreadPriority();
-    auto lastBusy = std::chrono::steady_clock::now();
+    // The idle second counts from the first pass that found nothing to play,
+    // which comes after the request that stopped the play.
+    std::optional<std::chrono::steady_clock::time_point> idleSince;
     std::unique_lock lock(deviceMutex_);
     while (!quit_) {
         const std::size_t ahead = FeedAheadBlocks(device_ ? device_->BufferFrames() : 0);
@@ -442,12 +445,13 @@ void MoviePlayer::FeederLoop() {
         // wait began.
         auto woken = [this] { return quit_ || wakeRequested_; };
         if (status != Feeder::Status::Idle) {
-            lastBusy = now;
+            idleSince.reset();
             wake_.wait_for(lock, kFeedPeriod, woken);
             wakeRequested_ = false;
             continue;
         }
-        if (device_ && now - lastBusy > kPauseIdleDeviceAfter && !inbox_.Request().running) {
+        if (!idleSince) idleSince = now;
+        if (device_ && now - *idleSince > kPauseIdleDeviceAfter && !inbox_.Request().running) {
             device_->Pause();
         }
         wake_.wait_for(lock, kIdlePeriod, woken);
