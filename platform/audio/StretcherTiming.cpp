@@ -139,23 +139,14 @@ class TimingCache {
 
     std::optional<StretcherTiming> Soon(const Key& key) {
         std::lock_guard lock(mutex_);
-        auto found = known_.find(key);
-        if (found != known_.end()) return found->second;
-        Ask(key);
-        return std::nullopt;
+        return KnownOrAsk(key, WorkerStart::Allowed);
     }
 
     std::optional<StretcherTiming> SoonWithoutWaiting(const Key& key) {
         std::unique_lock lock(mutex_, std::try_to_lock);
         if (!lock.owns_lock()) return std::nullopt;
-        auto found = known_.find(key);
-        if (found != known_.end()) return found->second;
-        // Asked only of a worker that runs: starting one would allocate.
-        if (worker_.joinable()) {
-            wanted_ = key;
-            wake_.notify_one();
-        }
-        return std::nullopt;
+        // Starting the worker would allocate.
+        return KnownOrAsk(key, WorkerStart::NotAllowed);
     }
 
     ~TimingCache() {
@@ -168,11 +159,23 @@ class TimingCache {
     }
 
   private:
-    // Under mutex_.
-    void Ask(const Key& key) {
+    enum class WorkerStart { Allowed, NotAllowed };
+
+    // Under mutex_. Without the worker running, and not allowed to start it,
+    // nothing is asked.
+    void Ask(const Key& key, WorkerStart start = WorkerStart::Allowed) {
+        if (!worker_.joinable()) {
+            if (start == WorkerStart::NotAllowed) return;
+            worker_ = std::thread([this] { Work(); });
+        }
         wanted_ = key;
-        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
         wake_.notify_one();
+    }
+    std::optional<StretcherTiming> KnownOrAsk(const Key& key, WorkerStart start) {
+        auto found = known_.find(key);
+        if (found != known_.end()) return found->second;
+        Ask(key, start);
+        return std::nullopt;
     }
     void Keep(const Key& key, const StretcherTiming& timing) {
         if (known_.emplace(key, timing).second) order_.push_back(key);
