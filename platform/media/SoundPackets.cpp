@@ -216,15 +216,6 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     return &scratch;
 }
 
-std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
-                                               const std::function<bool()>& stillWanted) {
-    auto sound = SoundPackets::Open(path);
-    if (!sound) return nullptr;
-    sound->Fill(stillWanted);
-    if (!sound->WaitComplete() || sound->empty()) return nullptr;
-    return sound;
-}
-
 std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVCodecParameters& params, AVRational timeBase,
                                                int channels, int rate) {
     std::unique_ptr<SpanDecoder> d(new SpanDecoder(channels, rate));

@@ -149,10 +149,6 @@ class SoundPackets {
     bool complete_ = false;  // under mutex_
 };
 
-// Nothing when the file cannot be read, has no sound or stillWanted turns false.
-std::unique_ptr<SoundPackets> ReadSoundPackets(const std::filesystem::path& path,
-                                               const std::function<bool()>& stillWanted);
-
 // One decoder of the sound stream with its conversion to the delivered
 // channels and rate.
 class SpanDecoder {

@@ -73,8 +73,10 @@ TEST(SoundPackets, ASongCutShortGivesShortPackets) {
     testsupport::TempFolder folder;
     const fs::path song = folder / "song.wav";
     testsupport::encodeSong(song, testsupport::SongFormat::Wav, 4, 2, 44100, 440);
-    auto packets = platform::ffmpeg::ReadSoundPackets(song, [] { return true; });
+    auto packets = platform::ffmpeg::SoundPackets::Open(song);
     ASSERT_TRUE(packets);
+    packets->Fill([] { return true; });
+    ASSERT_TRUE(packets->WaitComplete());
     ASSERT_GT(packets->size(), 4u);
 
     platform::ffmpeg::PacketScratch scratch;
