@@ -122,13 +122,15 @@ void setStartValues();
 // A setting kept in the preferences file, in the order the file is written:
 // its key, the value it reads into, the value taken when the file lacks it
 // (or its line is empty), and the range of the control that sets it, which a
-// value read back is held to (Booleans: 0 and 1).
+// value read back is held to (Booleans: 0 and 1). An on/off flag is on only
+// when the file says 1: any other value reads as off.
 struct PreferenceSetting {
     const char* key;
     std::variant<int32_t*, bool*> value;
     const char* fileDefault;
     int32_t min;
     int32_t max;
+    bool onOnlyWhenOne = false;
 };
 inline const std::array<PreferenceSetting, 17> kPreferenceSettings = {{
     {.key = "Volume", .value = &intVolume, .fileDefault = "256", .min = 0, .max = 256},
@@ -137,14 +139,39 @@ inline const std::array<PreferenceSetting, 17> kPreferenceSettings = {{
     {.key = "Quality", .value = &intQuality, .fileDefault = "4", .min = 0, .max = 4},
     {.key = "VU", .value = &intVURes, .fileDefault = "50", .min = 50, .max = 500},
     {.key = "Pan", .value = &intPan, .fileDefault = "0", .min = -128, .max = 127},
-    {.key = "SaveEQ", .value = &intSaveEQ, .fileDefault = "1", .min = 0, .max = 1},
-    {.key = "SaveVol", .value = &intSaveVol, .fileDefault = "1", .min = 0, .max = 1},
+    {.key = "SaveEQ",
+     .value = &intSaveEQ,
+     .fileDefault = "1",
+     .min = 0,
+     .max = 1,
+     .onOnlyWhenOne = true},
+    {.key = "SaveVol",
+     .value = &intSaveVol,
+     .fileDefault = "1",
+     .min = 0,
+     .max = 1,
+     .onOnlyWhenOne = true},
     {.key = "WaveForm", .value = &intUseWave, .fileDefault = "1", .min = 0, .max = 1},
-    {.key = "Playlist", .value = &intPlaylist, .fileDefault = "1", .min = 0, .max = 1},
+    {.key = "Playlist",
+     .value = &intPlaylist,
+     .fileDefault = "1",
+     .min = 0,
+     .max = 1,
+     .onOnlyWhenOne = true},
     {.key = "Slider", .value = &intSliderPause, .fileDefault = "500", .min = 0, .max = 2000},
     {.key = "SlidersEnabled", .value = &intSliderEnabled, .fileDefault = "1", .min = 0, .max = 2},
-    {.key = "VUEnabled", .value = &intShowVU, .fileDefault = "1", .min = 0, .max = 1},
-    {.key = "DirectEntry", .value = &intDirectEntry, .fileDefault = "1", .min = 0, .max = 1},
+    {.key = "VUEnabled",
+     .value = &intShowVU,
+     .fileDefault = "1",
+     .min = 0,
+     .max = 1,
+     .onOnlyWhenOne = true},
+    {.key = "DirectEntry",
+     .value = &intDirectEntry,
+     .fileDefault = "1",
+     .min = 0,
+     .max = 1,
+     .onOnlyWhenOne = true},
     {.key = "NewWave", .value = &boolNewWave, .fileDefault = "1", .min = 0, .max = 1},
     {.key = "NewWaveExport", .value = &allowExport, .fileDefault = "0", .min = 0, .max = 1},
     {.key = "NewWaveTimeout",

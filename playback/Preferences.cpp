@@ -53,9 +53,12 @@ void frmMainWindow::loadPrefs() {
                 modReusableMethods::loadFromIniDefault(file, lowerCase(s.key), s.fileDefault);
             const std::int32_t value = platform::SaturatingInt32(platform::Val(text));
             // Held to what the setting's control can produce: a value out of
-            // range (or junk) must not break a later load.
+            // range (or junk) must not break a later load. A flag keeps the
+            // file's meaning: 1 is on, anything else off.
             if (auto* b = std::get_if<bool*>(&s.value))
                 **b = modReusableMethods::intToBool(value);
+            else if (s.onOnlyWhenOne)
+                *std::get<std::int32_t*>(s.value) = value == 1 ? 1 : 0;
             else
                 *std::get<std::int32_t*>(s.value) = std::clamp(value, s.min, s.max);
         }

@@ -95,12 +95,13 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
         {.what = "junk reads as 0, then held to the range",
          .text = "[Volume]\nloud\n[VU]\nfast\n[NewWaveTimeout]\nlong\n[SlidersEnabled]\nx\n",
          .expected = withDefaults({{0, 0}, {4, 50}, {16, 30000}, {11, 0}})},
+        // An on/off flag is on only when it says 1.
         {.what = "out of range",
          .text = "[Volume]\n999\n[Treble]\n-300\n[Bass]\n1e12\n[Quality]\n9\n[VU]\n5\n[Pan]\n200\n"
                  "[SaveEQ]\n5\n[SaveVol]\n-1\n[WaveForm]\n2\n[Playlist]\n7\n[Slider]\n99999\n"
                  "[SlidersEnabled]\n3\n[VUEnabled]\n2\n[DirectEntry]\n-4\n[NewWave]\n2\n"
                  "[NewWaveExport]\n-1\n[NewWaveTimeout]\n5\n",
-         .expected = {256, -255, 255, 4, 50, 127, 1, 0, 1, 1, 2000, 2, 1, 0, 1, 1, 30000}},
+         .expected = {256, -255, 255, 4, 50, 127, 0, 0, 1, 0, 2000, 2, 0, 0, 1, 1, 30000}},
         {.what = "zero for the Booleans",
          .text = "[NewWave]\n0\n[NewWaveExport]\n0\n",
          .expected = withDefaults({{14, 0}})},
