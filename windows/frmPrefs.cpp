@@ -283,10 +283,11 @@ void frmPrefsWindow::CreateControls() {
     TabPanel1->SetValue(W::Audio);
 }
 
-// Fills the controls from the settings in force. The platform's setters run
-// no handler, so no setting changes here; the enabled states are set
-// explicitly to those the handlers keep.
+// Opens over the main window and fills the controls from the settings in
+// force. The platform's setters run no handler, so no setting changes here;
+// the enabled states are set explicitly to those the handlers keep.
 void frmPrefsWindow::Event_Open() {
+    centreOnMainWindow();
     Slider1->SetValue(Trainer::intQuality);
     Slider2->SetValue(550 - Trainer::intVURes);
     Slider3->SetValue(Trainer::intSliderPause);

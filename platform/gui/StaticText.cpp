@@ -1,5 +1,6 @@
 #include "platform/gui/StaticText.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -70,15 +71,26 @@ static QString displayText(const std::string& text, bool multiline) {
     return s;
 }
 
-void StaticText::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    if (!transparent_) p.fillRect(rect(), ToQColor(backColor_));
+QFont StaticText::TextFont() const {
     QFont f = font();
     f.setPixelSize(textSize_);
     f.setBold(bold_);
     f.setUnderline(underline_);
-    p.setFont(f);
-    p.setPen(ToQColor(textColor_));
+    return f;
+}
+
+int StaticText::TextWidth() const {
+    return QFontMetrics(TextFont()).horizontalAdvance(displayText(text_, false));
+}
+
+void StaticText::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!transparent_) p.fillRect(rect(), ToQColor(backColor_));
+    p.setFont(TextFont());
+    // A disabled label is drawn in the palette's disabled text colour, as
+    // Qt's own controls are, whatever colour it was given.
+    p.setPen(isEnabled() ? ToQColor(textColor_)
+                         : palette().color(QPalette::Disabled, QPalette::WindowText));
     int flags = Qt::AlignTop | Qt::TextIncludeTrailingSpaces;
     flags |= align_ == TextAlign::Left     ? Qt::AlignLeft
              : align_ == TextAlign::Center ? Qt::AlignHCenter

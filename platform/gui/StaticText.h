@@ -43,6 +43,10 @@ class StaticText : public PressContractWidget<QWidget>, public Control {
     bool Underline() const { return underline_; }
     void SetUnderline(bool underline);
 
+    // The font the text is drawn in, and the width of the text on one line.
+    QFont TextFont() const;
+    int TextWidth() const;
+
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;

@@ -1,19 +1,23 @@
 #include "platform/gui/Window.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QUrl>
 
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Keys.h"
 #include "platform/gui/MouseRoute.h"
+#include "platform/gui/StaticText.h"
 
 namespace platform {
 
@@ -53,10 +57,57 @@ Window::~Window() = default;
 
 QWidget* Window::content() const { return content_; }
 
+namespace {
+
+// A check box or radio button designed two lines high: its caption breaks
+// after the last word that still fits the first line. False when no break
+// makes it fit.
+bool breakCaption(QAbstractButton& button) {
+    const QString caption = button.text();
+    for (qsizetype space = caption.lastIndexOf(' '); space > 0;
+         space = caption.lastIndexOf(' ', space - 1)) {
+        button.setText(caption.left(space) + '\n' + caption.mid(space + 1));
+        if (button.sizeHint().width() <= button.width()) return true;
+    }
+    button.setText(caption);
+    return false;
+}
+
+// A caption drawn in a font wider than the one the window was designed
+// with still shows whole: its control grows (a right-aligned label keeps
+// its right edge, a centred one its centre), or a two-line check box or
+// radio button breaks its caption between words.
+void fitCaption(Control& c) {
+    if (auto* label = dynamic_cast<StaticText*>(&c)) {
+        const int needed = label->TextWidth();
+        if (label->Multiline() || needed <= label->Width()) return;
+        const int grow = needed - label->Width();
+        const int left = label->Alignment() == TextAlign::Right    ? label->Left() - grow
+                         : label->Alignment() == TextAlign::Center ? label->Left() - grow / 2
+                                                                   : label->Left();
+        label->SetPlace(left, label->Top(), needed, label->Height());
+        return;
+    }
+    auto* button = dynamic_cast<QAbstractButton*>(c.widget());
+    if (!button || button->text().isEmpty()) return;
+    const bool choice = dynamic_cast<QCheckBox*>(button) || dynamic_cast<QRadioButton*>(button);
+    // A push button's size hint holds the style's minimum width; its caption
+    // needs only its text and the frame.
+    const int needed = choice ? button->sizeHint().width()
+                              : button->fontMetrics().horizontalAdvance(button->text()) + 8;
+    if (needed <= button->width()) return;
+    const bool twoLines = choice && button->height() >= 2 * button->fontMetrics().lineSpacing();
+    if (twoLines && breakCaption(*button)) return;
+    c.SetWidth(needed);
+}
+
+}  // namespace
+
 void Window::Construct() {
     Layout();
     CreateControls();
     Event_Open();
+    for (Control* c : controls_) fitCaption(*c);
     constructed_ = true;
     if (visible_) show();
 }
