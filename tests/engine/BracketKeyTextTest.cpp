@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"LastOccurrenceWins", "[A]\n1\n[A]\n2\n", "A", "2", "2"},
         IniCase{"KeyLineLastGivesEmpty", "[A]\n1\n[A]", "A", "", "dflt"},
         IniCase{"ValueLineTakenWhole", "[A]\n[B]\nx\n", "A", "[B]", "[B]"},
-        IniCase{"ValueLineNeverTestedAsKey", "[A]\n[B]\nx\n", "B", "x", "x"},
+        IniCase{"ValueLineNeverTestedAsKey", "[B]\n[B]\nx\n", "B", "[B]", "[B]"},
         IniCase{"ValueNotTrimmed", "[A]\n  7 \n", "A", "  7 ", "  7 "},
         IniCase{"EmptyValue", "[A]\n\n[B]\n1\n", "A", "", "dflt"},
         IniCase{"MissingKey", "[A]\n1\n", "C", "", "dflt"},

@@ -1,8 +1,9 @@
 // Loop files on a real main window: Save Loop and reading back, the "na"
-// switches, the marks rule, foreign and broken files, failed writes and the
-// song file itself as a target.
+// switches, the marks rule, foreign and broken files, failed writes, the
+// written file's mode and the song file itself as a target.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/PlayerConstants.h"
 #include "platform/text/Text.h"
@@ -301,6 +302,25 @@ TEST_F(LoopFiles, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(dialogs.messages,
               std::vector<std::string>{"Error\nThere was a problem saving the loop file."});
     EXPECT_EQ(modReusableMethods::fileToString(file), old);
+}
+
+TEST_F(LoopFiles, ANewLoopFileIsReadableByAllAndAReplacedOneKeepsItsMode) {
+    struct UsualUmask {
+        mode_t old = ::umask(022);
+        ~UsualUmask() { ::umask(old); }
+    } umask;
+    auto mode = [](const FolderItem& f) {
+        struct stat st {};
+        return ::stat(f.path().c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+    };
+    const FolderItem file = save();
+    EXPECT_EQ(mode(file), mode_t(0644));
+    ASSERT_EQ(::chmod(file.path().c_str(), 0640), 0);
+    Trainer::intPitch = 1200;
+    save();
+    EXPECT_EQ(mode(file), mode_t(0640));
+    EXPECT_NE(modReusableMethods::fileToString(file).find("[pitch]\n1200\n"), std::string::npos);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(LoopFiles, TheSongItselfIsNeverOverwritten) {

@@ -1,15 +1,26 @@
 // The mark verbs on a song of 183.47 s (whole-second length 183): setting,
 // clearing and nudging at both ends, the corrections that keep the mark out
-// after the mark in, and what the player, the labels and the buttons get.
+// after the mark in, and what the player, the labels, the buttons and the
+// strip on screen get.
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/PlayerConstants.h"
+#include "engine/WavePictures.h"
+#include "engine/WaveformCanvas.h"
+#include "platform/gui/Canvas.h"
 #include "tests/playback/SongWindowFixture.h"
+#include "tests/support/WidgetInput.h"
 
 namespace {
 
@@ -25,6 +36,12 @@ class Marks : public SongWindowTest {
     }
 
     double resolve(double value) const { return value == kEnd ? duration : value; }
+    // A click on a skin button, as the user gives it.
+    void click(int button) {
+        platform::Canvas& b = *window->imgButton(button);
+        testsupport::Press(b, {5, 5});
+        testsupport::Release(b, {5, 5});
+    }
 
     double duration = 0;
 };
@@ -130,16 +147,48 @@ TEST_F(Marks, NudgesStepWithoutLosingFramesAndStopAtTheEnds) {
     for (int i = 0; i < 5; ++i) window->doPlusInFrame();
     EXPECT_EQ(Trainer::intSelStart, duration);
     EXPECT_EQ(Trainer::intSelEnd, duration);
-    // Marks a nudge apart stay a section (the noise does not count as less
-    // than a frame).
-    Trainer::intSelStart = 0.7999999999999998;
+    // Marks a nudge apart stay a section: 1.0 nudged down four times is
+    // 0.8399999999999999, less than a frame after 0.8 by rounding noise only.
+    Trainer::intSelStart = 0.8;
     Trainer::intSelEnd = 1.0;
-    for (int i = 0; i < 4; ++i) window->doMinusOutFrame();
+    for (int i = 0; i < 4; ++i) click(SkinButtonIndex::MarkOutMinusFrame);
     EXPECT_NEAR(Trainer::intSelEnd, 0.84, 1e-9);
-    EXPECT_NEAR(Trainer::intSelStart, 0.8, 1e-9);
+    EXPECT_EQ(Trainer::intSelStart, 0.8) << "not taken back to the start";
+    EXPECT_NEAR(player().SelStart(), 0.8, 1e-9) << "played as a section, not the whole song";
+    EXPECT_NEAR(player().SelLength(), 0.04, 1e-9);
 }
 
-TEST_F(Marks, HighlightRepaintsOnlyWhatChangesAndRedrawsTheWaveform) {
+TEST_F(Marks, AMarkSetWhileStoppedShowsOnTheStripAtOnce) {
+    // The strip showing a song's picture, as a load leaves it, on screen.
+    WaveformCanvas& strip = *window->WaveformCanvas1;
+    Trainer::boolUseCachePic = true;
+    Trainer::picWaveForm = wave::makePlaceholder(wave::Placeholder::Flat);
+    strip.DrawWave();
+    window->show();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+        std::chrono::seconds(30)));
+    testsupport::ProcessEvents();
+    // What the screen shows halfway down the strip's column for a quarter of
+    // the song; the mark goes to the middle of that column.
+    const int inner = strip.width() - strip.MarginLeft - strip.MarginRight;
+    const int column = inner / 4;
+    const QPoint spot =
+        strip.mapTo(window.get(), QPoint(strip.MarginLeft + column, strip.height() / 2));
+    auto shown = [&] {
+        const QImage screen =
+            QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+        return platform::Color(screen.pixel(spot) & 0xFFFFFF);
+    };
+    ASSERT_NE(shown(), strip.MarkerColour);
+
+    player().SetPosition(duration * (column + 0.5) / inner);
+    click(SkinButtonIndex::MarkIn);  // stopped: no playhead pass repaints the strip
+    testsupport::ProcessEvents();
+    EXPECT_EQ(shown(), strip.MarkerColour);
+}
+
+TEST_F(Marks, HighlightRepaintsOnlyTheButtonsThatChange) {
     window->highlightMarks();
     auto clearFace = window->imgButton(SkinButtonIndex::ClearMarks)->Backdrop();
     EXPECT_EQ(clearFace, window->imgButtonHigh(SkinButtonIndex::ClearMarks)->Backdrop());

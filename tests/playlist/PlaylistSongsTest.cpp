@@ -1,19 +1,24 @@
 // The playlist with real songs in the real main window: loading rows with
-// their settings, next and previous while stopped, adding the loaded song or
-// a chosen one, and the export.
+// their settings, the knobs keeping theirs in the playing row, next and
+// previous while stopped, adding the loaded song or a chosen one, and the
+// export.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
+#include "platform/gui/Canvas.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
 #include "tests/support/SongSettings.h"
+#include "tests/support/WidgetInput.h"
 
 using namespace playlist;
 namespace fs = std::filesystem;
@@ -60,6 +65,52 @@ TEST_F(PlaylistSongsTest, LoadingARowAppliesItsSettingsAndNamesItsSong) {
     EXPECT_NEAR(Trainer::intSelEnd, 3.0, 0.01);
     EXPECT_DOUBLE_EQ(Trainer::intSpeed, 1.0);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistSongsTest, AKnobLetGoKeepsItsValueInThePlayingRow) {
+    Trainer::intPlaylist = 1;
+    w().lstPlaylist_CellClick(1, 0, 5, 5);
+    ASSERT_EQ(marked(), 1);
+    struct Knob {
+        const char* name;
+        platform::Canvas* frmMainWindow::*canvas;
+        int column;
+        const std::int32_t* value;
+        QPoint by;  // the drag, away from the knob's place for the row's value
+    };
+    const Knob knobs[] = {
+        {.name = "volume",
+         .canvas = &frmMainWindow::imgSliderRed,
+         .column = Column::Volume,
+         .value = &Trainer::intVolume,
+         .by = {0, 60}},
+        {.name = "treble",
+         .canvas = &frmMainWindow::imgSliderTreble,
+         .column = Column::Treble,
+         .value = &Trainer::intTreble,
+         .by = {0, -40}},
+        {.name = "bass",
+         .canvas = &frmMainWindow::imgSliderTreble1,
+         .column = Column::Bass,
+         .value = &Trainer::intBass,
+         .by = {0, 40}},
+        {.name = "pan",
+         .canvas = &frmMainWindow::imgSliderBlue,
+         .column = Column::Pan,
+         .value = &Trainer::intPan,
+         .by = {-20, 0}},
+    };
+    for (const Knob& k : knobs) {
+        platform::Canvas& knob = *(w().*k.canvas);
+        const std::string before = list().Cell(1, k.column);
+        const QPoint grab(5, 5);
+        testsupport::Press(knob, grab);
+        testsupport::Drag(knob, grab + k.by);
+        testsupport::Release(knob, grab + k.by);
+        EXPECT_NE(list().Cell(1, k.column), before) << k.name;
+        EXPECT_EQ(list().Cell(1, k.column), std::to_string(*k.value)) << k.name;
+        EXPECT_EQ(list().Cell(0, k.column), before) << k.name << ": only the playing row";
+    }
 }
 
 TEST_F(PlaylistSongsTest, NextAndPreviousWhileStoppedMoveWithoutWrappingAndPlayNothing) {

@@ -4,9 +4,12 @@
 #include <QMenu>
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mainwindow/MenuItemAccessors.h"
@@ -59,34 +62,125 @@ TEST_F(MenuBarTest, EightTopMenusInOrderWithTheirCaptions) {
     EXPECT_EQ(bar->Count(), 8);
 }
 
-TEST_F(MenuBarTest, CountsNamesShortcutsAndKinds) {
+// Every item below the top menus, in the order the bar holds them: the menu
+// or submenu that holds it, its name, its caption ("-" for a separator) and
+// its shortcut.
+struct ItemRow {
+    const char* parent;
+    const char* name;
+    const char* caption;
+    const char* shortcut = "";
+};
+
+const ItemRow kItems[] = {
+    {"FileMenu", "MenuAbout2", "About Practello"},
+    {"FileMenu", "MenuPreferences", "Preferences..."},
+    {"FileMenu", "MenuSeparator1", "-"},
+    {"FileMenu", "MenuShowPlaylist", "Show Playlist"},
+    {"FileMenu", "MenuAddCurrenttoPlaylist", "Add Current to Playlist"},
+    {"FileMenu", "MenuClearPlaylist", "Clear Playlist"},
+    {"FileMenu", "MenuSeparator2", "-"},
+    {"FileMenu", "MenuCheckForUpdate", "Check For Update..."},
+    {"FileMenu", "MenuSeparator3", "-"},
+    {"FileMenu", "hiddenHelp", "Quick Help"},
+    {"FileMenu", "MenuOnlineHelp", "Online Help..."},
+    {"FileMenu", "MenuSeparator4", "-"},
+    {"FileMenu", "MenuResetAllAdjustments", "Reset All Adjustments"},
+    {"FileMenu", "MenuSeparator5", "-"},
+    {"FileMenu", "MenuQuit", "Quit"},
+    {"HiddenMenu", "MenuAboutPractello", "About Practello"},
+    {"HiddenMenu", "MenuSettings", "Preferences..."},
+    {"HiddenMenu", "hiddenCheckForUpdate", "Check For Update..."},
+    {"HiddenMenu", "FileQuit", "Quit", "Cmd+Q"},
+    {"FileMenu2", "FileOpen", "Open..."},
+    {"FileMenu2", "FileSeparator1", "-"},
+    {"FileMenu2", "FileSaveLoop", "Save Loop..."},
+    {"FileMenu2", "FileSavePlaylist", "Save Playlist..."},
+    {"FileMenu2", "FileSeparator2", "-"},
+    {"FileMenu2", "FileAddtoPlaylist", "Add to Playlist..."},
+    {"FileMenu2", "FileRemoveFromPlaylist", "Remove From Playlist"},
+    {"EditMenu", "EditUndo", "&Undo", "Cmd+Z"},
+    {"EditMenu", "EditSeparator1", "-"},
+    {"EditMenu", "EditCut", "Cu&t", "Cmd+X"},
+    {"EditMenu", "EditCopy", "&Copy", "Cmd+C"},
+    {"EditMenu", "EditPaste", "&Paste", "Cmd+V"},
+    {"EditMenu", "EditClear", "Clear"},
+    {"PlayMenu", "PlayPlay", "Play"},
+    {"PlayMenu", "PlayPlayMarks", "Play Marks"},
+    {"PlayMenu", "PlayReversePlay", "Reverse Play"},
+    {"PlayMenu", "PlaySeparator1", "-"},
+    {"PlayMenu", "PlayStop", "Stop"},
+    {"PlayMenu", "PlaySeparator2", "-"},
+    {"PlayMenu", "PlayRepeatLoop", "Repeat Loop"},
+    {"PlayMenu", "PlaySeparator3", "-"},
+    {"PlayMenu", "PlayMarkIn", "Mark In"},
+    {"PlayMenu", "PlayMarkOut", "Mark Out"},
+    {"PlayMenu", "PlayClearMarks", "Clear Marks"},
+    {"AdjustmentsMenu", "AdjustmentsTempo", "Tempo"},
+    {"AdjustmentsTempo", "TempoIncreaseTempo", "Increase Tempo"},
+    {"AdjustmentsTempo", "TempoDecreaseTempo", "Decrease Tempo"},
+    {"AdjustmentsTempo", "TempoSeparator1", "-"},
+    {"AdjustmentsTempo", "TempoResetTempo", "Reset Tempo"},
+    {"AdjustmentsMenu", "AdjustmentsSeparator1", "-"},
+    {"AdjustmentsMenu", "AdjustmentsSemiTone", "Semi-Tones"},
+    {"AdjustmentsSemiTone", "SemiTonesAddSemiTone", "Increase Semi-Tones"},
+    {"AdjustmentsSemiTone", "SemiTonesDecreaseSemiTone", "Decrease Semi-Tones"},
+    {"AdjustmentsSemiTone", "SemiTonesSeparator1", "-"},
+    {"AdjustmentsSemiTone", "SemiTonesResetSemiTones", "Reset Semi-Tones"},
+    {"AdjustmentsMenu", "AdjustmentsCents", "Cents"},
+    {"AdjustmentsCents", "CentsIncreaseCents", "Increase Cents"},
+    {"AdjustmentsCents", "CentsDecreaseCents", "Decrease Cents"},
+    {"AdjustmentsCents", "CentsSeparator1", "-"},
+    {"AdjustmentsCents", "CentsResetCents", "Reset Cents"},
+    {"AdjustmentsMenu", "AdjustmentsSeparator2", "-"},
+    {"AdjustmentsMenu", "AdjustmentsResetAll", "Reset All"},
+    {"PlaylistMenu", "PlaylistShowPlaylist", "Show Playlist"},
+    {"PlaylistMenu", "PlaylistSeparator1", "-"},
+    {"PlaylistMenu", "PlaylistAddCurrenttoPlaylist", "Add Current to Playlist"},
+    {"PlaylistMenu", "PlaylistClearPlaylist", "Clear Playlist"},
+    {"PlaylistMenu", "PlaylistSeparator2", "-"},
+    {"PlaylistMenu", "PlaylistExportPlaylist", "Export Playlist..."},
+    {"HelpMenu", "HelpQuickHelp", "Quick Help"},
+    {"HelpMenu", "HelpOnlineHelp", "Online Help..."},
+};
+
+TEST_F(MenuBarTest, EveryItemShowsItsCaptionAndShortcutWhereTheBarHoldsIt) {
     MenuBar1Class* bar = MenuBar1();
-    int below = 0, separators = 0, submenus = 0;
-    std::set<std::string> lowerNames;
-    std::vector<std::string> shortcuts;
-    walk(*bar, [&](const MenuItem& item) {
-        std::string lower = item.Name();
-        std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-        EXPECT_TRUE(lowerNames.insert(lower).second) << item.Name();
-        EXPECT_TRUE(item.AutoEnable) << item.Name();
-        if (!item.KeyboardShortcut().empty())
-            shortcuts.push_back(item.Name() + "=" + item.KeyboardShortcut());
-    });
+    // One item as the user meets it: where it stands, its name, the caption
+    // Qt shows and its shortcut.
+    auto line = [](std::string_view parent, std::string_view name, std::string_view caption,
+                   std::string_view shortcut) {
+        return std::string(parent) + " > " + std::string(name) + " \"" + std::string(caption) +
+               "\" " + std::string(shortcut);
+    };
+    std::vector<std::string> seen;
+    std::set<std::string> lowerNames;  // names are distinct, also when case is ignored
+    auto distinct = [&](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        EXPECT_TRUE(lowerNames.insert(name).second) << name;
+    };
+    std::function<void(const MenuItem&)> below = [&](const MenuItem& parent) {
+        for (int i = 0; i < parent.Count(); ++i) {
+            const MenuItem& item = *parent.Item(i);
+            // What Qt shows: a separator is a line without a caption.
+            const QAction* action = item.action();
+            const std::string shown = action->isSeparator() ? "-" : action->text().toStdString();
+            seen.push_back(line(parent.Name(), item.Name(), shown, item.KeyboardShortcut()));
+            distinct(item.Name());
+            EXPECT_TRUE(item.AutoEnable) << item.Name();
+            below(item);
+        }
+    };
     for (int i = 0; i < bar->Count(); ++i) {
-        walk(*bar->Item(i), [&](const MenuItem& item) {
-            ++below;
-            if (item.IsSeparator()) ++separators;
-            if (item.Count() > 0) ++submenus;
-        });
+        distinct(bar->Item(i)->Name());
+        below(*bar->Item(i));
     }
-    EXPECT_EQ(below, 69);
+    ASSERT_EQ(seen.size(), std::size(kItems));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const ItemRow& row = kItems[i];
+        EXPECT_EQ(seen[i], line(row.parent, row.name, row.caption, row.shortcut)) << "item " << i;
+    }
     EXPECT_EQ(lowerNames.size(), 77u);
-    EXPECT_EQ(separators, 18);
-    EXPECT_EQ(submenus, 3);
-    std::sort(shortcuts.begin(), shortcuts.end());
-    EXPECT_EQ(shortcuts,
-              (std::vector<std::string>{"EditCopy=Cmd+C", "EditCut=Cmd+X", "EditPaste=Cmd+V",
-                                        "EditUndo=Cmd+Z", "FileQuit=Cmd+Q"}));
     // Ctrl stands in for Cmd.
     EXPECT_EQ(bar->_Lookup("FileQuit")->action()->shortcut().toString(), "Ctrl+Q");
 

@@ -1,4 +1,5 @@
 #include <QPointer>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -234,6 +235,23 @@ TEST_F(PreferencesWindow, OkWritesThePreferencesAndANewOpeningReadsThemAfresh) {
     frmPrefsWindow* again = open();
     EXPECT_EQ(again->Slider4->Value(), 120000);
     EXPECT_EQ(again->StaticText15->Text(), "Current: 2:00");
+}
+
+TEST_F(PreferencesWindow, AWindowManagerCloseWritesThePreferencesAsOkDoes) {
+    Settings{4, 50, 1, 2, 500, 1, 1, 1, 1, true, 60000}.apply();
+    QPointer<frmPrefsWindow> w = open();
+    w->Show();
+    ProcessEvents();
+    w->Slider2->setValue(100);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    // The close the window manager sends, not one the program asks for.
+    EXPECT_TRUE(w->windowHandle()->close());
+    ProcessEvents();
+    EXPECT_TRUE(w.isNull());
+    const fs::path prefs = supportFolder.dataHome() / "Practello" / "Practello.dat";
+    std::ifstream in(prefs);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[VU]\n450\n"), std::string::npos) << text;
 }
 
 TEST_F(PreferencesWindow, OkWithAnUnwritableSupportFolderSaysSoAndStillCloses) {
