@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/PlayerConstants.h"
+#include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
 #include "engine/modReusableMethods.h"
@@ -119,16 +120,16 @@ void frmMainWindow::doLoad() {
             Trainer::tmpError = "Could not import audio data.";
         } else {
             platform::MoviePlayer& player = MoviePlayer1->player();
+            // The decoded length, not the container's estimate.
+            const double duration = MoviePlayer1->Movie()->DurationMBS();
             if (loopLoad) {
+                // The loop file's marks and length held to the song as it is.
+                engine::holdMarks(duration);
                 selectPlayedSection(player);
-                WaveformCanvas1->inMarker =
-                    platform::RatioOrZero(Trainer::intSelStart, Trainer::intLength);
-                WaveformCanvas1->outMarker =
-                    platform::RatioOrZero(Trainer::intSelEnd, Trainer::intLength);
+                WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, duration);
+                WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);
                 highlightMarks();
             } else {
-                // The decoded length, not the container's estimate.
-                const double duration = MoviePlayer1->Movie()->DurationMBS();
                 player.SetSelStart(0);
                 player.SetSelLength(duration);
                 Trainer::intSelStart = 0;
