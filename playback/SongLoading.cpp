@@ -116,8 +116,10 @@ void frmMainWindow::doLoad() {
             clearPlayer();
             resetButtons();
         }
-        if (!loadTrack(Trainer::fileTrack)) {
+        std::string notLoaded;
+        if (!loadTrack(Trainer::fileTrack, &notLoaded)) {
             Trainer::tmpError = "Could not import audio data.";
+            if (!notLoaded.empty()) Trainer::tmpError += kEndOfLine + notLoaded;
         } else {
             platform::MoviePlayer& player = MoviePlayer1->player();
             // The decoded length, not the container's estimate.
@@ -193,11 +195,12 @@ void frmMainWindow::doLoad2() {
 }
 
 // Opens file as the song and puts it into the song player: false when it is
-// no song (nothing that plays), the player then empty.
-bool frmMainWindow::loadTrack(const FolderItem& file) {
+// no song (nothing that plays), the player then empty. A song the player
+// cannot take gives its reason in *why.
+bool frmMainWindow::loadTrack(const FolderItem& file, std::string* why) {
     std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality());
     platform::MoviePlayer& player = MoviePlayer1->player();
-    if (!movie || !player.SetMovie(std::move(movie))) {
+    if (!movie || !player.SetMovie(std::move(movie), why)) {
         player.SetMovie(nullptr);
         return false;
     }
