@@ -1,6 +1,8 @@
 #include "engine/Trainer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
@@ -75,20 +77,60 @@ void setStartValues() {
     intVURes = 50;
 }
 
+namespace {
+
+// Below this every whole number is exact in a double and its hours fit a
+// 64-bit integer; from here on every double is whole.
+constexpr double kExactWholes = 9007199254740992.0;  // 2^53
+
 // The last two characters of "0" + the whole number's text.
-static std::string twoDigits(double wholeValue) {
-    std::string text = "0" + platform::Str(static_cast<std::int64_t>(wholeValue));
-    return text.substr(text.size() - 2);
+std::string twoDigits(double wholeValue) {
+    if (std::fabs(wholeValue) < kExactWholes) {
+        std::string text = "0" + platform::Str(static_cast<std::int64_t>(wholeValue));
+        return text.substr(text.size() - 2);
+    }
+    // The number's text has more than two digits: its last two are its
+    // remainder by 100, which fmod gives exactly.
+    const int lastTwo = static_cast<int>(std::fmod(std::fabs(wholeValue), 100.0));
+    return {char('0' + lastTwo / 10), char('0' + lastTwo % 10)};
 }
 
+// x mod m within [0, m), exact for every finite x.
+double wrapped(double x, double m) {
+    const double r = std::fmod(x, m);
+    return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
 std::string getTimecode(double seconds) {
+    // Positions that are no number show as 0; infinite ones as the largest
+    // finite time, so that every double gives a time code.
+    if (std::isnan(seconds)) seconds = 0;
+    seconds = std::clamp(seconds, -std::numeric_limits<double>::max(),
+                         std::numeric_limits<double>::max());
     double f = std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
     double s = std::floor(seconds);
-    double h = std::floor(s / 3600);
-    s = s - 3600 * h;
-    double m = std::floor(s / 60);
-    s = s - 60 * m;
-    return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + "." + twoDigits(f);
+    double h = 0;
+    double m = 0;
+    if (std::fabs(s) < kExactWholes) {
+        h = std::floor(s / 3600);
+        s = s - 3600 * h;
+        m = std::floor(s / 60);
+        s = s - 60 * m;
+        return twoDigits(h) + ":" + twoDigits(m) + ":" + twoDigits(s) + "." + twoDigits(f);
+    }
+    // So far out that s / 3600 rounds: the fields come from exact remainders.
+    // The hours field keeps the last two digits of the hour count, as below;
+    // a negative count has more than two digits here, so no sign shows.
+    const double inHour = wrapped(s, 3600);
+    const double hoursLastTwo =
+        s >= 0 ? std::floor(wrapped(s, 360000) / 3600)
+               // of -floor(s / 3600) = (inHour - s) / 3600
+               : std::floor(wrapped(inHour + wrapped(-s, 360000), 360000) / 3600);
+    m = std::floor(inHour / 60);
+    s = inHour - 60 * m;
+    return twoDigits(hoursLastTwo) + ":" + twoDigits(m) + ":" + twoDigits(s) + "." + twoDigits(f);
 }
 
 namespace {

@@ -178,7 +178,7 @@ class frmMainWindow : public platform::Window {
     void checkPlayList();
     void checkShowWave();
     void checkHash(const std::string& hash);
-    bool loadTrack(const FolderItem& file);
+    bool loadTrack(const FolderItem& file, std::string* why = nullptr);
     void resetVU();
     void setSpeed(int percent);
     void setSemi(int semitones);

@@ -3,17 +3,22 @@
 // bracket-key text; opening one restores them and gives back its song. GUI
 // thread.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <tuple>
 
+#include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
+#include "playback/LoopFileReading.h"
 
 namespace {
 
@@ -34,6 +39,9 @@ const platform::FileType& loopFileType() {
 std::int32_t int32Of(const std::string& text) {
     return platform::SaturatingInt32(platform::Val(text));
 }
+
+// An on/off flag: 1 is on, any other value off.
+std::int32_t flagOf(const std::string& text) { return int32Of(text) == 1 ? 1 : 0; }
 
 // The song's name without its last "." and what follows, then ".practello".
 std::string defaultLoopName(const std::string& songName) {
@@ -100,44 +108,57 @@ void frmMainWindow::doSave() {
     resetButtons();
 }
 
+std::optional<std::string> readLoopFile(const platform::FolderItem& loopFile) {
+    auto read = [&](const char* key) { return modReusableMethods::loadFromIni(loopFile, key); };
+    if (loopFile.Length() > kLargestLoopFile || read("filetype") != kLoopFileType) {
+        return std::nullopt;
+    }
+    auto number = [&](const char* key) { return platform::Val(read(key)); };
+    const std::string volume = read("volume");
+    if (volume != kNotStored && Trainer::intSaveVol == 1) {
+        Trainer::intVolume = engine::heldInt(platform::Val(volume), engine::kVolumeRange);
+    }
+    for (auto [key, target, range] : {std::tuple{"treble", &Trainer::intTreble, engine::kToneRange},
+                                      std::tuple{"bass", &Trainer::intBass, engine::kToneRange},
+                                      std::tuple{"pan", &Trainer::intPan, engine::kPanRange}}) {
+        const std::string value = read(key);
+        if (value != kNotStored && Trainer::intSaveEQ == 1) {
+            *target = engine::heldInt(platform::Val(value), range);
+        }
+    }
+    Trainer::intPitch = engine::heldInt(number("pitch"), engine::kPitchRange);
+    if (Trainer::intPlaylist == 0) Trainer::intRepeat = flagOf(read("repeat"));
+    Trainer::intSpeed = engine::heldTempo(number("speed"));
+    Trainer::intSelStart = number("start");
+    Trainer::intSelEnd = number("end");
+    std::string track = read("track");
+    Trainer::intCleared = flagOf(read("cleared"));
+    Trainer::intLength = std::max(0, int32Of(read("length")));
+    if (!(Trainer::intSelStart >= 0 && Trainer::intSelEnd >= 0)) {
+        // Marks never set (or no numbers): the section is the whole song.
+        Trainer::intSelStart = 0;
+        Trainer::intSelEnd = Trainer::intLength;
+        Trainer::intCleared = 0;
+    }
+    if (Trainer::intSelStart != 0 || Trainer::intSelEnd != double(Trainer::intLength)) {
+        Trainer::intCleared = 1;
+    }
+    return track;
+}
+
 platform::FolderItem frmMainWindow::loadLoop(const FolderItem& loopFile) {
     if (loopFile.isNil() || !loopFile.Exists()) return {};
     FolderItem song;
     try {
-        auto read = [&](const char* key) { return modReusableMethods::loadFromIni(loopFile, key); };
-        if (loopFile.Length() > kLargestLoopFile || read("filetype") != kLoopFileType) {
+        const std::optional<std::string> track = readLoopFile(loopFile);
+        if (!track) {
             showLoadError();
             return {};
-        }
-        const std::string volume = read("volume");
-        if (volume != kNotStored && Trainer::intSaveVol == 1) Trainer::intVolume = int32Of(volume);
-        for (auto [key, target] :
-             {std::pair{"treble", &Trainer::intTreble}, std::pair{"bass", &Trainer::intBass},
-              std::pair{"pan", &Trainer::intPan}}) {
-            const std::string value = read(key);
-            if (value != kNotStored && Trainer::intSaveEQ == 1) *target = int32Of(value);
-        }
-        Trainer::intPitch = int32Of(read("pitch"));
-        if (Trainer::intPlaylist == 0) Trainer::intRepeat = int32Of(read("repeat"));
-        Trainer::intSpeed = platform::Val(read("speed"));
-        Trainer::intSelStart = platform::Val(read("start"));
-        Trainer::intSelEnd = platform::Val(read("end"));
-        const std::string track = read("track");
-        Trainer::intCleared = int32Of(read("cleared"));
-        Trainer::intLength = int32Of(read("length"));
-        if (Trainer::intSelStart < 0 || Trainer::intSelEnd < 0) {
-            // Marks never set: the section is the whole song.
-            Trainer::intSelStart = 0;
-            Trainer::intSelEnd = Trainer::intLength;
-            Trainer::intCleared = 0;
-        }
-        if (Trainer::intSelStart != 0 || Trainer::intSelEnd != double(Trainer::intLength)) {
-            Trainer::intCleared = 1;
         }
         // Only an absolute path names the song; anything else (a relative
         // path would depend on the folder the program runs in) names no file,
         // and the load reports the song as not importable.
-        const std::filesystem::path trackPath(track);
+        const std::filesystem::path trackPath(*track);
         song =
             trackPath.is_absolute() ? FolderItem(trackPath) : FolderItem(std::filesystem::path());
         sortButtons();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/PlayerConstants.h"
+#include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
 #include "engine/modReusableMethods.h"
@@ -115,20 +116,22 @@ void frmMainWindow::doLoad() {
             clearPlayer();
             resetButtons();
         }
-        if (!loadTrack(Trainer::fileTrack)) {
+        std::string notLoaded;
+        if (!loadTrack(Trainer::fileTrack, &notLoaded)) {
             Trainer::tmpError = "Could not import audio data.";
+            if (!notLoaded.empty()) Trainer::tmpError += kEndOfLine + notLoaded;
         } else {
             platform::MoviePlayer& player = MoviePlayer1->player();
+            // The decoded length, not the container's estimate.
+            const double duration = MoviePlayer1->Movie()->DurationMBS();
             if (loopLoad) {
+                // The loop file's marks and length held to the song as it is.
+                engine::holdMarks(duration);
                 selectPlayedSection(player);
-                WaveformCanvas1->inMarker =
-                    platform::RatioOrZero(Trainer::intSelStart, Trainer::intLength);
-                WaveformCanvas1->outMarker =
-                    platform::RatioOrZero(Trainer::intSelEnd, Trainer::intLength);
+                WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, duration);
+                WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);
                 highlightMarks();
             } else {
-                // The decoded length, not the container's estimate.
-                const double duration = MoviePlayer1->Movie()->DurationMBS();
                 player.SetSelStart(0);
                 player.SetSelLength(duration);
                 Trainer::intSelStart = 0;
@@ -192,11 +195,12 @@ void frmMainWindow::doLoad2() {
 }
 
 // Opens file as the song and puts it into the song player: false when it is
-// no song (nothing that plays), the player then empty.
-bool frmMainWindow::loadTrack(const FolderItem& file) {
+// no song (nothing that plays), the player then empty. A song the player
+// cannot take gives its reason in *why.
+bool frmMainWindow::loadTrack(const FolderItem& file, std::string* why) {
     std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality());
     platform::MoviePlayer& player = MoviePlayer1->player();
-    if (!movie || !player.SetMovie(std::move(movie))) {
+    if (!movie || !player.SetMovie(std::move(movie), why)) {
         player.SetMovie(nullptr);
         return false;
     }

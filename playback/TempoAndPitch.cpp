@@ -8,28 +8,18 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/MoviePlayer.h"
 #include "platform/media/Movie.h"
+#include "playback/LabelTexts.h"
 
 namespace {
 
 constexpr double kTempoStep = 0.05;
-constexpr double kSlowest = 0.2, kFastest = 2.0;
-constexpr std::int64_t kPitchLimit = 2400;  // cents, each way
+constexpr double kSlowest = engine::kSlowestTempo, kFastest = engine::kFastestTempo;
 constexpr std::int64_t kCentsPerSemitone = 100;
-
-// The tempo as played: its magnitude held to 20 % .. 200 % (a value from a
-// file may lie outside; not a number counts as 0).
-double playedTempo(double tempo) {
-    if (std::isnan(tempo)) return kSlowest;
-    return std::clamp(std::fabs(tempo), kSlowest, kFastest);
-}
-
-std::int32_t clampPitch(std::int64_t cents) {
-    return static_cast<std::int32_t>(std::clamp(cents, -kPitchLimit, kPitchLimit));
-}
 
 // After a step: the tempo rounded to whole percents must lie within the
 // range, or it becomes the limit it passed. The stored value is otherwise
@@ -54,20 +44,41 @@ std::int64_t signedNumber(const std::string& text) {
     return error == std::errc() && end == last ? value : 0;
 }
 
-// The tempo in percent with at most two decimals and no trailing zeros,
-// whatever the locale: 0.8999999999999999 shows "90".
-std::string percentText(double tempo) {
+}  // namespace
+
+double playedTempo(double tempo) {
+    if (std::isnan(tempo)) return kSlowest;
+    return std::clamp(std::fabs(tempo), kSlowest, kFastest);
+}
+
+std::int32_t playedPitch(std::int64_t cents) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(cents, engine::kPitchRange.lo, engine::kPitchRange.hi));
+}
+
+std::string tempoLabelText(double tempo) {
     char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer,
-                                      std::round(tempo * 10000) / 100, std::chars_format::fixed, 2);
-    if (error != std::errc()) return "100";
+    auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::round(playedTempo(tempo) * 10000) / 100,
+                      std::chars_format::fixed, 2);
+    if (error != std::errc()) return "100%";
     std::string text(buffer, end);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
-    return text;
+    return text + "%";
 }
 
-}  // namespace
+PitchLabelTexts pitchLabelTexts(std::int32_t cents) {
+    const bool negative = cents < 0;
+    const std::int64_t magnitude = negative ? -std::int64_t{cents} : cents;
+    const std::int64_t semitones = magnitude / kCentsPerSemitone;
+    const std::int64_t rest = magnitude - semitones * kCentsPerSemitone;
+    auto signedText = [negative](std::int64_t part) {
+        if (part == 0) return std::string("0");
+        return (negative ? "-" : "+") + std::to_string(part);
+    };
+    return {.semitones = signedText(semitones), .cents = signedText(rest)};
+}
 
 void frmMainWindow::applyTempo() {
     const double tempo = playedTempo(Trainer::intSpeed);
@@ -76,13 +87,14 @@ void frmMainWindow::applyTempo() {
 
 void frmMainWindow::applyPitch() {
     if (const std::shared_ptr<platform::Movie>& movie = MoviePlayer1->Movie()) {
-        movie->SetPitchMBS(clampPitch(Trainer::intPitch));
+        movie->SetPitchMBS(playedPitch(Trainer::intPitch));
     }
 }
 
 void frmMainWindow::updateScreen() {
-    labTempo->SetText(percentText(playedTempo(Trainer::intSpeed)) + "%");
-    updatePitch(Trainer::intPitch);
+    labTempo->SetText(tempoLabelText(Trainer::intSpeed));
+    // The labels show the pitch the player applies.
+    updatePitch(playedPitch(Trainer::intPitch));
     if (Trainer::intCleared == 1) {
         labSelStart->SetText(Trainer::getTimecode(Trainer::intSelStart));
         labSelEnd->SetText(Trainer::getTimecode(Trainer::intSelEnd));
@@ -108,25 +120,25 @@ void frmMainWindow::doPlusSpeed() {
 }
 
 void frmMainWindow::doMinusSemi() {
-    Trainer::intPitch = clampPitch(std::int64_t{Trainer::intPitch} - kCentsPerSemitone);
+    Trainer::intPitch = playedPitch(std::int64_t{Trainer::intPitch} - kCentsPerSemitone);
     applyPitch();
     updateScreen();
 }
 
 void frmMainWindow::doPlusSemi() {
-    Trainer::intPitch = clampPitch(std::int64_t{Trainer::intPitch} + kCentsPerSemitone);
+    Trainer::intPitch = playedPitch(std::int64_t{Trainer::intPitch} + kCentsPerSemitone);
     applyPitch();
     updateScreen();
 }
 
 void frmMainWindow::doMinusCent() {
-    Trainer::intPitch = clampPitch(std::int64_t{Trainer::intPitch} - 1);
+    Trainer::intPitch = playedPitch(std::int64_t{Trainer::intPitch} - 1);
     applyPitch();
     updateScreen();
 }
 
 void frmMainWindow::doPlusCent() {
-    Trainer::intPitch = clampPitch(std::int64_t{Trainer::intPitch} + 1);
+    Trainer::intPitch = playedPitch(std::int64_t{Trainer::intPitch} + 1);
     applyPitch();
     updateScreen();
 }
@@ -142,7 +154,7 @@ void frmMainWindow::setSpeed(int percent) {
 // shows.
 void frmMainWindow::setSemi(int semitones) {
     const std::int64_t cents = signedNumber(labCents->Text());
-    Trainer::intPitch = clampPitch(std::int64_t{semitones} * kCentsPerSemitone + cents);
+    Trainer::intPitch = playedPitch(std::int64_t{semitones} * kCentsPerSemitone + cents);
     applyPitch();
     updateScreen();
     storePlaylistSettings();
@@ -151,23 +163,16 @@ void frmMainWindow::setSemi(int semitones) {
 // The semitone part comes from the semitone label, with its sign.
 void frmMainWindow::setCent(int cents) {
     const std::int64_t semitones = signedNumber(labSemi->Text());
-    Trainer::intPitch = clampPitch(semitones * kCentsPerSemitone + cents);
+    Trainer::intPitch = playedPitch(semitones * kCentsPerSemitone + cents);
     applyPitch();
     updateScreen();
     storePlaylistSettings();
 }
 
 void frmMainWindow::updatePitch(int cents) {
-    const bool negative = cents < 0;
-    const std::int64_t magnitude = negative ? -std::int64_t{cents} : cents;
-    const std::int64_t semitones = magnitude / kCentsPerSemitone;
-    const std::int64_t rest = magnitude - semitones * kCentsPerSemitone;
-    auto signedText = [negative](std::int64_t part) {
-        if (part == 0) return std::string("0");
-        return (negative ? "-" : "+") + std::to_string(part);
-    };
-    labSemi->SetText(signedText(semitones));
-    labCents->SetText(signedText(rest));
+    const PitchLabelTexts texts = pitchLabelTexts(cents);
+    labSemi->SetText(texts.semitones);
+    labCents->SetText(texts.cents);
 }
 
 void frmMainWindow::resetSemi() { setSemi(0); }

@@ -20,6 +20,19 @@ bool IsHeader(std::string_view line) {
     return true;
 }
 
+// The lines that SplitLines makes of text, counted without making them.
+std::size_t LineCount(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        ++lines;
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    const bool openLast = !text.empty() && text.back() != '\r' && text.back() != '\n';
+    return lines + (openLast ? 1 : 0);
+}
+
 }  // namespace
 
 std::string CellText(std::string_view text) {
@@ -44,6 +57,11 @@ std::string FormatPlaylist(const std::vector<Row>& rows) {
 ParsedPlaylist ParsePlaylist(std::string_view text) {
     ParsedPlaylist parsed;
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    // Rows beyond the limit make it no playlist, before any line is kept.
+    const std::size_t lineCount = LineCount(text);
+    if (lineCount > 0 && (lineCount - 1) / std::size_t{kColumnCount} > kMostPlaylistRows) {
+        return parsed;
+    }
     std::vector<std::string> lines = platform::SplitLines(text);
     if (lines.empty() || !IsHeader(lines.front())) return parsed;
     parsed.isPlaylist = true;
@@ -64,6 +82,11 @@ PlaylistRead ReadPlaylistFile(const std::filesystem::path& path) {
     std::filesystem::file_status st = std::filesystem::status(path, ec);
     if (st.type() == std::filesystem::file_type::not_found) {
         read.status = ReadStatus::Missing;
+        return read;
+    }
+    if (std::filesystem::is_regular_file(st) &&
+        std::filesystem::file_size(path, ec) > kLargestPlaylistBytes && !ec) {
+        read.status = ReadStatus::NotAPlaylist;
         return read;
     }
     std::optional<std::string> text = platform::ReadWholeFile(path);

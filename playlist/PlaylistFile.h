@@ -4,6 +4,8 @@
 // file from an unreadable one and from one that is no playlist, and keeps
 // only complete rows. Plain data and files; any thread, no GUI.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,11 +18,16 @@ namespace playlist {
 // The first line of every playlist file.
 inline constexpr std::string_view kPlaylistHeader = "playlist";
 
+// The largest playlist file read: a file of more bytes or more rows than
+// these is taken for no playlist (without reading it, where its size tells).
+inline constexpr std::uintmax_t kLargestPlaylistBytes = std::uintmax_t{16} << 20;
+inline constexpr std::size_t kMostPlaylistRows = 100000;
+
 // The whole text of a playlist file holding rows.
 std::string FormatPlaylist(const std::vector<Row>& rows);
 
 struct ParsedPlaylist {
-    bool isPlaylist = false;  // the first line is the header (any case)
+    bool isPlaylist = false;  // the first line is the header (any case), within the row limit
     std::vector<Row> rows;    // the complete rows, in file order
     int leftoverLines = 0;    // lines after the last complete row (a file cut short)
 };

@@ -6,6 +6,8 @@
 // replaces the file, its old content is copied to "Playlist.prplaylist.bak".
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
@@ -134,7 +136,10 @@ void savePlaylistIndex() {
     std::vector<Row> rows = Rows();
     std::string text = FormatPlaylist(rows);
     if (file.Exists()) {
-        std::optional<std::string> old = platform::ReadWholeFile(file.path());
+        std::error_code ec;
+        const bool sameSize = std::filesystem::file_size(file.path(), ec) == text.size() && !ec;
+        std::optional<std::string> old =
+            sameSize ? platform::ReadWholeFile(file.path()) : std::nullopt;
         if (old && *old == text) return;  // nothing changed
         // A file whose content this session does not know is never
         // replaced by an empty list, and a damaged one only once the user

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/text/Text.h"
@@ -19,13 +20,11 @@ namespace {
 
 QPointer<platform::ListBox> theList;
 
-// A stored whole number, clamped to [lo, hi]; nothing for an empty cell.
-void storedInt(const std::string& cell, std::int32_t lo, std::int32_t hi, std::int32_t& target) {
+// A stored whole number, held to range; nothing for an empty cell.
+void storedInt(const std::string& cell, engine::IntRange range, std::int32_t& target) {
     if (cell.empty()) return;
-    target = std::clamp(platform::SaturatingInt32(platform::Val(cell)), lo, hi);
+    target = engine::heldInt(platform::Val(cell), range);
 }
-
-constexpr double kMinSpeed = 0.2, kMaxSpeed = 2.0;
 
 }  // namespace
 
@@ -51,36 +50,22 @@ void SetCellOf(int row, int column, std::string_view text) {
 
 MarkerFractions ApplyRow(const Row& row, double duration) {
     using namespace Trainer;
-    if (intSaveVol == 1) storedInt(row[Column::Volume], 0, 256, intVolume);
+    if (intSaveVol == 1) storedInt(row[Column::Volume], engine::kVolumeRange, intVolume);
     if (intSaveEQ == 1) {
-        storedInt(row[Column::Treble], -255, 255, intTreble);
-        storedInt(row[Column::Bass], -255, 255, intBass);
-        storedInt(row[Column::Pan], -128, 127, intPan);
+        storedInt(row[Column::Treble], engine::kToneRange, intTreble);
+        storedInt(row[Column::Bass], engine::kToneRange, intBass);
+        storedInt(row[Column::Pan], engine::kPanRange, intPan);
     }
-    storedInt(row[Column::Pitch], -2400, 2400, intPitch);
-    if (!row[Column::Speed].empty()) {
-        double speed = platform::Val(row[Column::Speed]);
-        intSpeed = speed > 0 ? std::clamp(speed, kMinSpeed, kMaxSpeed) : 1.0;
-    }
+    storedInt(row[Column::Pitch], engine::kPitchRange, intPitch);
+    if (!row[Column::Speed].empty())
+        intSpeed = engine::heldTempo(platform::Val(row[Column::Speed]));
     if (!row[Column::SelStart].empty()) intSelStart = platform::Val(row[Column::SelStart]);
     if (!row[Column::SelEnd].empty()) intSelEnd = platform::Val(row[Column::SelEnd]);
-    intLength = platform::SaturatingInt32(duration);
-    storedInt(row[Column::Cleared], 0, 1, intCleared);
-
+    storedInt(row[Column::Cleared], {.lo = 0, .hi = 1}, intCleared);
     // Right after a load the duration may still be the container's
     // estimate, a little short of the real end: a mark out past it is held
-    // at it. Marks that are unset, outside the song or the wrong way round
-    // mean the whole song.
-    if (std::isfinite(intSelEnd) && intSelEnd > duration) intSelEnd = duration;
-    bool marksValid = std::isfinite(intSelStart) && std::isfinite(intSelEnd) && intSelStart >= 0 &&
-                      intSelStart < intSelEnd;
-    if (!marksValid) {
-        intSelStart = 0;
-        intSelEnd = duration > 0 ? duration : 0;
-        intCleared = 0;
-    }
-    // Marks other than the whole song in whole seconds count as set.
-    if (!(intSelStart == 0 && intSelEnd == double(intLength))) intCleared = 1;
+    // at it.
+    engine::holdMarks(duration);
     return {.in = platform::RatioOrZero(intSelStart, duration),
             .out = platform::RatioOrZero(intSelEnd, duration)};
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +33,10 @@ void _ApplicationAddMenuHandlers() {
 
 void _Startup(const StartupSteps& steps) {
     if (!steps.targets) throw std::logic_error("start-up without menu targets");
+    // Under a limit on the size of files, a write past it fails (EFBIG) as on
+    // a full disk and takes the same error path, rather than ending the
+    // program with SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
     _InitFileTypes();
     _NewAppInstance(*steps.targets);
     _ApplicationAddMenuHandlers();

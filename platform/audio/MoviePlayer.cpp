@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/SongDecodeWorker.h"
@@ -109,13 +110,28 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
     if (movie) {
         std::unique_ptr<AudioDecoder> decoder =
             movie->OpenDecoder(kEngineChannels, kEngineRate, reason);
+        // The decoded sound goes to scratch memory: a song it has no room
+        // for is refused now rather than cut short later.
+        auto song = std::make_shared<SongBuffer>();
+        if (decoder) {
+            const double seconds = decoder->durationEstimate();
+            const double frames = seconds > 0 ? std::min(seconds * kEngineRate, 9e18) : 0.0;
+            if (!song->CanHold(static_cast<std::int64_t>(frames))) {
+                const auto mb = static_cast<std::int64_t>(frames * kEngineChannels * 2 / (1 << 20));
+                if (reason) {
+                    *reason = "There is no room for its decoded sound (" + std::to_string(mb) +
+                              " MB) in the temporary folder.";
+                }
+                decoder.reset();
+            }
+        }
         if (decoder) {
             movie_ = std::move(movie);
             if (auto track = movie_->SoundTrack()) track_ = track->soundControls();
             durationEstimate_ = std::max(0.0, decoder->durationEstimate());
             // The feeder's first start then finds the stretcher's timing known.
             if (output_ == Output::Device) (void)TimingSoon(movie_->Quality(), 1.0, 1.0);
-            song_ = std::make_shared<SongBuffer>();
+            song_ = std::move(song);
             decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_);
         } else {
             playable = false;

@@ -18,14 +18,20 @@ constexpr float kToFloat = 1.0f / 32768.0f;
 
 SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr) {}
 
-void SongBuffer::Append(const float* interleaved, std::int64_t frames) {
+bool SongBuffer::CanHold(std::int64_t frames) const {
+    const std::int64_t kept = std::clamp<std::int64_t>(frames, 0, kMaxChunks * kChunkFrames);
+    return memory_.CanHold(static_cast<std::uint64_t>(kept) * 2 * sizeof(std::int16_t));
+}
+
+bool SongBuffer::Append(const float* interleaved, std::int64_t frames) {
     while (frames > 0) {
         std::int64_t chunk = written_ / kChunkFrames;
-        if (chunk >= kMaxChunks) return;  // longer than we keep
+        if (chunk >= kMaxChunks) return false;  // longer than we keep
         std::int64_t offset = written_ % kChunkFrames;
         if (!chunks_[chunk]) {
             chunks_[chunk] = reinterpret_cast<std::int16_t*>(
                 memory_.NewBlock(kChunkFrames * 2 * sizeof(std::int16_t)));
+            if (!chunks_[chunk]) return false;  // no scratch memory left
         }
         std::int64_t n = std::min(frames, kChunkFrames - offset);
         std::int16_t* dst = chunks_[chunk] + offset * 2;
@@ -36,6 +42,7 @@ void SongBuffer::Append(const float* interleaved, std::int64_t frames) {
         decoded_.store(written_, std::memory_order_release);
         if (offset + n == kChunkFrames) ReleaseChunk(chunk);  // filled
     }
+    return true;
 }
 
 void SongBuffer::MarkComplete() {

@@ -28,8 +28,13 @@ class SongBuffer {
 
     SongBuffer();
 
-    // Writer side (one thread). Interleaved stereo floats, -1..1.
-    void Append(const float* interleaved, std::int64_t frames);
+    // Whether a song of this many frames can be kept (cut at the longest
+    // kept): scratch memory has room for it now. Any thread, before writing.
+    bool CanHold(std::int64_t frames) const;
+
+    // Writer side (one thread). Interleaved stereo floats, -1..1. False when
+    // the song is cut here: longer than we keep, or no scratch memory left.
+    bool Append(const float* interleaved, std::int64_t frames);
     // No more frames will come: the song is whole (or cut short by an error).
     void MarkComplete();
 

@@ -27,7 +27,7 @@ void SongDecodeWorker::Run() {
         while (!cancel_.load()) {
             std::size_t got = decoder_->Read(buffer.data(), kReadFrames);
             if (got == 0) break;
-            song_->Append(buffer.data(), static_cast<std::int64_t>(got));
+            if (!song_->Append(buffer.data(), static_cast<std::int64_t>(got))) break;
         }
     } catch (...) {
         failed_.store(true);

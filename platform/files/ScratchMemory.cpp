@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 namespace platform {
@@ -17,6 +20,18 @@ int OpenUnnamedFile() {
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
     if (ec) return -1;
     return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// The anonymous memory that all objects' blocks take.
+std::atomic<std::size_t> anonymousInUse{0};
+
+// Takes bytes of the anonymous allowance; false when they are not left.
+bool TakeAnonymous(std::size_t bytes) {
+    std::size_t used = anonymousInUse.load();
+    do {
+        if (bytes > ScratchMemory::kMostAnonymousBytes - used) return false;
+    } while (!anonymousInUse.compare_exchange_weak(used, used + bytes));
+    return true;
 }
 
 std::size_t PageBytes() {
@@ -33,13 +48,18 @@ ScratchMemory::ScratchMemory() : file_(OpenUnnamedFile()) {}
 
 ScratchMemory::~ScratchMemory() {
     for (const Mapped& m : mapped_) ::munmap(m.address, m.bytes);
+    for (const Mapped& m : anonymous_) {
+        ::munmap(m.address, m.bytes);
+        anonymousInUse.fetch_sub(m.bytes);
+    }
     if (file_ >= 0) ::close(file_);
 }
 
 std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes) {
+    const std::size_t page = PageBytes();
+    if (bytes > SIZE_MAX - page) return nullptr;
+    const std::size_t rounded = std::max<std::size_t>((bytes + page - 1) / page * page, page);
     if (file_ >= 0) {
-        const std::size_t page = PageBytes();
-        const std::size_t rounded = (bytes + page - 1) / page * page;
         const auto offset = static_cast<off_t>(fileBytes_);
         // The blocks are reserved on the disk first: writing into a mapped
         // page that the disk has no room for would end the program.
@@ -53,8 +73,30 @@ std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes) {
             }
         }
     }
-    anonymous_.push_back(std::make_unique<std::uint8_t[]>(bytes));
-    return anonymous_.back().get();
+    if (!TakeAnonymous(rounded)) return nullptr;
+    void* address =
+        ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (address == MAP_FAILED) {
+        anonymousInUse.fetch_sub(rounded);
+        return nullptr;
+    }
+    anonymous_.push_back({address, rounded});
+    return static_cast<std::uint8_t*>(address);
+}
+
+bool ScratchMemory::CanHold(std::uint64_t bytes) const {
+    std::uint64_t room = kMostAnonymousBytes - std::min(kMostAnonymousBytes, anonymousInUse.load());
+    struct statvfs disk {};
+    if (file_ >= 0 && ::fstatvfs(file_, &disk) == 0) {
+        std::uint64_t onDisk = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            const std::uint64_t most = limit.rlim_cur;
+            onDisk = std::min(onDisk, most > fileBytes_ ? most - fileBytes_ : 0);
+        }
+        room += onDisk;
+    }
+    return bytes <= room;
 }
 
 void ScratchMemory::Release(const std::uint8_t* address, std::size_t bytes) const {

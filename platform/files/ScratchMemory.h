@@ -7,14 +7,14 @@
 // contents stay in the file and come back when it is touched. The file has
 // no name from the start: it goes with the object and nothing is left behind
 // after a crash. Where no such file can be made, or the disk is full, blocks
-// come from anonymous memory.
+// come from anonymous memory, at most kMostAnonymousBytes of it in the whole
+// process; beyond that there is no block.
 //
 // One thread makes blocks; a block, once made, may be read and written from
 // any thread until the object is destroyed.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace platform {
@@ -26,8 +26,16 @@ class ScratchMemory {
     ScratchMemory(const ScratchMemory&) = delete;
     ScratchMemory& operator=(const ScratchMemory&) = delete;
 
-    // A new zero-filled block of at least bytes bytes.
+    // What the anonymous blocks of all objects hold at most together.
+    static constexpr std::size_t kMostAnonymousBytes = std::size_t{256} << 20;
+
+    // A new zero-filled block of at least bytes bytes; nullptr when neither
+    // the file nor the anonymous memory left has room for it.
     std::uint8_t* NewBlock(std::size_t bytes);
+    // Whether blocks of bytes bytes in all could still be had now: the room
+    // on the file's disk (within the process's file-size limit) and the
+    // anonymous memory left.
+    bool CanHold(std::uint64_t bytes) const;
     // The whole pages within [address, address + bytes) of a block leave
     // the resident memory, keeping their contents (blocks not backed by the
     // file stay as they are). Not while another thread writes them.
@@ -40,8 +48,8 @@ class ScratchMemory {
     };
     int file_ = -1;
     std::uint64_t fileBytes_ = 0;
-    std::vector<Mapped> mapped_;
-    std::vector<std::unique_ptr<std::uint8_t[]>> anonymous_;
+    std::vector<Mapped> mapped_;     // from the file
+    std::vector<Mapped> anonymous_;  // from anonymous memory
 };
 
 }  // namespace platform

@@ -50,8 +50,9 @@ bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason) {
                               std::to_string(kMaxSoundChannels) + " can be read.");
         return false;
     }
-    if (rate > kMaxSoundRate) {
-        SetReason(reason, "The sound claims a rate of " + std::to_string(rate) + " Hz; at most " +
+    if (rate < kMinSoundRate || rate > kMaxSoundRate) {
+        SetReason(reason, "The sound claims a rate of " + std::to_string(rate) + " Hz; only " +
+                              std::to_string(kMinSoundRate) + " to " +
                               std::to_string(kMaxSoundRate) + " Hz can be read.");
         return false;
     }

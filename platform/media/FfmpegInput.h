@@ -10,16 +10,19 @@
 
 namespace platform::ffmpeg {
 
-// The largest channel count and rate a sound may have to be read (FFmpeg's
-// resampler mixes at most 64 channels).
+// The largest channel count and the rates a sound may have to be read
+// (FFmpeg's resampler mixes at most 64 channels; no real recording has a
+// rate outside 1 kHz .. 768 kHz, and a header claiming one would make a few
+// bytes last for hours).
 inline constexpr int kMaxSoundChannels = 64;
+inline constexpr int kMinSoundRate = 1000;
 inline constexpr int kMaxSoundRate = 768000;
 
 // Opens the container of a regular file (any name, colons included) and
 // reads its stream information. Nothing, with a reason, for a missing file,
 // a folder, an empty file, anything FFmpeg cannot read, or a sound (the one
-// SoundStreamIndex picks) whose channel count or rate is unknown or beyond
-// kMaxSoundChannels and kMaxSoundRate.
+// SoundStreamIndex picks) whose channel count or rate is unknown or outside
+// kMaxSoundChannels and kMinSoundRate .. kMaxSoundRate.
 FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason);
 
 // The stream whose sound a movie plays: the first audio stream marked as the

@@ -166,6 +166,10 @@ bool SoundPackets::Add(const AVPacket& packet) {
         if (size > blockLeft_) {
             blockLeft_ = std::max(kBlockBytes, size);
             block_ = memory_.NewBlock(blockLeft_);
+            if (!block_) {
+                blockLeft_ = 0;
+                return false;  // no scratch memory left: the reading ends here
+            }
         }
         std::memcpy(block_, packet.data, size);
         record.data = block_;

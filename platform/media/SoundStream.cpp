@@ -99,7 +99,7 @@ bool SoundStream::Start(std::string* reason) {
         std::make_unique<FrameReader>(*pass->container, *pass->decoder, pass->streamIndex);
     int nativeChannels = pass->decoder->ch_layout.nb_channels;
     int nativeRate = pass->decoder->sample_rate;
-    if (nativeChannels <= 0 || nativeRate <= 0 || nativeChannels > kMaxSoundChannels ||
+    if (nativeChannels <= 0 || nativeChannels > kMaxSoundChannels || nativeRate < kMinSoundRate ||
         nativeRate > kMaxSoundRate) {
         SetReason(reason, "The sound's channel count or rate cannot be read.");
         return false;

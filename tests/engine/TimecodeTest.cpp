@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/Trainer.h"
@@ -30,7 +31,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // Negative values go through the same floors.
                       TimecodeCase{-0.5, "-1:59:59.12"},
                       // Whole seconds always show frame 00.
-                      TimecodeCase{62, "00:01:02.00"}, TimecodeCase{62.17, "00:01:02.04"}),
+                      TimecodeCase{62, "00:01:02.00"}, TimecodeCase{62.17, "00:01:02.04"},
+                      // Every double gives a time code: the fields of values far
+                      // out are those of their exact whole number.
+                      TimecodeCase{9007199254740991.0, "83:36:31.00"},
+                      TimecodeCase{9007199254740992.0, "83:36:32.00"},
+                      TimecodeCase{1e17, "77:46:40.00"}, TimecodeCase{1e300, "05:36:00.00"},
+                      TimecodeCase{2e300, "11:12:00.00"}, TimecodeCase{-1e300, "06:24:00.00"},
+                      TimecodeCase{-9007199254740992.0, "84:23:28.00"},
+                      TimecodeCase{std::numeric_limits<double>::infinity(), "38:26:08.00"},
+                      TimecodeCase{-std::numeric_limits<double>::infinity(), "39:33:52.00"},
+                      TimecodeCase{std::numeric_limits<double>::quiet_NaN(), "00:00:00.00"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

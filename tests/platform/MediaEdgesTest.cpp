@@ -180,22 +180,23 @@ TEST(MediaEdges, AContainerClaimingLessThanItsSoundGivesTheSoundsLength) {
     }
 }
 
-TEST(MediaEdges, AFrameAtATinyRateIsConvertedInBoundedPieces) {
+TEST(MediaEdges, AFrameAtTheLowestRateIsConvertedInBoundedPieces) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer's shadow memory is anonymous memory too";
 #endif
-    // One IMA ADPCM block of 2 KB holds 4089 samples; at a claimed 1 Hz they
-    // last over an hour, 180 million frames at the engine's rate.
+    // One IMA ADPCM block of 64 KB holds 131057 samples; at 1 kHz they last
+    // over two minutes, 100 million frames (800 MB) at the highest rate.
     TempFolder folder;
-    constexpr std::uint16_t kBlock = 2048;
+    constexpr std::uint16_t kBlock = 65532;
+    constexpr int kHighest = 768000;
     std::string extension;
-    PutLe(extension, 2, 2);                     // extension size
-    PutLe(extension, (kBlock - 4) * 2 + 1, 2);  // samples per block
+    PutLe(extension, 2, 2);                                // extension size
+    PutLe(extension, ((kBlock - 4) * 2 + 1) & 0xFFFF, 2);  // samples per block (cut)
     std::string block(kBlock, '\x35');
     block[0] = block[1] = block[2] = block[3] = 0;  // predictor 0, step index 0
     const auto path = folder.write("slow.wav", WavBytes({.format = 0x11,
                                                          .channels = 1,
-                                                         .rate = 1,
+                                                         .rate = 1000,
                                                          .blockAlign = kBlock,
                                                          .bits = 4,
                                                          .extension = extension},
@@ -204,12 +205,12 @@ TEST(MediaEdges, AFrameAtATinyRateIsConvertedInBoundedPieces) {
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
     std::string reason;
-    auto decoder = platform::AudioDecoder::Open(path, 2, 44100, &reason);
+    auto decoder = platform::AudioDecoder::Open(path, 2, kHighest, &reason);
     ASSERT_TRUE(decoder) << reason;
-    std::vector<float> out(44100 * 2);
+    std::vector<float> out(std::size_t{kHighest} * 2);
     std::size_t frames = 0;
-    for (int second = 0; second < 10; ++second) frames += decoder->Read(out.data(), 44100);
-    EXPECT_EQ(frames, 441000u) << "the sound is there, only slow";
+    for (int second = 0; second < 10; ++second) frames += decoder->Read(out.data(), kHighest);
+    EXPECT_EQ(frames, std::size_t{kHighest} * 10) << "the sound is there, only slow";
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     const long grownMb = (after.ru_maxrss - before.ru_maxrss) / 1024;
@@ -226,6 +227,9 @@ TEST(MediaEdges, HeadersThatClaimImpossibleRatesOrChannelCountsAreRefusedAtOpen)
     } cases[] = {
         {"rate of 2^31-1 Hz", {.rate = 2147483647u}, "2147483647 Hz"},
         {"rate just over the largest", {.rate = 768001}, "768001 Hz"},
+        // A few bytes would last for hours.
+        {"rate of 1 Hz", {.rate = 1}, "1 Hz"},
+        {"rate just under the lowest", {.rate = 999}, "999 Hz"},
         {"255 channels", {.channels = 255, .blockAlign = 510}, "255 channels"},
     };
     for (const Case& c : cases) {
@@ -239,9 +243,11 @@ TEST(MediaEdges, HeadersThatClaimImpossibleRatesOrChannelCountsAreRefusedAtOpen)
         EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
         EXPECT_EQ(ReadAllSpans(path, 44100, 1).result, platform::SoundSpanResult::NotPossible);
     }
-    // The largest rate still opens.
+    // The largest and the lowest rate still open.
     const auto highest = folder.write("highest.wav", WavBytes({.rate = 768000}, data));
     EXPECT_TRUE(Movie::Open(FolderItem(highest)));
+    const auto lowest = folder.write("lowest.wav", WavBytes({.rate = 1000}, data));
+    EXPECT_TRUE(Movie::Open(FolderItem(lowest)));
 }
 
 TEST(MediaEdges, AnExportThatWritesNothingIsAnError) {

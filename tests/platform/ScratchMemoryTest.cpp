@@ -10,6 +10,7 @@
 #include "platform/audio/SongBuffer.h"
 #include "platform/files/ScratchMemory.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/ResourceLimits.h"
 
 namespace {
 
@@ -33,6 +34,31 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
         }
         ++b;
     }
+}
+
+TEST(ScratchMemory, WithoutRoomOnTheDiskBlocksComeFromABoundedAllowance) {
+    // No file grows: every block must come from anonymous memory.
+    testsupport::FileSizeLimit noRoom(0);
+    ASSERT_TRUE(noRoom.active());
+    constexpr std::size_t kMost = platform::ScratchMemory::kMostAnonymousBytes;
+    constexpr std::size_t kPage = 4096;
+    {
+        platform::ScratchMemory memory;
+        EXPECT_TRUE(memory.CanHold(kMost));
+        EXPECT_FALSE(memory.CanHold(kMost + 1));
+        std::uint8_t* most = memory.NewBlock(kMost - kPage);
+        ASSERT_NE(most, nullptr);
+        most[0] = most[kMost - kPage - 1] = 7;
+        EXPECT_EQ(memory.NewBlock(2 * kPage), nullptr);
+        EXPECT_NE(memory.NewBlock(kPage), nullptr);
+        EXPECT_FALSE(memory.CanHold(1));
+        // The allowance is the whole process's.
+        platform::ScratchMemory other;
+        EXPECT_EQ(other.NewBlock(1), nullptr);
+    }
+    // It comes back with the memory that held it.
+    platform::ScratchMemory again;
+    EXPECT_NE(again.NewBlock(kMost), nullptr);
 }
 
 // Ten minutes of stereo 16-bit (106 MB), appended block by block: the left

@@ -234,6 +234,67 @@ TEST_F(LoopFiles, ThePlayerGetsTheSectionThatPlayMarksPlays) {
     }
 }
 
+// Whatever a loop file holds, the player takes only what its controls can
+// set, and the labels show it: marks within the song, pitch within two
+// octaves, the knobs within their ranges, flags 1 or 0. (A missing number
+// reads as 0.)
+TEST_F(LoopFiles, EveryValueIsHeldToWhatTheControlsCanSet) {
+    struct Case {
+        const char* entries;
+        testsupport::SongSettings held;
+        const char *semi, *cents, *tempo, *markIn, *markOut;
+    };
+    const Case cases[] = {
+        {.entries = "[start]\n1e300\n[end]\n2e300\n[pitch]\n99999999999\n[length]\n1e300\n",
+         .held = {.pitch = 2400, .selEnd = 3},
+         .semi = "+24",
+         .cents = "0",
+         .tempo = "100%",
+         .markIn = "--:--:--",
+         .markOut = "--:--:--"},
+        {.entries = "[start]\n1\n[end]\n1e300\n[pitch]\n-1e300\n[volume]\n1e12\n"
+                    "[treble]\n-99999\n[bass]\n300\n[pan]\n1000\n[speed]\n1e300\n"
+                    "[repeat]\n7\n[cleared]\n-3\n[length]\n-5\n",
+         .held = {.volume = 256,
+                  .treble = -255,
+                  .bass = 255,
+                  .pan = 127,
+                  .pitch = -2400,
+                  .speed = 2.0,
+                  .selStart = 1,
+                  .selEnd = 3,
+                  .cleared = 1},
+         .semi = "-24",
+         .cents = "0",
+         .tempo = "200%",
+         .markIn = "00:00:01.00",
+         .markOut = "00:00:03.00"},
+        {.entries = "[start]\n2\n[end]\n1\n[speed]\n-2\n[pan]\n-1e300\n[volume]\n-1\n"
+                    "[repeat]\n1\n[cleared]\n1\n[length]\n3\n",
+         .held = {.pan = -128, .selEnd = 3, .repeat = 1},
+         .semi = "0",
+         .cents = "0",
+         .tempo = "100%",
+         .markIn = "--:--:--",
+         .markOut = "--:--:--"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        load(loopFile("wild.practello", c.entries));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(testsupport::SongSettings::Current(), c.held);
+        EXPECT_EQ(Trainer::intLength, 3);
+        EXPECT_EQ(window->labSemi->Text(), c.semi);
+        EXPECT_EQ(window->labCents->Text(), c.cents);
+        EXPECT_EQ(window->labTempo->Text(), c.tempo);
+        EXPECT_EQ(window->labSelStart->Text(), c.markIn);
+        EXPECT_EQ(window->labSelEnd->Text(), c.markOut);
+        EXPECT_DOUBLE_EQ(window->WaveformCanvas1->inMarker, c.held.selStart / 3);
+        EXPECT_DOUBLE_EQ(window->WaveformCanvas1->outMarker, c.held.selEnd / 3);
+    }
+}
+
 TEST_F(LoopFiles, RepeatIsLeftAsItIsWhileThePlaylistIsShown) {
     Trainer::intPlaylist = 1;
     window->checkPlayList();

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/PlayerConstants.h"
 #include "platform/media/Movie.h"
 #include "playback/LoadNames.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/ResourceLimits.h"
 
 namespace {
 
@@ -135,6 +140,42 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
         const platform::PicturePtr shown = window->WaveformCanvas1->mPicture;
         ASSERT_TRUE(waveformSettled());
         EXPECT_EQ(window->WaveformCanvas1->mPicture, shown);
+    }
+}
+
+// A rate no recording has is refused with the load's message, and a song
+// whose decoded sound has no room in scratch storage (here a file-size limit
+// leaves the temporary folder none, and the anonymous allowance of 256 MB is
+// too small for half an hour) says so.
+TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
+    makeWindow();
+    const auto oneHertz = songs / "one-hertz.wav";
+    testsupport::writeWav(oneHertz, std::vector<std::int16_t>(100, 1000), 1, 1);
+    const auto halfHour = songs / "half-hour.wav";
+    testsupport::writeWav(halfHour, testsupport::makeTone(1800, 1, 1000, 100), 1, 1000);
+    struct Case {
+        const char* what;
+        FolderItem file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {.what = "a rate of 1 Hz", .file = FolderItem(oneHertz), .message = kNoSong},
+        {.what = "no room for the decoded sound",
+         .file = FolderItem(halfHour),
+         .message = std::string(kNoSong) +
+                    "\nThere is no room for its decoded sound (302 MB) in the temporary folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.messages.clear();
+        {
+            testsupport::FileSizeLimit limit(1 << 20);
+            ASSERT_TRUE(limit.active());
+            load(c.file);
+        }
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(Trainer::boolTrackLoaded);
+        EXPECT_FALSE(window->MoviePlayer1->HasMovie());
     }
 }
 

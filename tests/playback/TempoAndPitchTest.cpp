@@ -93,6 +93,13 @@ TEST_F(TempoAndPitch, PitchLabelsCarryTheSignOfTheWholePitch) {
         EXPECT_EQ(window->labSemi->Text(), c.semi) << c.pitch;
         EXPECT_EQ(window->labCents->Text(), c.cents) << c.pitch;
     }
+    // The screen shows the pitch the player applies, whatever the state holds.
+    for (const Case& c : {Case{99999, "+24", "0"}, Case{-2147483647 - 1, "-24", "0"}}) {
+        Trainer::intPitch = c.pitch;
+        window->updateScreen();
+        EXPECT_EQ(window->labSemi->Text(), c.semi) << c.pitch;
+        EXPECT_EQ(window->labCents->Text(), c.cents) << c.pitch;
+    }
 }
 
 TEST_F(TempoAndPitch, PitchStepsAndDirectValues) {

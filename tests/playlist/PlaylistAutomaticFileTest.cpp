@@ -142,6 +142,37 @@ TEST_F(PlaylistAutomaticFileTest, AFailedWriteIsToldOncePerSession) {
     EXPECT_EQ(contentOf(folder()), "not a folder");
 }
 
+// A file of more than 16 MB or 100,000 rows is no playlist: opened by the
+// user it is refused with the message and the list stays; as the automatic
+// file it gives an empty list and is never written back.
+TEST_F(PlaylistAutomaticFileTest, AFileBeyondTheLimitsIsNoPlaylist) {
+    testsupport::TempFolder dir;
+    const std::string header = std::string(kPlaylistHeader) + "\n";
+    // Sparse: the size is there without the bytes being written.
+    const fs::path big = dir.write("big.prplaylist", header);
+    fs::resize_file(big, kLargestPlaylistBytes + 1);
+    const fs::path manyRows = dir.write(
+        "rows.prplaylist", header + std::string((kMostPlaylistRows + 1) * kColumnCount, '\n'));
+    for (const fs::path& path : {big, manyRows}) {
+        SCOPED_TRACE(path.filename());
+        SetRows({row("kept")});
+        dialogs.messages.clear();
+        doLoadPlaylist(platform::FolderItem(path));
+        EXPECT_EQ(Rows(), std::vector<Row>{row("kept")});
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"This file is not a playlist:\n" +
+                                                             path.filename().string()});
+
+        list.DeleteAllRows();
+        fs::copy_file(path, automatic(), fs::copy_options::overwrite_existing);
+        const auto before = fs::last_write_time(automatic());
+        loadPlaylist();
+        EXPECT_EQ(list.ListCount(), 0);
+        savePlaylistIndex();
+        EXPECT_EQ(fs::file_size(automatic()), fs::file_size(path));
+        EXPECT_EQ(fs::last_write_time(automatic()), before);
+    }
+}
+
 TEST_F(PlaylistAutomaticFileTest, AFileTheUserOpensThatIsNoPlaylistLeavesTheListAndIsTold) {
     SetRows({row("kept")});
     testsupport::TempFolder dir;

@@ -108,6 +108,18 @@ TEST(PlaylistFile, AnotherFirstLineIsNoPlaylist) {
         EXPECT_FALSE(ParsePlaylist(text).isPlaylist) << '"' << text << '"';
 }
 
+TEST(PlaylistFile, MoreRowsThanTheLimitIsNoPlaylist) {
+    // CRLF line ends count once; a partial row beyond the last one is no row.
+    std::string text = "playlist\r\n";
+    for (std::size_t i = 0; i < kMostPlaylistRows * kColumnCount + kColumnCount - 1; ++i)
+        text += "\r\n";
+    ParsedPlaylist atTheLimit = ParsePlaylist(text);
+    EXPECT_TRUE(atTheLimit.isPlaylist);
+    EXPECT_EQ(atTheLimit.rows.size(), kMostPlaylistRows);
+    EXPECT_EQ(atTheLimit.leftoverLines, kColumnCount - 1);
+    EXPECT_FALSE(ParsePlaylist(text + "x").isPlaylist);
+}
+
 TEST(PlaylistFile, LineEndsInsideACellBecomeSpacesSoColumnsNeverShift) {
     Row row = makeRow("two\nlines\r\nname", "/music/odd\rname.mp3", true);
     ParsedPlaylist back = ParsePlaylist(FormatPlaylist({row, row}));

@@ -1,11 +1,15 @@
 // The whole program on its real main window: a generated MP3 handed in as a
 // document loads with its waveform, labels, marks and menus; Quit then saves
-// the preferences and ends the program with status 0.
+// the preferences and ends the program with status 0; under a file-size
+// limit the program carries on.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QTimer>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +108,46 @@ TEST(OpenSongScenario, ADocumentLoadsWithItsWaveformAndQuitSavesTheSettings) {
                                               "SaveEQ", "SaveVol", "WaveForm", "Playlist", "Slider",
                                               "SlidersEnabled", "VUEnabled", "DirectEntry",
                                               "NewWave", "NewWaveExport", "NewWaveTimeout"}));
+}
+
+// Under a limit on the size of files (ulimit -f) a write past it fails as on
+// a full disk: the song still loads, the program carries on and quits with
+// status 0 rather than being ended by SIGXFSZ.
+TEST(OpenSongScenario, UnderAFileSizeLimitASongLoadsAndTheProgramCarriesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);  // as the program starts
+            testsupport::ensureQtApp();
+            testsupport::ScopedSupportFolder support;
+            testsupport::ScopedDialogs dialogs;
+            testsupport::TempFolder songs;
+            const auto wav = testsupport::toneSong(songs.path(), "tone.wav", 3.0);
+            // Below the scratch storage of the decoded song (256 KB a block).
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64 * 1024;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(2);
+
+            QuietTargets targets;
+            shell::StartupSteps steps;
+            steps.targets = &targets;
+            steps.makeDefaultView = shell::_MakeDefaultView;
+            steps.documents = {wav.string()};
+            bool loaded = false;
+            QTimer poll;
+            int waited = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                loaded = Trainer::boolTrackLoaded && frmMain()->MoviePlayer1->player().IsReady();
+                if (!loaded && ++waited < 1200) return;  // at most a minute
+                poll.stop();
+                MenuBar1()->_Lookup("MenuQuit")->action()->trigger();
+            });
+            poll.start(50);
+            const int status = shell::_Main(steps);
+            std::exit(loaded && status == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "engine/StoredValues.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Trainer.h"
+#include "platform/text/Text.h"
+
+namespace engine {
+
+std::int32_t heldInt(double value, IntRange range) {
+    return std::clamp(platform::SaturatingInt32(value), range.lo, range.hi);
+}
+
+double heldTempo(double value) {
+    return value > 0 ? std::clamp(value, kSlowestTempo, kFastestTempo) : 1.0;
+}
+
+void holdMarks(double duration) {
+    using namespace Trainer;
+    if (!(duration > 0)) duration = 0;
+    intLength = platform::SaturatingInt32(duration);
+    if (std::isfinite(intSelEnd) && intSelEnd > duration) intSelEnd = duration;
+    const bool marksValid = std::isfinite(intSelStart) && std::isfinite(intSelEnd) &&
+                            intSelStart >= 0 && intSelStart < intSelEnd;
+    if (!marksValid) {
+        intSelStart = 0;
+        intSelEnd = duration;
+        intCleared = 0;
+    }
+    if (!(intSelStart == 0 && intSelEnd == double(intLength))) intCleared = 1;
+}
+
+}  // namespace engine
