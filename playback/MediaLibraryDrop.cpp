@@ -33,17 +33,31 @@ std::string localPathOf(const std::string& location) {
 
 }  // namespace
 
+// One pass: each search starts where the last one of its kind ended, and an
+// entry's text is looked at once.
 std::vector<std::string> mediaLibraryLocations(std::string_view data) {
     std::vector<std::string> paths;
-    for (std::size_t marker = data.find(kMarker); marker != std::string_view::npos;
-         marker = data.find(kMarker, marker + 1)) {
-        const std::size_t start = data.find(kOpen, marker) + kOpen.size();
-        const std::size_t end = data.find(kClose, start);
-        if (end == std::string_view::npos) break;  // no entry after this one can close either
-        std::string location(data.substr(start, end - start));
+    std::size_t close = 0;  // the first "</string>" at or after close's search start
+    bool closeFound = false;
+    for (std::size_t marker = data.find(kMarker); marker != std::string_view::npos;) {
+        const std::size_t start = marker + kMarker.size();
+        if (!closeFound || close < start) {
+            close = data.find(kClose, start);
+            closeFound = true;
+        }
+        if (close == std::string_view::npos) break;  // no entry after this one can close either
+        const std::size_t next = data.find(kMarker, start);
+        // An entry that runs into the next one is no location: the next one
+        // is taken instead.
+        if (next < close) {
+            marker = next;
+            continue;
+        }
+        std::string location(data.substr(start, close - start));
         replaceAll(location, kAmpersand, "&");
         std::string path = localPathOf(location);
         if (!path.empty()) paths.push_back(std::move(path));
+        marker = next;
     }
     return paths;
 }

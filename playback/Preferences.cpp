@@ -11,6 +11,7 @@
 #include "engine/WaveformCache.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
 
@@ -63,7 +64,10 @@ void frmMainWindow::loadPrefs() {
                 *std::get<std::int32_t*>(s.value) = std::clamp(value, s.min, s.max);
         }
     }
-    wave::cacheFolder();  // the support folder and its cache, when missing
+    // The support folder and its cache, when missing; what writes there cut
+    // short by a kill left behind goes.
+    platform::RemoveLeftoverTemporaries(support.path());
+    platform::RemoveLeftoverTemporaries(wave::cacheFolder().path());
     checkPlayList();
     checkShowWave();
     positionSliders();

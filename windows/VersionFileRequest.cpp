@@ -1,9 +1,10 @@
 #include "windows/VersionFileRequest.h"
 
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
+#include <QString>
 
 VersionFileRequest::VersionFileRequest(QObject* parent, Answer answer)
     : QObject(parent), answer_(std::move(answer)), http_(new QNetworkAccessManager(this)) {
@@ -23,6 +24,9 @@ void VersionFileRequest::Start(const QUrl& url, int deadlineMs) {
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(deadlineMs);
     reply_ = http_->get(request);
+    // The network thread stops taking data once this much waits unread, so
+    // a body sent faster than it is read stays this small.
+    reply_->setReadBufferSize(kMaxBytes + 1);
     QObject::connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
         // Refuse an error page or an oversized body before reading it.
         QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -30,6 +34,10 @@ void VersionFileRequest::Start(const QUrl& url, int deadlineMs) {
         if ((status.isValid() && status.toInt() != 200) ||
             (length.isValid() && length.toLongLong() > kMaxBytes))
             finish(std::nullopt);
+    });
+    // Counts what arrived whatever the transfer encoding, read or not.
+    QObject::connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
+        if (received > kMaxBytes) finish(std::nullopt);
     });
     QObject::connect(reply_, &QNetworkReply::readyRead, this, [this] { readSome(); });
     QObject::connect(reply_, &QNetworkReply::finished, this, [this] { finished(); });
@@ -39,30 +47,42 @@ void VersionFileRequest::Start(const QUrl& url, int deadlineMs) {
 void VersionFileRequest::Abort() { drop(); }
 
 void VersionFileRequest::readSome() {
-    if (!reply_) return;
+    if (!reply_ || finishing_) return;
     body_ += reply_->read(kMaxBytes + 1 - body_.size());
     if (body_.size() > kMaxBytes) finish(std::nullopt);
 }
 
 void VersionFileRequest::finished() {
-    if (!reply_) return;
+    if (!reply_ || finishing_) return;
     readSome();
-    if (!reply_) return;
+    if (!reply_ || finishing_) return;
     const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply_->error() != QNetworkReply::NoError || status != 200)
         finish(std::nullopt);
     else
-        finish(versionOnFirstLine(body_));
+        finish(replyText(body_));
 }
 
-void VersionFileRequest::finish(const std::optional<std::string>& version) {
-    if (!reply_) return;  // one answer only
-    drop();
-    if (answer_) answer_(version);
+// The reply may be inside one of its own signals here, where aborting it
+// confuses it: it is let go, and the answer given, once that has returned.
+void VersionFileRequest::finish(std::optional<std::string> reply) {
+    if (!reply_ || finishing_) return;  // one answer only
+    finishing_ = true;
+    deadline_.stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial = serial_, reply = std::move(reply)] {
+            if (serial != serial_) return;  // dropped meanwhile
+            drop();
+            if (answer_) answer_(reply);
+        },
+        Qt::QueuedConnection);
 }
 
 // Lets the reply go without any further signal from it.
 void VersionFileRequest::drop() {
+    ++serial_;
+    finishing_ = false;
     deadline_.stop();
     if (!reply_) return;
     QNetworkReply* reply = reply_;
@@ -72,16 +92,27 @@ void VersionFileRequest::drop() {
     reply->deleteLater();
 }
 
-std::optional<std::string> versionOnFirstLine(const QByteArray& body) {
-    QByteArray line = body;
-    if (line.startsWith("\xEF\xBB\xBF")) line.remove(0, 3);
-    qsizetype end = line.indexOf('\n');
-    qsizetype cr = line.indexOf('\r');
-    if (cr >= 0 && (end < 0 || cr < end)) end = cr;
-    if (end >= 0) line.truncate(end);
-    line = line.trimmed();
-    static const QRegularExpression version(QStringLiteral("^[0-9]{1,9}(\\.[0-9]{1,9}){0,3}$"));
-    const QString text = QString::fromLatin1(line);
-    if (line.isEmpty() || !version.match(text).hasMatch()) return std::nullopt;
-    return text.toStdString();
+std::string replyText(const QByteArray& body) {
+    QByteArray bytes = body;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    const QString text = QString::fromUtf8(bytes);
+    QString shown;
+    shown.reserve(std::min<qsizetype>(text.size(), kShownReplyChars));
+    for (qsizetype i = 0; i < text.size() && shown.size() < kShownReplyChars; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            shown += u'\n';
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else if (c == u'\n') {
+            shown += u'\n';
+        } else if (c.isHighSurrogate()) {
+            // A pair is kept whole or not at all.
+            if (i + 1 >= text.size() || shown.size() + 2 > kShownReplyChars) break;
+            shown += c;
+            shown += text[++i];
+        } else {
+            shown += c.category() == QChar::Other_Control ? QChar(u' ') : c;
+        }
+    }
+    return shown.toStdString();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // One asynchronous download of the maker's version file for the update
-// check. It gives exactly one answer: the version on the file's first line,
-// or a failure. A failure is anything but status 200 from the address itself
-// (redirects are not followed) with a first line that is a version number
-// ("1.3", "2.0.1"), within kMaxBytes of body, before the total deadline.
+// check. It gives exactly one answer: the reply's text, or a failure. A
+// failure is anything but status 200 from the address itself (redirects are
+// not followed) with a body of at most kMaxBytes, before the total deadline.
+// No more than a little over kMaxBytes is ever held, however the body is sent.
 // TLS errors are never ignored. Deleting the request, or Abort(), ends the
-// download without an answer. Lives on the GUI thread; answers come there.
+// download without an answer. Lives on the GUI thread; answers come there,
+// never from inside one of the reply's own signals.
 
 #include <QByteArray>
 #include <QObject>
@@ -23,8 +24,8 @@ class VersionFileRequest : public QObject {
     static constexpr qint64 kMaxBytes = 1024;
     static constexpr int kDeadlineMs = 10000;
 
-    // version: the first line's version number; nothing on failure.
-    using Answer = std::function<void(const std::optional<std::string>& version)>;
+    // reply: the body as replyText gives it; nothing on failure.
+    using Answer = std::function<void(const std::optional<std::string>& reply)>;
 
     VersionFileRequest(QObject* parent, Answer answer);
     ~VersionFileRequest() override;
@@ -35,7 +36,7 @@ class VersionFileRequest : public QObject {
   private:
     void readSome();
     void finished();
-    void finish(const std::optional<std::string>& version);
+    void finish(std::optional<std::string> reply);
     void drop();
 
     Answer answer_;
@@ -43,9 +44,15 @@ class VersionFileRequest : public QObject {
     QNetworkReply* reply_ = nullptr;
     QTimer deadline_;
     QByteArray body_;
+    // Counts the downloads started or dropped, so that an answer queued for
+    // one of them is not given once it is gone.
+    unsigned serial_ = 0;
+    bool finishing_ = false;
 };
 
-// The version number on the first line of a version file's body (line end CR,
-// LF or CRLF; blanks around it and a UTF-8 byte-order mark are dropped);
-// nothing when that line is not a version number.
-std::optional<std::string> versionOnFirstLine(const QByteArray& body);
+// A version file's body as the window shows it: UTF-8 (a byte-order mark
+// dropped, bad bytes replaced), its lines kept with every line end (CR, LF or
+// CRLF) as LF, other control characters as blanks, cut after
+// kShownReplyChars characters.
+inline constexpr int kShownReplyChars = 200;
+std::string replyText(const QByteArray& body);

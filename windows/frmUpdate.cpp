@@ -59,7 +59,7 @@ void frmUpdateWindow::CreateControls() {
     StaticText2->setCursor(Qt::PointingHandCursor);
     PushButton1 = makePushButton(*this, kOk, handlers());
     http = new VersionFileRequest(
-        this, [this](const std::optional<std::string>& version) { http_Answer(version); });
+        this, [this](const std::optional<std::string>& reply) { http_Answer(reply); });
     Timer1 = new platform::Timer(this, "Timer1");
     AddControl(*Timer1);
     Timer1->SetPeriod(kCheckDelayMs);
@@ -78,10 +78,11 @@ void frmUpdateWindow::Timer1_Action() {
     http->Start(QUrl(QString::fromStdString(versionFileAddress())), deadlineMs_);
 }
 
-void frmUpdateWindow::http_Answer(const std::optional<std::string>& version) {
-    if (!version) return http_Error(0);
-    if (platform::Val(Trainer::strVersion) < platform::Val(*version))
-        showResult("There is an update available.\nUpdated version: " + *version, true);
+// Only the number the reply starts with counts; the window shows the reply.
+void frmUpdateWindow::http_Answer(const std::optional<std::string>& reply) {
+    if (!reply || reply->empty()) return http_Error(0);
+    if (platform::Val(Trainer::strVersion) < platform::Val(*reply))
+        showResult("There is an update available.\nUpdated version: " + *reply, true);
     else
         showResult(kUpdateCurrent, false);
 }

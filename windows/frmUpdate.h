@@ -37,7 +37,7 @@ class frmUpdateWindow : public SecondaryWindow {
     void closeEvent(QCloseEvent* e) override;
 
   private:
-    void http_Answer(const std::optional<std::string>& version);
+    void http_Answer(const std::optional<std::string>& reply);
     void showResult(const std::string& text, bool link);
 
     int deadlineMs_ = VersionFileRequest::kDeadlineMs;

@@ -6,12 +6,25 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 
 namespace platform {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+// What a new file gets, less the umask (applied by open).
+constexpr mode_t kNewFileMode = 0644;
+// Links followed before a path counts as a loop, as the system counts them.
+constexpr int kMostLinks = 40;
+constexpr int kNameTries = 100;
+constexpr std::size_t kSuffixLength = 6;
+constexpr std::string_view kSuffixChars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool WriteAll(int fd, const void* data, std::size_t size, off_t* offset) {
     const auto* bytes = static_cast<const char*>(data);
@@ -27,14 +40,71 @@ bool WriteAll(int fd, const void* data, std::size_t size, off_t* offset) {
     return true;
 }
 
+// The file that path leads to through any symbolic links (which need not
+// exist yet); nothing for a loop.
+std::optional<fs::path> FollowLinks(fs::path path) {
+    for (int i = 0; i <= kMostLinks; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec)) return path;
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) return std::nullopt;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return std::nullopt;
+}
+
+// A fresh name for a temporary beside path: ".NAME.XXXXXX".
+std::string TemporaryName(const fs::path& path) {
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
+    std::string suffix(kSuffixLength, ' ');
+    for (char& c : suffix) c = kSuffixChars[pick(random)];
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    return (folder / ("." + path.filename().string() + "." + suffix)).string();
+}
+
+bool IsTemporaryName(const std::string& name) {
+    // ".", at least one character of NAME, ".", the suffix.
+    if (name.size() < kSuffixLength + 3 || name.front() != '.') return false;
+    const std::size_t dot = name.size() - kSuffixLength - 1;
+    if (name[dot] != '.') return false;
+    return name.find_first_not_of(kSuffixChars, dot + 1) == std::string::npos;
+}
+
+// Gives the unnamed file open as fd the name temp: false when no free name
+// was found or the system cannot link it.
+bool NameUnnamedFile(int fd, const fs::path& path, std::string& temp) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int i = 0; i < kNameTries; ++i) {
+        temp = TemporaryName(path);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        // Without /proc, a process allowed to may link the descriptor itself.
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temp.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST) break;
+    }
+    temp.clear();
+    return false;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::filesystem::path path) {
     std::error_code ec;
-    if (path_.empty() || !path_.has_filename() || std::filesystem::is_directory(path_, ec)) return;
-    std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
-    temp_ = (folder / ("." + path_.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(temp_.data());
+    if (path.empty() || !path.has_filename()) return;
+    std::optional<fs::path> file = FollowLinks(std::move(path));
+    if (!file || !file->has_filename() || fs::is_directory(*file, ec)) return;
+    path_ = std::move(*file);
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+    if (fd_ >= 0) return;
+    // No unnamed files here (an older kernel or a file system without them).
+    for (int i = 0; i < kNameTries && fd_ < 0; ++i) {
+        temp_ = TemporaryName(path_);
+        fd_ = ::open(temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kNewFileMode);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
     if (fd_ < 0) temp_.clear();
 }
 
@@ -62,17 +132,28 @@ bool AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
 
 bool AtomicFile::Commit() {
     if (!ok()) return false;
-    // mkstemp makes the file private: give it the old file's mode, or an
-    // ordinary one for a new file.
     struct stat old {};
-    mode_t mode = ::stat(path_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool good = ::fchmod(fd_, mode) == 0 && ::fsync(fd_) == 0;
+    bool good = ::stat(path_.c_str(), &old) != 0 || ::fchmod(fd_, old.st_mode & 07777) == 0;
+    good = good && ::fsync(fd_) == 0;
+    // The name comes last, just before the rename, so that it lives no more
+    // than an instant.
+    if (good && temp_.empty()) good = NameUnnamedFile(fd_, path_, temp_);
     good = (::close(fd_) == 0) && good;
     fd_ = -1;
     if (good) good = std::rename(temp_.c_str(), path_.c_str()) == 0;
     if (good) temp_.clear();
     Abandon();
     return good;
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (IsTemporaryName(it->path().filename().string()) &&
+            it->symlink_status(fileEc).type() == fs::file_type::regular)
+            fs::remove(it->path(), fileEc);
+    }
 }
 
 }  // namespace platform

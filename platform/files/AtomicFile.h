@@ -1,8 +1,14 @@
 #pragma once
 // A file written piece by piece that appears at its path only when complete:
-// the pieces go to a temporary file beside it, which Commit renames over the
-// path. Until then the path keeps its old content (or stays absent). For data
-// held whole in memory, WriteFileAtomically (platform/text/Text.h) is simpler.
+// the pieces go to an unnamed file in the path's folder, which Commit names
+// and renames over the path. Until then the path keeps its old content (or
+// stays absent), and a write cut short, even by the process being killed,
+// leaves nothing behind. Where the system cannot make unnamed files, the
+// pieces go to a hidden temporary file beside the path (".NAME.XXXXXX").
+// A path that is a symbolic link is written through: the file it leads to is
+// replaced in its own folder and the link stays. For data held whole in
+// memory, WriteFileAtomically (platform/text/Text.h) is simpler. Any thread;
+// one object is used by one thread at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,16 +32,22 @@ class AtomicFile {
     bool Write(const void* data, std::size_t size);
     // Overwrites bytes already written at offset (a header patched at the end).
     bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-    // Flushes the file to disk and renames it over the path. False on any
+    // Flushes the file to disk and renames it over the path, with the old
+    // file's permissions (a new file: rw-r--r-- less the umask). False on any
     // failure, the path then untouched.
     bool Commit();
 
   private:
     void Abandon();
 
-    std::filesystem::path path_;
-    std::string temp_;
+    std::filesystem::path path_;  // the file written, links followed
+    std::string temp_;            // the temporary's name, while it has one
     int fd_ = -1;
 };
+
+// Removes from folder the temporary files that writes through AtomicFile left
+// when the program was stopped mid-write (regular files named ".NAME.XXXXXX").
+// Only for the program's own folders: files of that shape are taken as its.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 }  // namespace platform

@@ -38,9 +38,10 @@ inline constexpr std::string_view kLineEnd = "\n";
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Writes data to a temporary file beside path and renames it over path, so the
-// file holds either its old content or exactly data. False on any failure, the
-// old file untouched.
+// Writes data to path through an AtomicFile (platform/files/AtomicFile.h), so
+// the file holds either its old content or exactly data, a link at path stays
+// a link, and a write cut short leaves no file behind. False on any failure,
+// the old file untouched.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 }  // namespace platform

@@ -46,6 +46,10 @@ TEST(MediaLibraryDrop, TakesEveryLocalFileLocationInOrder) {
         {.what = "an unclosed entry after a good one",
          .data = entry("file:///Music/a.mp3") + "<key>Location</key><string>file:///b.mp3",
          .paths = {"/Music/a.mp3"}},
+        {.what = "an entry running into the next",
+         .data = "<key>Location</key><string>file:///Music/a.mp3"
+                 "<key>Location</key><string>file:///Music/b.mp3</string>",
+         .paths = {"/Music/b.mp3"}},
         {.what = "not file URLs",
          .data = entry("http://example.com/a.mp3") + entry("/Music/plain-path.mp3") + entry("") +
                  entry("file://server/share/a.mp3") + entry("file:///Music/ok.mp3"),
@@ -126,6 +130,21 @@ TEST_F(Drops, MediaLibrarySongsLoadAfterTheFiles) {
     window->Event_DropObject(drop, 0);
     testsupport::ProcessEvents();
     EXPECT_EQ(window->labTrackName->Text(), "Filename: lib2.wav");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Four megabytes of entries that never close before the last one: read in
+// one pass this drop is instant; a reading that searched the rest of the data
+// for each entry would run for many minutes, past the test's time limit.
+TEST_F(Drops, AHugeMediaLibraryDropIsReadInOnePass) {
+    makeWindow();
+    std::string data;
+    while (data.size() < (std::size_t{4} << 20)) data += "<key>Location</key><string>";
+    data += entry("file://" + song("lib.wav").AbsolutePath());
+    platform::DragItem drop({}, {{"itunes", data}});
+    window->Event_DropObject(drop, 0);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: lib.wav");
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

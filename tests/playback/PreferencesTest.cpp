@@ -160,4 +160,47 @@ TEST_F(Preferences, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
 }
 
+// Settings kept in a synced folder through a link: closing writes the
+// folder's file and the link stays.
+TEST_F(Preferences, ALinkedFileIsWrittenThroughAndStaysALink) {
+    const std::filesystem::path synced = support.dataHome() / "synced";
+    std::filesystem::create_directories(synced);
+    std::ofstream(synced / "Practello.dat", std::ios::binary) << kHandWritten;
+    std::filesystem::create_directories(support.dataHome() / "Practello");
+    std::filesystem::create_symlink("../synced/Practello.dat", supportFile("Practello.dat"));
+    makeWindow();
+    EXPECT_EQ(Trainer::intVolume, 200);
+    Trainer::intVolume = 77;
+    window->close();
+    EXPECT_TRUE(std::filesystem::is_symlink(supportFile("Practello.dat")));
+    const std::string saved = prefsText();
+    EXPECT_NE(saved.find("[Volume]\n77\n"), std::string::npos) << saved;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(synced),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// Saves cut short by a kill leave hidden temporaries beside the support
+// folder's files and the cache's; the next start removes them and nothing
+// else.
+TEST_F(Preferences, StartingRemovesWhatCutShortSavesLeftBehind) {
+    const std::vector<std::string> leftovers = {".Playlist.prplaylist.a1B2c3",
+                                                ".Practello.dat.Zz9yX8", "Cache/.temp.aif.abcdef",
+                                                "Cache/.0f3a9c.QWERTY"};
+    const std::vector<std::string> kept = {"Playlist.prplaylist", ".hidden", "notes.abcdef",
+                                           ".Practello.dat.abc", "Cache/0f3a9c"};
+    for (const auto& names : {leftovers, kept}) {
+        for (const std::string& name : names) {
+            std::filesystem::create_directories(
+                std::filesystem::path(supportFile(name)).parent_path());
+            std::ofstream(supportFile(name)) << "x";
+        }
+    }
+    makeWindow();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(supportFile(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(supportFile(name))) << name;
+}
+
 }  // namespace

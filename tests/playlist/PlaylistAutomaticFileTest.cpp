@@ -115,6 +115,22 @@ TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItI
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// A playlist kept in a synced folder through a link: the link stays and the
+// folder's file gets the rows.
+TEST_F(PlaylistAutomaticFileTest, ALinkedFileIsWrittenThroughAndStaysALink) {
+    const fs::path synced = folder().parent_path() / "synced" / "list.prplaylist";
+    fs::create_directories(synced.parent_path());
+    std::ofstream(synced, std::ios::binary) << FormatPlaylist({row("a")});
+    fs::create_symlink("../synced/list.prplaylist", automatic());
+    loadPlaylist();
+    EXPECT_EQ(Rows(), std::vector<Row>{row("a")});
+    list.AddRow("b");
+    savePlaylistIndex();
+    EXPECT_TRUE(fs::is_symlink(automatic()));
+    EXPECT_EQ(ParsePlaylist(contentOf(synced)).rows.size(), 2u);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(PlaylistAutomaticFileTest, AnUnreadableFileIsNeverReplacedAndTheFailureIsToldOnce) {
     fs::create_directory(automatic());
     fs::path inside = automatic() / "keep";

@@ -1,8 +1,10 @@
 #include <QPointer>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/support/EndlessChunkServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/UrlCatcher.h"
@@ -16,6 +18,26 @@ using testsupport::ProcessEvents;
 using testsupport::ProcessEventsUntil;
 
 const std::string kUpdate = "There is an update available.\nUpdated version: ";
+
+// Counts Qt's warnings (such as a network reply's complaint about being
+// ended twice) while it lives, but for the offscreen platform's own.
+struct QtWarnings {
+    static inline int count = 0;
+    static inline std::string last;
+    QtMessageHandler previous;
+    QtWarnings() {
+        count = 0;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+                    !text.startsWith(QLatin1String("This plugin does not support"))) {
+                    ++count;
+                    last = text.toStdString();
+                }
+            });
+    }
+    ~QtWarnings() { qInstallMessageHandler(previous); }
+};
 
 class UpdateCheck : public MainWindowTest {
   protected:
@@ -48,6 +70,7 @@ class UpdateCheck : public MainWindowTest {
 };
 
 TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
+    QtWarnings qtWarnings;
     struct Case {
         const char* name;
         int status;
@@ -57,20 +80,28 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
     };
     const std::string redirect = "Location: " + server.Site() + "/portal\r\n";
     const std::string huge = "1.3\n" + std::string(2 << 20, 'x');
+    const std::string notes = "1.3\n" + std::string(900, 'n');
     for (const Case& c : {
-             Case{"newer", 200, "1.3\n", "", kUpdate + "1.3"},
-             Case{"newer, CRLF and more lines", 200, "1.3\r\n<p>notes</p>\r\n", "",
-                  kUpdate + "1.3"},
+             Case{"newer", 200, "1.3\n", "", kUpdate + "1.3\n"},
+             Case{"newer, CRLF and markup shown as it stands", 200, "1.3\r\n<p>notes</p>\r\n", "",
+                  kUpdate + "1.3\n<p>notes</p>\n"},
+             Case{"text after the number", 200, "1.3 beta\nSome release notes", "",
+                  kUpdate + "1.3 beta\nSome release notes"},
+             Case{"number then junk", 200, "1.3abc\rnotes", "", kUpdate + "1.3abc\nnotes"},
+             Case{"byte-order mark", 200,
+                  "\xEF\xBB\xBF"
+                  "1.3",
+                  "", kUpdate + "1.3"},
+             Case{"long notes cut", 200, notes, "", kUpdate + notes.substr(0, 200)},
              Case{"three parts", 200, "2.0.1", "", kUpdate + "2.0.1"},
              Case{"same", 200, "1.2\n", "", kUpdateCurrent},
              Case{"decimal, not dotted", 200, "1.10\n", "", kUpdateCurrent},
+             Case{"HTML page reads as 0", 200, "<html><body>1.3</body></html>", "", kUpdateCurrent},
+             Case{"junk reads as 0", 200, std::string("\x01\xff\xfe 1.3", 6), "", kUpdateCurrent},
              Case{"empty", 200, "", "", kUpdateFailed},
              Case{"404 page", 404, "1.3 Not Found", "", kUpdateFailed},
-             Case{"HTML page", 200, "<html><body>1.3</body></html>", "", kUpdateFailed},
-             Case{"rich text", 200, "<b>9</b>\n", "", kUpdateFailed},
+             Case{"500 page", 500, "1.3", "", kUpdateFailed},
              Case{"redirect to a portal", 302, "", redirect, kUpdateFailed},
-             Case{"junk", 200, std::string("\x01\xff\xfe 1.3", 6), "", kUpdateFailed},
-             Case{"number then junk", 200, "1.3abc\n", "", kUpdateFailed},
              Case{"huge body", 200, huge, "", kUpdateFailed},
          }) {
         SCOPED_TRACE(c.name);
@@ -82,6 +113,7 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
         w->Close();
         ProcessEvents();
     }
+    EXPECT_EQ(qtWarnings.count, 0) << "Qt complained, last: " << qtWarnings.last;
 }
 
 TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
@@ -109,6 +141,23 @@ TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
     }
 }
 
+// A server that streams chunks as fast as they are taken: the download ends
+// once a little more than the limit has come, so the server gets rid of no
+// more than the connection's buffers hold, however busy the GUI thread is.
+TEST_F(UpdateCheck, AnEndlessChunkedReplyIsCutOffOnceItPassesTheLimit) {
+    testsupport::EndlessChunkServer endless;
+    frmUpdateWindow* w = open(endless.Site());
+    w->Timer1_Action();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return endless.BytesSent() > 0; }, 60s));
+    // The GUI thread busy for a moment while the data streams in.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return w->StaticText1->Text() != kUpdateChecking; }, 60s));
+    EXPECT_EQ(w->StaticText1->Text(), kUpdateFailed);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return endless.Done(); }, 90s));
+    EXPECT_TRUE(endless.ClosedByClient());
+    EXPECT_LT(endless.BytesSent(), std::int64_t{32} << 20);
+}
+
 TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
     server.Reply(200, "1.3\n");
     frmUpdateWindow* w = open(server.Site());
@@ -122,7 +171,7 @@ TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
     EXPECT_EQ(w->Timer1->Period(), 2000);
     EXPECT_EQ(server.Requests(), 0);
     ASSERT_TRUE(ProcessEventsUntil([&] { return w->StaticText1->Text() != kUpdateChecking; }, 60s));
-    EXPECT_EQ(w->StaticText1->Text(), kUpdate + "1.3");
+    EXPECT_EQ(w->StaticText1->Text(), kUpdate + "1.3\n");
     EXPECT_EQ(server.Requests(), 1);
     // A second opening while open shows the same window and checks no more.
     EXPECT_EQ(openSecondaryWindow<frmUpdateWindow>(*window), w);

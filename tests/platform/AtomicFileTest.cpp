@@ -1,0 +1,111 @@
+// Writing files whole: a writer killed mid-write leaves no file behind, and a
+// path that is a symbolic link is written through, the link kept.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "platform/files/AtomicFile.h"
+#include "platform/text/Text.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string contentOf(const fs::path& p) {
+    return platform::ReadWholeFile(p).value_or("<unreadable>");
+}
+
+// Runs write in a process that a file-size limit ends in the middle of its
+// write: the kernel's SIGXFSZ, as abrupt as any kill.
+[[noreturn]] void killedMidWrite(const std::function<void()>& write) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{.rlim_cur = 4096, .rlim_max = RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    write();
+    std::_Exit(0);
+}
+
+TEST(AtomicFile, AWriterKilledMidWriteLeavesNoFileBehind) {
+    testsupport::TempFolder folder;
+    const fs::path file = folder.write("Playlist.prplaylist", "old");
+    EXPECT_EXIT(
+        killedMidWrite([&] { platform::WriteFileAtomically(file, std::string(1 << 16, 'x')); }),
+        ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EXIT(killedMidWrite([&] {
+                    platform::AtomicFile out(folder / "temp.aif");
+                    const std::string block(1024, 'x');
+                    for (int i = 0; i < 16; ++i) out.Write(block.data(), block.size());
+                }),
+                ::testing::KilledBySignal(SIGXFSZ), "");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Playlist.prplaylist"});
+    EXPECT_EQ(contentOf(file), "old");
+}
+
+TEST(AtomicFile, ALinkIsWrittenThroughAndStaysALink) {
+    const mode_t oldMask = ::umask(022);
+    struct Case {
+        const char* name;
+        const char* link;    // the file written, as the program knows it
+        const char* target;  // where its link leads, relative to the link's folder
+        bool targetExists;
+    };
+    for (const Case& c : {
+             Case{.name = "into another folder",
+            .link = "support/Practello.dat",
+            .target = "../synced/Practello.dat",
+            .targetExists = true},
+             Case{.name = "through a second link",
+             .link = "support/Practello.dat",
+             .target = "../synced/link.dat",
+             .targetExists = true},
+             Case{.name = "to a file not there yet",
+             .link = "support/Playlist.prplaylist",
+             .target = "../synced/Playlist.prplaylist",
+             .targetExists = false},
+         }) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempFolder root;
+        fs::create_directories(root / "support");
+        fs::create_directories(root / "synced");
+        const fs::path final = root / "synced" / fs::path(c.link).filename();
+        if (c.targetExists) {
+            root.write("synced/" + fs::path(c.link).filename().string(), "old");
+            fs::permissions(final, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const fs::path link = root / c.link;
+        fs::create_symlink(c.target, link);
+        if (fs::path(c.target).filename() == "link.dat")
+            fs::create_symlink(fs::path(c.link).filename(), root / "synced" / "link.dat");
+
+        ASSERT_TRUE(platform::WriteFileAtomically(link, "new"));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_EQ(contentOf(final), "new");
+        EXPECT_EQ(fs::status(final).permissions() & fs::perms::all,
+                  c.targetExists ? fs::perms::owner_read | fs::perms::owner_write
+                                 : fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(namesIn(root / "support"), std::set<std::string>{fs::path(c.link).filename()});
+        EXPECT_EQ(namesIn(root / "synced").size(),
+                  fs::path(c.target).filename() == "link.dat" ? 2u : 1u);
+    }
+    ::umask(oldMask);
+}
+
+}  // namespace
