@@ -74,6 +74,7 @@ int RunPlayer(const StartupSteps& steps) {
     // The running player may have been started in another folder.
     StartupSteps own = steps;
     for (std::string& path : own.documents) {
+        if (path.empty()) continue;
         std::error_code ec;
         std::filesystem::path full = std::filesystem::absolute(path, ec);
         if (!ec) path = full.lexically_normal().string();
