@@ -16,6 +16,8 @@ class App : public platform::Application {
 
     void Event_Open() override;
     void Event_OpenDocument(const platform::FolderItem& file) override;
+    // A later start of the program: the main window comes to the front.
+    void raiseMainWindow() { targets_.raiseMainWindow(); }
 
     bool _MenuSettings_Action();
     bool _MenuAboutPractello_Action();

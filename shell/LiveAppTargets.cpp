@@ -34,6 +34,13 @@ void LiveAppTargets::highlightControl(int n) { frmMain()->highlightControl(n); }
 void LiveAppTargets::checkPlayList() { frmMain()->checkPlayList(); }
 void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
+void LiveAppTargets::raiseMainWindow() {
+    frmMainWindow* window = frmMain();
+    if (window->isMinimized()) window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
 void LiveAppTargets::showRepeatButton(bool lit) {
     showSkinButtonFace(*frmMain(), SkinButtonIndex::Repeat, lit);
 }

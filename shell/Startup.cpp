@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/Trainer.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/SingleInstance.h"
 #include "shell/App.h"
+#include "shell/DocumentInbox.h"
 #include "shell/FileTypes.h"
 #include "shell/MenuBar1.h"
 
@@ -52,13 +57,12 @@ int _Main(const StartupSteps& steps) {
         return 1;
     }
     // Once the loop runs: the application's Open event, then each document
-    // named on the command line, one after another.
-    QTimer::singleShot(0, [docs = steps.documents] {
+    // named on the command line, one after another, then those of later starts.
+    HandDocuments(steps.documents, false);
+    QTimer::singleShot(0, [] {
         if (!::App()) return;
         ::App()->Event_Open();
-        for (const auto& path : docs) {
-            if (::App()) ::App()->Event_OpenDocument(platform::FolderItem(path));
-        }
+        OpenHandedDocuments();
     });
     int status = 0;
     try {
@@ -71,7 +75,34 @@ int _Main(const StartupSteps& steps) {
     return status;
 }
 
+int RunPlayer(const StartupSteps& steps) {
+    // The running player may have been started in another folder.
+    StartupSteps own = steps;
+    for (std::string& path : own.documents) {
+        if (path.empty()) continue;
+        std::error_code ec;
+        std::filesystem::path full = std::filesystem::absolute(path, ec);
+        if (!ec) path = full.lexically_normal().string();
+    }
+    platform::SingleInstance player(platform::SingleInstance::NameFor(platform::SupportFolder()));
+    switch (player.claim(own.documents)) {
+        case platform::SingleInstance::Claim::HandedOver:
+            return 0;
+        case platform::SingleInstance::Claim::Failed:
+            std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
+            platform::MsgBox("Practello could not start:\n" + player.failure());
+            return 1;
+        case platform::SingleInstance::Claim::Running:
+            break;
+    }
+    player.onRequest = [](std::vector<std::string> paths) {
+        HandDocuments(std::move(paths), true);
+    };
+    return _Main(own);
+}
+
 void finalizeProgram() {
+    ForgetHandedDocuments();
     platform::Application::Register(nullptr);
     appObject.reset();
     releaseMenuBar1();

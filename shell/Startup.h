@@ -31,6 +31,14 @@ void _ApplicationAddMenuHandlers();
 // Returns the exit status.
 int _Main(const StartupSteps& steps);
 
+// The program's start: with a player already running for this user and
+// support folder, hands it the documents (made absolute) and returns 0 at
+// once, touching neither the preferences nor the playlist; else becomes that
+// player (taking over what a killed one left) and runs _Main, and every later
+// start's documents open here as the command line's do. Returns the exit
+// status.
+int RunPlayer(const StartupSteps& steps);
+
 // Releases the application object and the program-wide references.
 void finalizeProgram();
 

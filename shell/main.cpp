@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
     shell::StartupSteps steps;
     steps.targets = &targets;
     steps.makeDefaultView = shell::_MakeDefaultView;
-    // Files named on the command line are opened as documents.
+    // Files named on the command line are opened as documents, by the player
+    // already running when there is one.
     for (int i = 1; i < argc; ++i) steps.documents.emplace_back(argv[i]);
-    return shell::_Main(steps);
+    return shell::RunPlayer(steps);
 }

@@ -22,12 +22,18 @@ static fs::path executableFolder() {
     return exe.parent_path();
 }
 
+FolderItem ResourcesFolderFor(const fs::path& executableFolder, const char* variable) {
+    if (variable && *variable) return FolderItem(fs::path(variable));
+    if (executableFolder.empty()) return {};
+    FolderItem beside(executableFolder.parent_path() / "Resources");
+    FolderItem installed(executableFolder.parent_path() / "share" / "practello");
+    return !beside.Directory() && installed.Directory() ? installed : beside;
+}
+
 FolderItem ResourcesFolder() {
-    const char* over = std::getenv("PRACTELLO_RESOURCES");
-    if (over && *over) return FolderItem(fs::path(over));
-    fs::path bin = executableFolder();
-    if (bin.empty()) return {};
-    return FolderItem(bin.parent_path() / "Resources");
+    const char* variable = std::getenv("PRACTELLO_RESOURCES");
+    if (variable && *variable) return FolderItem(fs::path(variable));
+    return ResourcesFolderFor(executableFolder(), nullptr);
 }
 
 }  // namespace platform

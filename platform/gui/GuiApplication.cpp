@@ -16,6 +16,8 @@ std::function<void(const std::string&)>& reporter() {
 GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Practello");
     setOrganizationName("Practello");
+    // The desktop entry the desktop matches the windows with (their icon).
+    setDesktopFileName("practello");
 }
 
 bool GuiApplication::notify(QObject* receiver, QEvent* event) {

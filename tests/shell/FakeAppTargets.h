@@ -43,6 +43,7 @@ class FakeAppTargets : public AppTargets {
     }
     void checkPlayList() override { calls.push_back("checkPlayList"); }
     void closeMainWindow() override { calls.push_back("closeMainWindow"); }
+    void raiseMainWindow() override { calls.push_back("raiseMainWindow"); }
     void showRepeatButton(bool lit) override {
         calls.push_back(lit ? "repeatLit" : "repeatNormal");
     }

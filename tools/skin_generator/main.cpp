@@ -1,7 +1,10 @@
 // Draws the skin's pictures into a folder:
-//   skin_generator OUTDIR [--preview FILE.png]
+//   skin_generator OUTDIR [--preview FILE.png] [--icons ICONDIR]
 // With --preview it also writes the composed window to FILE.png and a sheet
-// of every small picture beside it.
+// of every small picture beside it. With --icons it also writes the
+// application's icon as an icon theme lays it out:
+// ICONDIR/hicolor/<N>x<N>/apps/practello.png and
+// ICONDIR/hicolor/scalable/apps/practello.svg.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -9,6 +12,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "AppIcon.h"
 #include "Preview.h"
 #include "SkinPictures.h"
 
@@ -30,19 +34,43 @@ int fail(const QString& message) {
     return 1;
 }
 
+// The option's value, taken out of args; empty when the option is absent;
+// ok false when it has no value.
+QString takeOption(QStringList& args, const QString& option, bool& ok) {
+    const int at = static_cast<int>(args.indexOf(option));
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) return ok = false, QString();
+    QString value = args.at(at + 1);
+    args.remove(at, 2);
+    return value;
+}
+
+bool saveIcons(const QString& folder) {
+    QDir theme(folder + QStringLiteral("/hicolor"));
+    for (int size : skin::kIconSizes) {
+        const QString apps = QStringLiteral("%1x%1/apps").arg(size);
+        if (!theme.mkpath(apps) ||
+            !save(skin::AppIcon(size), theme.filePath(apps + QStringLiteral("/practello.png"))))
+            return false;
+    }
+    if (!theme.mkpath(QStringLiteral("scalable/apps"))) return false;
+    QSaveFile svg(theme.filePath(QStringLiteral("scalable/apps/practello.svg")));
+    if (!svg.open(QIODevice::WriteOnly)) return false;
+    svg.write(skin::AppIconSvg().toUtf8());
+    return svg.commit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString preview;
-    if (int at = static_cast<int>(args.indexOf(QStringLiteral("--preview"))); at >= 0) {
-        if (at + 1 >= args.size()) return fail(QStringLiteral("--preview needs a file name"));
-        preview = args.at(at + 1);
-        args.remove(at, 2);
-    }
-    if (args.size() != 1)
-        return fail(QStringLiteral("usage: skin_generator OUTDIR [--preview FILE.png]"));
+    bool ok = true;
+    const QString preview = takeOption(args, QStringLiteral("--preview"), ok);
+    const QString icons = takeOption(args, QStringLiteral("--icons"), ok);
+    if (!ok || args.size() != 1)
+        return fail(
+            QStringLiteral("usage: skin_generator OUTDIR [--preview FILE.png] [--icons ICONDIR]"));
     QDir out(args.first());
     if (!out.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("cannot create ") + out.path());
@@ -63,5 +91,7 @@ int main(int argc, char** argv) {
             !save(skin::PreviewSheet(drawn, 3), sheet))
             return fail(QStringLiteral("cannot write the preview"));
     }
+    if (!icons.isEmpty() && !saveIcons(icons))
+        return fail(QStringLiteral("cannot write the icons into ") + icons);
     return 0;
 }

@@ -1,0 +1,216 @@
+// One running player per user and support folder, through the program
+// itself: the player runs here as the program's start runs it, and later
+// starts are the real program in processes of their own, as a desktop or a
+// shell starts it.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Trainer.h"
+#include "mainwindow/frmMain.h"
+#include "platform/files/FolderItem.h"
+#include "platform/gui/SingleInstance.h"
+#include "shell/DefaultView.h"
+#include "shell/LiveAppTargets.h"
+#include "shell/MenuBar1.h"
+#include "shell/Startup.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/QtEventLoop.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/ScopedDialogs.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Starting the program under a sanitizer on a busy machine takes a while.
+constexpr int kProcessLimitMs = 120000;
+
+class CountingTargets : public LiveAppTargets {
+  public:
+    int raised = 0;
+    bool soundOutputAvailable() override { return true; }
+    void raiseMainWindow() override {
+        ++raised;
+        LiveAppTargets::raiseMainWindow();
+    }
+};
+
+QString programPath() { return QCoreApplication::applicationDirPath() + "/practello"; }
+
+// The program started with args; it inherits this process's environment (the
+// support folder included).
+std::unique_ptr<QProcess> startProgram(const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(programPath());
+    p->setArguments(args);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start();
+    return p;
+}
+
+struct Finished {
+    bool done = false;
+    int status = -1;
+    bool normal = false;
+    bool prefsThen = true, playlistThen = true;  // the files, when it ended
+};
+
+std::string trackName() { return frmMain()->labTrackName->Text(); }
+
+shell::StartupSteps playerSteps(CountingTargets& targets, std::vector<std::string> documents) {
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    steps.makeDefaultView = shell::_MakeDefaultView;
+    steps.documents = std::move(documents);
+    return steps;
+}
+
+void quitWhen(const std::function<bool()>& done) {
+    auto* poll = new QTimer(QCoreApplication::instance());
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, done] {
+        if (!done() && ++*waited < kProcessLimitMs / 50) return;
+        poll->stop();
+        poll->deleteLater();
+        MenuBar1()->_Lookup("MenuQuit")->action()->trigger();
+    });
+    poll->start(50);
+}
+
+TEST(OnePlayer, LaterStartsHandTheirSongToTheRunningPlayerAndEnd) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    testsupport::ScopedDialogs dialogs;
+    testsupport::TempFolder songs;
+    const fs::path song = testsupport::toneSong(songs.path(), "Handed Over.wav", 2.0);
+    const fs::path folder = support.dataHome() / "Practello";
+    CountingTargets targets;
+
+    // Once the player listens: a start with the song (from another working
+    // folder, by a relative name), then one without files.
+    Finished withSong, withoutFiles;
+    std::unique_ptr<QProcess> second, third;
+    std::string nameAfterSecond;
+    fs::path movieAfterSecond;
+    QTimer::singleShot(0, [&] {
+        second = std::make_unique<QProcess>();
+        second->setProgram(programPath());
+        second->setArguments({QString::fromStdString(song.filename().string())});
+        second->setWorkingDirectory(QString::fromStdString(songs.path().string()));
+        second->setProcessChannelMode(QProcess::ForwardedChannels);
+        QObject::connect(second.get(), &QProcess::finished, [&](int code, QProcess::ExitStatus s) {
+            withSong = {.done = true,
+                        .status = code,
+                        .normal = s == QProcess::NormalExit,
+                        .prefsThen = fs::exists(folder / "Practello.dat"),
+                        .playlistThen = fs::exists(folder / "Playlist.prplaylist")};
+            third = startProgram({});
+            QObject::connect(
+                third.get(), &QProcess::finished, [&](int code3, QProcess::ExitStatus s3) {
+                    withoutFiles = {
+                        .done = true, .status = code3, .normal = s3 == QProcess::NormalExit};
+                });
+        });
+        second->start();
+    });
+    quitWhen([&] {
+        if (withSong.done && nameAfterSecond.empty() && Trainer::boolTrackLoaded)
+            nameAfterSecond = trackName(), movieAfterSecond = Trainer::fileMovie.path();
+        return withoutFiles.done && !nameAfterSecond.empty();
+    });
+
+    const int status = shell::RunPlayer(playerSteps(targets, {}));
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(withSong.done && withSong.normal);
+    EXPECT_EQ(withSong.status, 0);
+    EXPECT_TRUE(withoutFiles.done && withoutFiles.normal);
+    EXPECT_EQ(withoutFiles.status, 0);
+    EXPECT_EQ(nameAfterSecond, "Filename: Handed Over.wav");
+    EXPECT_EQ(movieAfterSecond, song);
+    // Each later start brought the window to the front.
+    EXPECT_EQ(targets.raised, 2);
+    // Nothing was written while the later starts ran: the preferences come
+    // from the player alone, when it quits.
+    EXPECT_FALSE(withSong.prefsThen);
+    EXPECT_FALSE(withSong.playlistThen);
+    EXPECT_TRUE(fs::exists(folder / "Practello.dat"));
+    EXPECT_TRUE(dialogs.messages.empty());
+    // A player that quits leaves neither its socket nor its lock behind.
+    const std::string name =
+        platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_FALSE(fs::exists(name + ".lock"));
+}
+
+TEST(OnePlayer, AStartAfterAKilledPlayerBecomesThePlayer) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    testsupport::ScopedDialogs dialogs;
+    testsupport::TempFolder songs;
+    const fs::path song = testsupport::toneSong(songs.path(), "after.wav", 2.0);
+    const std::string name =
+        platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
+
+    std::unique_ptr<QProcess> killed = startProgram({});
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return fs::exists(name); },
+                                                std::chrono::milliseconds(kProcessLimitMs)));
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(kProcessLimitMs));
+    ASSERT_TRUE(fs::exists(name));
+    ASSERT_TRUE(fs::exists(name + ".lock"));
+
+    CountingTargets targets;
+    std::string loaded;
+    quitWhen([&] {
+        if (Trainer::boolTrackLoaded) loaded = trackName();
+        return !loaded.empty();
+    });
+    const int status = shell::RunPlayer(playerSteps(targets, {song.string()}));
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(loaded, "Filename: after.wav");
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_FALSE(fs::exists(name + ".lock"));
+}
+
+TEST(OnePlayer, StartsAtTheSameTimeLeaveOnePlayer) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    std::vector<std::unique_ptr<QProcess>> starts;
+    for (int i = 0; i < 3; ++i) starts.push_back(startProgram({}));
+
+    auto ended = [&] {
+        int n = 0;
+        for (const auto& p : starts) n += p->state() == QProcess::NotRunning;
+        return n;
+    };
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return ended() >= 2; },
+                                                std::chrono::milliseconds(kProcessLimitMs)));
+    // The one left is the player; it stays.
+    testsupport::ProcessEventsUntil([] { return false; }, 500ms);
+    EXPECT_EQ(ended(), 2);
+    for (const auto& p : starts) {
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p->exitCode(), 0);
+        } else {
+            p->kill();
+            p->waitForFinished(kProcessLimitMs);
+        }
+    }
+}
+
+}  // namespace
