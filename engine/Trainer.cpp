@@ -81,8 +81,12 @@ static std::string twoDigits(double wholeValue) {
     return text.substr(text.size() - 2);
 }
 
+double timecodeFrames(double seconds) {
+    return std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
+}
+
 std::string getTimecode(double seconds) {
-    double f = std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
+    double f = timecodeFrames(seconds);
     double s = std::floor(seconds);
     double h = std::floor(s / 3600);
     s = s - 3600 * h;
