@@ -23,6 +23,12 @@ struct MarkSection {
 // a frame apart.
 bool lessThanAFrameApart(double markIn, double markOut);
 
+// A mark moved by whole frames (negative: earlier). A mark on a frame lands
+// on a frame, the one its time code then shows, so that repeated nudges
+// gather no rounding and the label names the frame that plays; any other
+// mark moves by that many 0.04 s.
+double nudgedMark(double mark, int frames);
+
 // The section that Play Marks plays for these marks in a song of this
 // duration (seconds).
 MarkSection playedSection(double markIn, double markOut, double duration);

@@ -103,13 +103,17 @@ double wrapped(double x, double m) {
 
 }  // namespace
 
+double timecodeFrames(double seconds) {
+    return std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
+}
+
 std::string getTimecode(double seconds) {
     // Positions that are no number show as 0; infinite ones as the largest
     // finite time, so that every double gives a time code.
     if (std::isnan(seconds)) seconds = 0;
     seconds = std::clamp(seconds, -std::numeric_limits<double>::max(),
                          std::numeric_limits<double>::max());
-    double f = std::floor(((seconds - std::floor(seconds)) * 10000) / 400);
+    double f = timecodeFrames(seconds);
     double s = std::floor(seconds);
     double h = 0;
     double m = 0;

@@ -183,6 +183,9 @@ inline const std::array<PreferenceSetting, 17> kPreferenceSettings = {{
 
 // HH:MM:SS.FF with FF in 25ths of a second.
 std::string getTimecode(double seconds);
+// The frames field (0 to 24) of that time code: the whole 25ths of a second
+// in the fraction of seconds, floored as the time code shows them.
+double timecodeFrames(double seconds);
 
 // Shows the update-check window, which runs the check itself, through the
 // hook the program installs (the window lives above this layer); without one

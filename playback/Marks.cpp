@@ -18,7 +18,6 @@
 
 namespace {
 
-using engine::kFrameSeconds;
 using engine::lessThanAFrameApart;
 
 enum class Corrects { MarkOut, MarkIn };
@@ -84,7 +83,7 @@ void frmMainWindow::doMarkOut() {
 void frmMainWindow::doPlusInFrame() {
     const double duration = MoviePlayer1->player().Duration();
     settleUnsetMarks(duration);
-    Trainer::intSelStart += kFrameSeconds;
+    Trainer::intSelStart = engine::nudgedMark(Trainer::intSelStart, 1);
     if (Trainer::intSelStart > duration) Trainer::intSelStart = duration;
     correct(Corrects::MarkOut, duration);
     showMarks(*this);
@@ -93,7 +92,7 @@ void frmMainWindow::doPlusInFrame() {
 void frmMainWindow::doMinusInFrame() {
     const double duration = MoviePlayer1->player().Duration();
     settleUnsetMarks(duration);
-    Trainer::intSelStart -= kFrameSeconds;
+    Trainer::intSelStart = engine::nudgedMark(Trainer::intSelStart, -1);
     if (Trainer::intSelStart < 0) Trainer::intSelStart = 0;
     correct(Corrects::MarkOut, duration);
     showMarks(*this);
@@ -102,7 +101,7 @@ void frmMainWindow::doMinusInFrame() {
 void frmMainWindow::doPlusOutFrame() {
     const double duration = MoviePlayer1->player().Duration();
     settleUnsetMarks(duration);
-    Trainer::intSelEnd += kFrameSeconds;
+    Trainer::intSelEnd = engine::nudgedMark(Trainer::intSelEnd, 1);
     if (Trainer::intSelEnd > duration) Trainer::intSelEnd = duration;
     correct(Corrects::MarkIn, duration);
     showMarks(*this);
@@ -111,7 +110,7 @@ void frmMainWindow::doPlusOutFrame() {
 void frmMainWindow::doMinusOutFrame() {
     const double duration = MoviePlayer1->player().Duration();
     settleUnsetMarks(duration);
-    Trainer::intSelEnd -= kFrameSeconds;
+    Trainer::intSelEnd = engine::nudgedMark(Trainer::intSelEnd, -1);
     if (Trainer::intSelEnd < 0) Trainer::intSelEnd = 0;
     correct(Corrects::MarkIn, duration);
     showMarks(*this);

@@ -44,6 +44,15 @@ struct LoadingGuard {
     LoadingGuard& operator=(const LoadingGuard&) = delete;
 };
 
+// Lets a load of its own through while it lives: a playlist file read inside
+// a load restores its playing row, whose song loads as a load of its own.
+struct RowLoadsAllowed {
+    RowLoadsAllowed() { Trainer::boolLoading = false; }
+    ~RowLoadsAllowed() { Trainer::boolLoading = true; }
+    RowLoadsAllowed(const RowLoadsAllowed&) = delete;
+    RowLoadsAllowed& operator=(const RowLoadsAllowed&) = delete;
+};
+
 }  // namespace
 
 void frmMainWindow::doLoad() {
@@ -88,14 +97,19 @@ void frmMainWindow::doLoad() {
                     loopLoad = true;
                     Trainer::fileTrack = loadLoop(Trainer::fileTrack);
                     break;
-                case LoadKind::PlaylistFile:
-                    playlist::doLoadPlaylist(Trainer::fileTrack);
+                case LoadKind::PlaylistFile: {
+                    const FolderItem list = Trainer::fileTrack;
+                    {
+                        const RowLoadsAllowed rowLoad;
+                        playlist::doLoadPlaylist(list);
+                    }
                     Trainer::fileTrack = FolderItem();
                     if (Trainer::intPlaylist == 0) {
                         Trainer::intPlaylist = 1;
                         checkPlayList();
                     }
                     break;
+                }
                 case LoadKind::Song:
                     break;
             }

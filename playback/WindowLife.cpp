@@ -11,6 +11,7 @@
 #include "platform/files/FileType.h"
 #include "playback/ButtonFaces.h"
 #include "playback/DropParts.h"
+#include "playback/LoadNames.h"
 #include "playback/MainWindowWaveform.h"
 #include "playback/MediaLibraryDrop.h"
 #include "playlist/playlist.h"
@@ -26,7 +27,10 @@ DropSteps windowDropSteps(frmMainWindow& w) {
             [&w](const platform::FolderItem& file) {
                 Trainer::fileInputFile = file;
                 w.doLoad();
-                return Trainer::boolTrackLoaded;
+                // A playlist file fills the list and may load its playing
+                // row: that song is in the list already.
+                return Trainer::boolTrackLoaded &&
+                       loadKindOf(file.Name()) != LoadKind::PlaylistFile;
             },
         .addRow = [](const platform::FolderItem& file) { playlist::addFileToPlaylist(file); },
         .addLoadedRow = [] { playlist::addCurrentPlaylist(); },

@@ -114,8 +114,11 @@ void addFileToPlaylist(const platform::FolderItem& file) {
 void doDelItem() {
     int row = getCurrentPlaying();
     if (row < 0) return;
-    detail::List()->RemoveRow(row);
-    detail::List()->Refresh();
+    platform::ListBox* list = detail::List();
+    list->RemoveRow(row);
+    // The list hands the selection of a removed row on to the next one.
+    list->SetListIndex(-1);
+    list->Refresh();
 }
 
 }  // namespace playlist

@@ -2,8 +2,8 @@
 // playlist file "Playlist.prplaylist" in the support folder, and the export.
 //
 // The automatic file is never lost: a file that fails to load in full stays
-// as it is until the user changes the list, and before the session first
-// replaces the file, its old content is copied to "Playlist.prplaylist.bak".
+// as it is until the user changes the list, its content is copied to
+// "Playlist.prplaylist.bak" at start-up, and the user is told where.
 
 #include <exception>
 #include <filesystem>
@@ -106,6 +106,19 @@ bool backUpAutomaticFile(const platform::FolderItem& file) {
     return true;
 }
 
+// Said once, at start-up, when the automatic file did not read whole.
+void tellDamagedAutomaticFile(const platform::FolderItem& file) {
+    const std::string eol(platform::kLineEnd);
+    if (backUpAutomaticFile(file) && backupTaken) {
+        platform::MsgBox("The playlist could not be read in full." + eol +
+                         "A copy of its file is kept in:" + eol +
+                         file.Parent().Child(kBackupName).path().string());
+    } else {
+        platform::MsgBox("The playlist could not be read in full." + eol +
+                         "Its file is left as it is:" + eol + file.path().string());
+    }
+}
+
 }  // namespace
 
 void doLoadPlaylist(const platform::FolderItem& file) {
@@ -121,7 +134,9 @@ void loadPlaylist() {
     backupTaken = false;
     saveFailureShown = false;
     try {
-        readIntoList(automaticFile(), true);
+        const platform::FolderItem file = automaticFile();
+        readIntoList(file, true);
+        if (autoFile == AutoFile::Damaged) tellDamagedAutomaticFile(file);
     } catch (const std::exception&) {
     }
 }

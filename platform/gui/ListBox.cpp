@@ -101,7 +101,10 @@ void ListBox::RemoveRow(int row) {
     removeRow(row);
 }
 
-void ListBox::DeleteAllRows() { setRowCount(0); }
+void ListBox::DeleteAllRows() {
+    setRowCount(0);
+    pendingScroll_ = -1;
+}
 
 int ListBox::ListIndex() const {
     QModelIndexList rows = selectionModel()->selectedRows();
@@ -111,16 +114,36 @@ int ListBox::ListIndex() const {
 void ListBox::SetListIndex(int row) {
     if (row < 0 || row >= rowCount()) {
         clearSelection();
+        selectionModel()->clearCurrentIndex();
         return;
     }
     selectRow(row);
 }
 
-int ListBox::ScrollPosition() const { return verticalScrollBar()->value(); }
+int ListBox::ScrollPosition() const {
+    return pendingScroll_ >= 0 ? pendingScroll_ : verticalScrollBar()->value();
+}
 
-void ListBox::SetScrollPosition(int row) { verticalScrollBar()->setValue(row); }
+void ListBox::SetScrollPosition(int row) {
+    if (!isVisible()) {
+        pendingScroll_ = std::max(0, row);
+        return;
+    }
+    pendingScroll_ = -1;
+    verticalScrollBar()->setValue(row);
+}
 
-int ListBox::VisibleRowCount() const { return std::max(1, viewport()->height() / RowHeight()); }
+// The viewport is the list less its frame (there is no heading and no
+// horizontal scroll bar); it gets that size only once the list is shown.
+int ListBox::VisibleRowCount() const { return std::max(1, contentsRect().height() / RowHeight()); }
+
+void ListBox::showEvent(QShowEvent* e) {
+    QTableWidget::showEvent(e);
+    if (pendingScroll_ < 0) return;
+    updateGeometries();  // the scroll range for the rows and the size it now has
+    verticalScrollBar()->setValue(pendingScroll_);
+    pendingScroll_ = -1;
+}
 
 void ListBox::Refresh() { viewport()->update(); }
 

@@ -42,10 +42,15 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void RemoveRow(int row);                      // std::out_of_range outside the list
     void DeleteAllRows();
     int ListIndex() const;  // the selected row, -1 when none
+    // -1 (or a row outside the list) selects none and leaves no current row,
+    // so that a row removed later hands no selection on to its neighbour.
     void SetListIndex(int row);
-    int ScrollPosition() const;  // the first row shown
+    // The first row shown. Set before the list is first shown (it has no
+    // scroll range yet), it is kept and made once the list shows with its size.
+    int ScrollPosition() const;
     void SetScrollPosition(int row);
-    // The number of whole rows the list shows at once (at least 1).
+    // The number of whole rows the list shows at once (at least 1), from its
+    // size, also before it is shown.
     int VisibleRowCount() const;
     void Refresh();
     // Opens the in-place editor on the cell.
@@ -75,6 +80,7 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void onMouseLeave() override;
     void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
   private:
     void checkCell(int row, int column) const;
@@ -86,6 +92,7 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     int textSize_ = 12;
     bool dragReorder_ = false;
     int lastIndex_ = -1;
+    int pendingScroll_ = -1;   // a scroll position set while the list was not shown
     int dragRow_ = -1;         // the row a left press is on, while it is held
     bool reordering_ = false;  // the held row is being dragged
     int dropRow_ = -1;         // insertion point of the dragged row

@@ -22,11 +22,13 @@
 namespace platform {
 
 // The content area: paints the backdrop, reports presses on itself to the
-// window; moves and releases go on to the window unhandled.
+// window; moves and releases go on to the window unhandled. It holds the
+// keyboard only when the program gives it (SetFocus): a click on it, or on a
+// control that takes no focus, leaves the focus where it was.
 class Window::Content : public MouseRoutedWidget<QWidget> {
   public:
     explicit Content(Window& window) : MouseRoutedWidget(&window), window_(window) {
-        setFocusPolicy(Qt::ClickFocus);
+        setFocusPolicy(Qt::NoFocus);
     }
     PicturePtr backdrop;
 

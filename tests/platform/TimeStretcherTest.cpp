@@ -1,7 +1,7 @@
 // Rubber Band in real-time mode on the feeder: tempo and pitch changed live
 // and restarts across the whole range the player gives, without the
 // stretcher allocating on the way (it says so on the error stream where it
-// has to).
+// has to), and every quality playing a tone at the pitch asked for.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,88 @@ TEST(TimeStretcher, TheWholeRangeOfRatiosNeedsNoAllocationWhilePlaying) {
         }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.find("WARNING"), std::string::npos) << said.substr(0, 400);
+    }
+}
+
+// The frequency of a steady tone in out (at the engine rate), measured from
+// the drift of its phase against the expected frequency: the tone is
+// demodulated block by block and the blocks' phases are fitted by a line.
+double MeasuredFrequency(const std::vector<float>& out, double expected) {
+    constexpr std::size_t kBlock = 512;
+    std::vector<double> phases;
+    for (std::size_t start = 0; start + kBlock <= out.size(); start += kBlock) {
+        double re = 0, im = 0;
+        for (std::size_t i = start; i < start + kBlock; ++i) {
+            const double w = 2 * std::numbers::pi * expected * double(i) / kEngineRate;
+            re += out[i] * std::cos(w);
+            im -= out[i] * std::sin(w);
+        }
+        double phase = std::atan2(im, re);
+        if (!phases.empty()) {
+            while (phase - phases.back() > std::numbers::pi) phase -= 2 * std::numbers::pi;
+            while (phase - phases.back() < -std::numbers::pi) phase += 2 * std::numbers::pi;
+        }
+        phases.push_back(phase);
+    }
+    const double n = double(phases.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        sx += double(i);
+        sy += phases[i];
+        sxx += double(i) * double(i);
+        sxy += double(i) * phases[i];
+    }
+    const double radiansPerBlock = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return expected + radiansPerBlock / (2 * std::numbers::pi) * kEngineRate / double(kBlock);
+}
+
+// Plays a 440 Hz tone through stretcher at these ratios from a restart and
+// answers the played frequency, measured after the stretcher settled.
+double PlayedFrequency(TimeStretcher& stretcher, double tempo, double cents) {
+    constexpr double kTone = 440;
+    const std::size_t settle = kEngineRate / 5, measured = kEngineRate * 3 / 5;
+    stretcher.Restart(tempo, std::exp2(cents / 1200));
+    std::vector<float> left(TimeStretcher::kMaxFeed), right(TimeStretcher::kMaxFeed);
+    std::vector<float> outLeft(TimeStretcher::kMaxFeed), outRight(TimeStretcher::kMaxFeed);
+    std::vector<float> out;
+    double phase = 0;
+    while (out.size() < settle + measured) {
+        const std::size_t wanted = stretcher.InputWanted();
+        for (std::size_t i = 0; i < wanted; ++i, phase += kTone / kEngineRate)
+            left[i] = right[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * phase));
+        stretcher.Feed(left.data(), right.data(), wanted);
+        const std::size_t got = stretcher.Retrieve(outLeft.data(), outRight.data(), outLeft.size());
+        out.insert(out.end(), outLeft.begin(), outLeft.begin() + long(got));
+    }
+    out.erase(out.begin(), out.begin() + long(settle));
+    out.resize(measured);
+    return MeasuredFrequency(out, kTone * std::exp2(cents / 1200));
+}
+
+TEST(TimeStretcher, EveryQualityPlaysTheAskedPitchWithinHalfACent) {
+    const struct {
+        double tempo, cents;
+    } cases[] = {
+        {.tempo = 1.0, .cents = -700},
+        {.tempo = 1.0, .cents = -300},
+        {.tempo = 1.0, .cents = -50},
+        {.tempo = 1.0, .cents = -1},
+        {.tempo = 1.0, .cents = 1},
+        {.tempo = 1.0, .cents = 50},
+        {.tempo = 1.0, .cents = 300},
+        {.tempo = 1.0, .cents = 700},
+        // Slower and faster without a transposition keep the pitch too.
+        {.tempo = 0.5, .cents = 0},
+        {.tempo = 1.5, .cents = -300},
+    };
+    for (int quality : {127, 96, 64, 32, 0}) {
+        TimeStretcher stretcher(quality);
+        for (const auto& c : cases) {
+            const double played = PlayedFrequency(stretcher, c.tempo, c.cents);
+            const double offCents = 1200 * std::log2(played / (440 * std::exp2(c.cents / 1200)));
+            EXPECT_NEAR(offCents, 0, 0.5) << "quality " << quality << ", tempo " << c.tempo << ", "
+                                          << c.cents << " cents: " << played << " Hz";
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The automatic playlist file and playlist files the user opens: a file that
 // fails to load never costs the user their playlist, the content of an
 // automatic file that did not read whole is kept in "Playlist.prplaylist.bak"
-// before it is first replaced, and failures are told.
+// when it is read, and failures are told.
 
 #include <gtest/gtest.h>
 
@@ -91,12 +91,16 @@ TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItI
         std::ofstream(automatic(), std::ios::binary | std::ios::trunc) << c.text;
         loadPlaylist();
         EXPECT_EQ(list.ListCount(), int(c.rowsRead)) << c.what;
+        // The old content is copied at once, and the user is told where.
+        EXPECT_EQ(contentOf(backup()), c.text) << c.what;
+        EXPECT_EQ(dialogs.messages.back(),
+                  "The playlist could not be read in full.\nA copy of its file is kept in:\n" +
+                      backup().string())
+            << c.what;
         // Closing with the list as the file left it leaves the file whole.
         savePlaylistIndex();
         EXPECT_EQ(contentOf(automatic()), c.text) << c.what;
-        EXPECT_FALSE(fs::exists(backup())) << c.what;
-        // The first write of the session keeps the old content; later ones
-        // leave that copy alone.
+        // Later writes of the session leave that copy alone.
         list.AddRow("new");
         savePlaylistIndex();
         EXPECT_EQ(contentOf(backup()), c.text) << c.what;
@@ -112,7 +116,8 @@ TEST_F(PlaylistAutomaticFileTest, AFileThatFailsToLoadIsKeptAndBackedUpBeforeItI
         EXPECT_EQ(contentOf(backup()), c.text) << c.what;
         list.DeleteAllRows();
     }
-    EXPECT_TRUE(dialogs.messages.empty());
+    // Once a session, at its start.
+    EXPECT_EQ(dialogs.messages.size(), std::size(cases));
 }
 
 // A playlist kept in a synced folder through a link: the link stays and the
@@ -138,13 +143,16 @@ TEST_F(PlaylistAutomaticFileTest, AnUnreadableFileIsNeverReplacedAndTheFailureIs
     loadPlaylist();
     EXPECT_EQ(list.ListCount(), 0);
     savePlaylistIndex();
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{
+                  "The playlist could not be read in full.\nIts file is left as it is:\n" +
+                  automatic().string()});
     list.AddRow("new");
     savePlaylistIndex();
     savePlaylistIndex();
     EXPECT_TRUE(fs::exists(inside));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "Error\nThere was a problem saving the playlist.");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1], "Error\nThere was a problem saving the playlist.");
 }
 
 TEST_F(PlaylistAutomaticFileTest, AFailedWriteIsToldOncePerSession) {

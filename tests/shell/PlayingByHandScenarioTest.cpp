@@ -192,4 +192,88 @@ TEST_F(PlayingByHandScenario, TheSliderOpensBesideItsLabelAndItsKnobSetsTheValue
     }
 }
 
+// An open entry keeps the keyboard through clicks that change nothing: a
+// label that takes no focus, or the waveform clicked without a drag; the
+// digits typed after the click land in the field, Return takes them, and the
+// shortcuts work again afterwards.
+TEST_F(PlayingByHandScenario, AClickThatChangesNothingLeavesTheOpenEntryTheKeyboard) {
+    ASSERT_TRUE(load(song()));
+    const struct {
+        const char* name;
+        QWidget* control;
+    } cases[] = {
+        {.name = "the mark in time", .control = window->labSelStart},
+        {.name = "the file name", .control = window->labTrackName},
+        {.name = "the waveform", .control = window->WaveformCanvas1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->setSpeed(100);
+        click(*window->labTempo);
+        ASSERT_EQ(Trainer::strInputType, "speed");
+        key(Qt::Key_9);
+        click(*c.control);
+        EXPECT_EQ(Trainer::strInputType, "speed");
+        EXPECT_EQ(QApplication::focusWidget(), window->txtInput);
+        key(Qt::Key_0);
+        EXPECT_EQ(window->txtInput->Text(), "90");
+        key(Qt::Key_Return);
+        EXPECT_FALSE(window->txtInput->Visible());
+        EXPECT_EQ(window->labTempo->Text(), "90%");
+        key(Qt::Key_Up);
+        EXPECT_EQ(window->labTempo->Text(), "95%");
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Marks nudged frame by frame stay on whole frames: the labels show the frame
+// the player's section starts or ends on, however many nudges it took.
+TEST_F(PlayingByHandScenario, NudgedMarksStayOnWholeFramesAndTheLabelsSaySo) {
+    ASSERT_TRUE(load(song("long.wav", 6.0)));
+    const struct {
+        const char* name;
+        double at;  // where the mark is set by its key
+        Qt::Key setKey;
+        int button, nudges;
+        double want;
+        const char* shown;
+    } cases[] = {
+        {.name = "mark out 25 frames earlier",
+         .at = 4.0,
+         .setKey = Qt::Key_O,
+         .button = Button::MarkOutMinusFrame,
+         .nudges = 25,
+         .want = 3.0,
+         .shown = "00:00:03.00"},
+        {.name = "mark in 21 frames earlier",
+         .at = 2.0,
+         .setKey = Qt::Key_I,
+         .button = Button::MarkInMinusFrame,
+         .nudges = 21,
+         .want = 1.16,
+         .shown = "00:00:01.04"},
+        {.name = "mark in 29 frames later",
+         .at = 0.0,
+         .setKey = Qt::Key_I,
+         .button = Button::MarkInPlusFrame,
+         .nudges = 29,
+         .want = 1.16,
+         .shown = "00:00:01.04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        key(Qt::Key_C);
+        player().SetPosition(c.at);
+        key(c.setKey);
+        for (int i = 0; i < c.nudges; ++i) click(*window->imgButton(c.button));
+        const bool markIn = c.setKey == Qt::Key_I;
+        const double mark = markIn ? Trainer::intSelStart : Trainer::intSelEnd;
+        EXPECT_NEAR(mark, c.want, 1e-9);
+        EXPECT_EQ((markIn ? window->labSelStart : window->labSelEnd)->Text(), c.shown);
+        const double played =
+            markIn ? player().SelStart() : player().SelStart() + player().SelLength();
+        EXPECT_NEAR(played, c.want, 1e-9) << "the player plays what the label says";
+    }
+}
+
 }  // namespace

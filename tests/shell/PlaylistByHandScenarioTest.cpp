@@ -1,0 +1,209 @@
+// The playlist as a user meets it on the real main window: a playlist file
+// opened by the Load button, the Add button or a drop while the panel is
+// shown brings its playing row's song with the row's settings; at start-up
+// the restored playing row is in view and a damaged automatic playlist is
+// told once, with the place of its copy; removing the playing row leaves no
+// row selected.
+
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/PlayerConstants.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/playlist.h"
+#include "tests/shell/ProgramWindowFixture.h"
+
+namespace {
+
+namespace Button = SkinButtonIndex;
+namespace Column = playlist::Column;
+namespace fs = std::filesystem;
+
+class PlaylistByHandScenario : public ProgramWindowTest {
+  protected:
+    // A row as the program writes it for a song that was never changed.
+    static playlist::Row row(const std::string& name, const platform::FolderItem& song) {
+        return {name, song.AbsolutePath(), "", "128", "0", "0", "0", "0", "1", "-1", "-1", "3", "0",
+                "0"};
+    }
+    fs::path supportFolder() const { return support.dataHome() / "Practello"; }
+    void writeSupportFile(const std::string& name, const std::string& text) {
+        fs::create_directories(supportFolder());
+        std::ofstream(supportFolder() / name, std::ios::binary | std::ios::trunc) << text;
+    }
+    // Starts the program again with the panel shown and this automatic playlist.
+    void startWith(const std::string& automaticPlaylist) {
+        writeSupportFile("Practello.dat", "[Playlist]\n1\n\n");
+        writeSupportFile("Playlist.prplaylist", automaticPlaylist);
+        close();
+        dialogs.messages.clear();
+        open();
+    }
+    void showPanel() {
+        Trainer::intPlaylist = 1;
+        window->checkPlayList();
+        testsupport::ProcessEvents();  // the window takes its new width
+    }
+    platform::ListBox& list() { return *window->lstPlaylist; }
+    QPoint onRow(int row) {
+        return onWindow(list(), QPoint(20, row * list().RowHeight() + list().RowHeight() / 2));
+    }
+    // A file dragged in and dropped at a point of the main window, as the
+    // window system delivers a drop from a file manager.
+    void drop(const fs::path& file, QPoint at) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &event);
+    }
+};
+
+TEST_F(PlaylistByHandScenario, APlaylistFileOpenedWithThePanelShownLoadsItsPlayingRow) {
+    const platform::FolderItem first = song("first.wav"), second = song("second.wav"),
+                               before = song("before.wav");
+    playlist::Row marked = row("Second Song", second);
+    marked[Column::Playing] = "*";
+    marked[Column::Pitch] = "500";
+    marked[Column::Speed] = "0.7";
+    marked[Column::SelStart] = "1";
+    marked[Column::SelEnd] = "2";
+    marked[Column::Cleared] = "1";
+    const fs::path listFile = songs.write(
+        "practice.prplaylist", playlist::FormatPlaylist({row("First Song", first), marked}));
+
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {.name = "the Load button",
+         .open =
+             [&] {
+                 dialogs.openAnswers.push_back(platform::FolderItem(listFile));
+                 click(*window->imgButton(Button::Load));
+             }},
+        {.name = "the Add button",
+         .open =
+             [&] {
+                 dialogs.openAnswers.push_back(platform::FolderItem(listFile));
+                 click(*window->imgButton(Button::PlaylistAdd));
+             }},
+        {.name = "a drop on the window",
+         .open = [&] { drop(listFile, centreOf(*window->labTrackInfo)); }},
+        {.name = "a drop over the list", .open = [&] { drop(listFile, onRow(0)); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        showPanel();
+        // The automatic playlist's one row is playing.
+        playlist::SetRows({row("Before", before)});
+        ASSERT_TRUE(load(before));
+        playlist::highlightPlaying(0);
+        dialogs.messages.clear();
+
+        way.open();
+        ASSERT_TRUE(waitUntil([&] {
+            return Trainer::fileTrackBackup.path() == second.path() && player().IsReady();
+        })) << "the playing row's song is loaded";
+        testsupport::ProcessEvents();
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+        ASSERT_EQ(list().ListCount(), 2) << "the file's rows, and no row more";
+        EXPECT_EQ(list().Cell(0, Column::Name), "First Song");
+        EXPECT_EQ(list().Cell(1, Column::Name), "Second Song");
+        EXPECT_EQ(playlist::getCurrentPlaying(), 1);
+        EXPECT_EQ(window->labTrackName->Text(), "Filename: Second Song");
+        EXPECT_DOUBLE_EQ(Trainer::intSpeed, 0.7);
+        EXPECT_EQ(Trainer::intPitch, 500);
+        EXPECT_EQ(Trainer::intSelStart, 1);
+        EXPECT_EQ(Trainer::intSelEnd, 2);
+        EXPECT_EQ(window->labTempo->Text(), "70%");
+        EXPECT_EQ(window->labSelEnd->Text(), "00:00:02.00");
+        EXPECT_EQ(Trainer::strPlaylistFile, second.AbsolutePath());
+    }
+}
+
+TEST_F(PlaylistByHandScenario, RemovingThePlayingRowLeavesNoRowSelected) {
+    showPanel();
+    playlist::SetRows({row("A", song("a.wav")), row("B", song("b.wav")), row("C", song("c.wav"))});
+    // A click on the first row while stopped loads it.
+    QTest::mouseClick(surface(), Qt::LeftButton, {}, onRow(0));
+    ASSERT_TRUE(
+        waitUntil([&] { return playlist::getCurrentPlaying() == 0 && player().IsReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return window->Timer4->Mode() == platform::Timer::kOff; }));
+    ASSERT_EQ(list().ListIndex(), -1);
+
+    click(*window->imgButton(Button::PlaylistDelete));
+    ASSERT_EQ(list().ListCount(), 2);
+    EXPECT_EQ(list().Cell(0, Column::Name), "B");
+    EXPECT_EQ(list().ListIndex(), -1);
+    EXPECT_FALSE(list().selectionModel()->hasSelection());
+    EXPECT_FALSE(list().currentIndex().isValid());
+    testsupport::ProcessEvents();
+    EXPECT_EQ(list().ListIndex(), -1);
+}
+
+TEST_F(PlaylistByHandScenario, AtStartUpTheRestoredPlayingRowIsInView) {
+    const platform::FolderItem tone = song("tone.wav");
+    std::vector<playlist::Row> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back(row("Song " + std::to_string(i), tone));
+    rows[30][Column::Playing] = "*";
+    startWith(playlist::FormatPlaylist(rows));
+
+    ASSERT_EQ(list().ListCount(), 40);
+    EXPECT_EQ(playlist::getCurrentPlaying(), 30);
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: Song 30");
+    const QRect shown = list().visualRect(list().model()->index(30, 0));
+    EXPECT_TRUE(list().viewport()->rect().contains(shown))
+        << "row 30 at " << shown.top() << ", rows from " << list().ScrollPosition() << " shown";
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(PlaylistByHandScenario, ADamagedAutomaticPlaylistIsToldOnceWithThePlaceOfItsCopy) {
+    const platform::FolderItem tone = song("tone.wav");
+    const std::string whole = playlist::FormatPlaylist({row("A", tone), row("B", tone)});
+    const std::string backup = (supportFolder() / "Playlist.prplaylist.bak").string();
+    const struct {
+        const char* name;
+        std::string text;
+        int rows;
+        bool told;
+    } cases[] = {
+        {.name = "whole", .text = whole, .rows = 2, .told = false},
+        {.name = "garbage", .text = "\x01\x02 not a list\n", .rows = 0, .told = true},
+        {.name = "cut short", .text = whole.substr(0, whole.size() - 20), .rows = 1, .told = true},
+        {.name = "empty", .text = "", .rows = 0, .told = true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(backup);
+        startWith(c.text);
+        EXPECT_EQ(list().ListCount(), c.rows);
+        if (!c.told) {
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_FALSE(fs::exists(backup));
+            continue;
+        }
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{"The playlist could not be read in full.\nA copy of its "
+                                           "file is kept in:\n" +
+                                           backup});
+        EXPECT_EQ(platform::ReadWholeFile(backup).value_or("<none>"), c.text);
+        // Changing the list in that session replaces the file and says nothing more.
+        dialogs.openAnswers.push_back(song("added.wav"));
+        click(*window->imgButton(Button::PlaylistAdd));
+        EXPECT_EQ(list().ListCount(), c.rows + 1);
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(platform::ReadWholeFile(backup).value_or("<none>"), c.text);
+    }
+}
+
+}  // namespace
