@@ -245,6 +245,36 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
     EXPECT_EQ(Trainer::picWaveForm->Width(), 418);
 }
 
+// A picture that an older version of the program cached for the song is not
+// shown: the song is built again and its new picture replaces the old one.
+TEST_F(WaveformLoadingSongFiles, AnOlderCachedPictureIsBuiltAgain) {
+    const fs::path file = song("song.wav", SongFormat::Wav, 6);
+    const std::string key = "00112233445566778899aabbccddeef";
+    const fs::path cached = support.dataHome() / "Practello/Cache" / key;
+    ASSERT_TRUE(wave::makePlaceholder(wave::Placeholder::Flat)
+                    ->SavePng(wave::cacheFolder().Child(key).AbsolutePath()));
+    wave::WaveformLoader loader(host, wave::programWaveformMedia());
+    auto load = [&] {
+        Trainer::boolUseCachePic = false;
+        Trainer::strLastFileHash.clear();
+        Trainer::fileHash = key;
+        wave::checkHash(Trainer::fileHash);
+        host.song = platform::Movie::Open(platform::FolderItem(file));
+        return loader.loadWaveForm(platform::FolderItem(file));
+    };
+    ASSERT_TRUE(load());
+    EXPECT_EQ(loader.buildsRunning(), 1) << "the old picture is not taken";
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
+                                                std::chrono::seconds(60)));
+    ASSERT_TRUE(Trainer::waveSuccess);
+    auto stored = platform::Picture::Open(cached.string());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->image() == sequentialRule(file)) << "replaced by the new picture";
+
+    ASSERT_TRUE(load());
+    EXPECT_EQ(loader.buildsRunning(), 0) << "the new picture is found";
+}
+
 TEST_F(WaveformLoadingSongFiles, LegacyCreationDrawsTheSong) {
     const fs::path file = song("song.wav", SongFormat::Wav, 4, 1);
     Trainer::boolNewWave = false;
