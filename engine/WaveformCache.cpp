@@ -23,6 +23,12 @@ void installIncompletePicture(platform::PicturePtr picture) {
 
 namespace {
 
+// Every picture written to the cache carries this mark (a PNG text entry).
+// The number is raised whenever a build draws songs differently: a picture
+// without the mark, or with an older number, is built again rather than shown.
+constexpr const char* kFormatKey = "Waveform";
+constexpr const char* kFormat = "2";
+
 // The cache file of key drawn scaled into a new picture of the view's size;
 // nothing when there is no such file or it is no picture.
 platform::PicturePtr readCached(const std::string& key, int width, int height) {
@@ -30,6 +36,7 @@ platform::PicturePtr readCached(const std::string& key, int width, int height) {
     if (!file.Exists()) return nullptr;
     platform::PicturePtr stored = platform::Picture::Open(file.AbsolutePath());
     if (!stored || stored->Width() < 1 || stored->Height() < 1) return nullptr;
+    if (stored->image().text(kFormatKey) != QLatin1String(kFormat)) return nullptr;
     auto scaled = std::make_shared<platform::Picture>(width, height);
     scaled->graphics()->DrawPicture(*stored, 0, 0, width, height);
     return scaled;
@@ -56,7 +63,11 @@ void checkHash(const std::string& key, int viewWidth, int viewHeight) {
 void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, bool useWave) {
     platform::FolderItem folder = cacheFolder();
     if (key.empty() || !pic) return;
-    if (useWave) pic->SavePng(folder.Child(key).AbsolutePath());
+    if (useWave) {
+        platform::Picture marked(pic->image());
+        marked.image().setText(kFormatKey, kFormat);
+        marked.SavePng(folder.Child(key).AbsolutePath());
+    }
     auto copy = std::make_shared<platform::Picture>(pic->Width(), pic->Height());
     copy->graphics()->DrawPicture(*pic, 0, 0);
     Trainer::picWaveForm = copy;

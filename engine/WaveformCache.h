@@ -27,13 +27,14 @@ void installIncompletePicture(platform::PicturePtr picture);
 // Trainer::picWaveForm on a hit, for the song with hash key `key`. The
 // picture kept in memory stands for the song only while it is the complete
 // waveform of that very key; otherwise the cache file is read and drawn
-// scaled into a picture of the view's size. A file that is no picture is a
-// miss. Trainer::strLastFileHash becomes key in every case.
+// scaled into a picture of the view's size. A file that is no picture, or a
+// picture drawn by an older version of the waveform (it lacks the current
+// format mark), is a miss. Trainer::strLastFileHash becomes key in every case.
 void checkHash(const std::string& key, int viewWidth = 418, int viewHeight = 44);
 
-// The writer (WaveformCanvas.saveCachePicture): saves pic under key when key
-// is not empty and useWave is true; then Trainer::picWaveForm becomes a copy
-// of pic, the complete waveform of key.
+// The writer (WaveformCanvas.saveCachePicture): saves pic, with the current
+// format mark, under key when key is not empty and useWave is true; then
+// Trainer::picWaveForm becomes a copy of pic, the complete waveform of key.
 void saveCachePicture(const platform::PicturePtr& pic, const std::string& key, bool useWave);
 
 // The cache folder (created with the support folder when missing) when it is

@@ -1,5 +1,6 @@
 #include "engine/WaveformColumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -33,20 +34,26 @@ namespace {
 // Double to whole number: towards zero, the same rule everywhere.
 int toInt(double v) { return static_cast<int>(v); }
 
-std::vector<ColumnLine> shortSongColumns(const std::vector<std::int32_t>& magnitudes,
-                                         std::int32_t peak) {
-    std::vector<ColumnLine> lines;
-    const auto count = static_cast<long long>(magnitudes.size());
-    for (long long i = 0; i < count; ++i) {
-        const int first = static_cast<int>(i * kPictureWidth / count);
-        const int end = static_cast<int>((i + 1) * kPictureWidth / count);
-        const int hs = columnHalfHeight(magnitudes[i], peak);
-        for (int x = first; x < end; ++x) lines.push_back({x, hs});
-    }
-    return lines;
-}
-
 }  // namespace
+
+ColumnWindow columnWindow(std::size_t count, int x) {
+    const auto n = static_cast<unsigned long long>(count);
+    const auto column = static_cast<unsigned long long>(x);
+    constexpr auto width = static_cast<unsigned long long>(kPictureWidth);
+    if (n == 0) return {0, 0};
+    if (n < width) {
+        // The magnitude nearest the column's middle, (x + 1/2) / 836 of the
+        // song: round((2x + 1) n / (2 * 836)).
+        const auto nearest = std::min(((2 * column + 1) * n + width) / (2 * width), n - 1);
+        return {static_cast<std::size_t>(nearest), static_cast<std::size_t>(nearest + 1)};
+    }
+    // Magnitude i stands at i / n of the song: column x holds those with
+    // x / 836 <= i / n < (x + 1) / 836, never none as n >= 836.
+    const auto firstAt = [n](unsigned long long c) {
+        return static_cast<std::size_t>((c * n + width - 1) / width);
+    };
+    return {firstAt(column), firstAt(column + 1)};
+}
 
 int columnHalfHeight(double h, std::int32_t peak) {
     if (peak <= 0) return 0;  // silence: a flat line
@@ -56,32 +63,21 @@ int columnHalfHeight(double h, std::int32_t peak) {
 std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_t>& magnitudes,
                                                    std::int32_t peak,
                                                    const std::function<bool()>& stillWanted) {
-    const long long count = static_cast<long long>(magnitudes.size());
-    if (count <= kPictureWidth) {
-        if (!stillWanted()) return std::nullopt;
-        return shortSongColumns(magnitudes, peak);
-    }
-    const double spp = static_cast<double>(count - 1) / kPictureWidth;
-    const int off = toInt(std::ceil(kPictureWidth / spp) - 1);
-
     std::vector<ColumnLine> lines;
+    if (magnitudes.empty()) return stillWanted() ? std::optional(lines) : std::nullopt;
+    lines.reserve(kPictureWidth);
     std::vector<std::int32_t> window;
-    long long j = 1;
-    for (int x = 1; j <= count; ++x) {
+    for (int x = 0; x < kPictureWidth; ++x) {
         if (!stillWanted()) return std::nullopt;
-        window.clear();
+        const ColumnWindow w = columnWindow(magnitudes.size(), x);
+        window.assign(magnitudes.begin() + static_cast<std::ptrdiff_t>(w.first),
+                      magnitudes.begin() + static_cast<std::ptrdiff_t>(w.end));
         double sum = 0;
-        for (long long k = 0; static_cast<double>(k) <= spp; ++k) {
-            const long long index = j - 1 + k;
-            const std::int32_t m = index < count ? magnitudes[index] : 0;
-            window.push_back(m);
-            sum += m;
-        }
-        const double mean = sum / spp;
+        for (std::int32_t m : window) sum += m;
+        const double mean = sum / static_cast<double>(window.size());
         const std::int32_t mode = Trainer::getMode(window);
         const int h = toInt((2 * mean + mode) / 3);
-        lines.push_back({x - off, columnHalfHeight(h, peak)});
-        j = static_cast<long long>(static_cast<double>(j) + spp);
+        lines.push_back({x, columnHalfHeight(h, peak)});
     }
     return lines;
 }

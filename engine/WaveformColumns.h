@@ -3,6 +3,7 @@
 // picture: one vertical line per column, whose height blends the mean and the
 // most frequent magnitude of the column's stretch, scaled to the song's peak.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,22 +22,31 @@ std::int32_t getMode(const std::vector<std::int32_t>& values);
 namespace wave {
 
 // One column line: from (x, 22 - halfHeight) to (x, 22 + halfHeight), cut at
-// the picture's edges; x may lie outside the picture, which then shows nothing.
+// the picture's edges.
 struct ColumnLine {
     int x;
     int halfHeight;
     bool operator==(const ColumnLine&) const = default;
 };
 
-// The column lines of the magnitudes (in reading order) with the loudest one,
-// peak. Nothing when stillWanted turns false (asked before every column).
-// With 837 or more magnitudes: step spp = (count - 1) / 836, columns
-// x = 1, 2, ... shifted left by int(ceil(836 / spp) - 1), window start
-// j = 1, int(j + spp), ... while j <= count; each window holds the int(spp) + 1
-// magnitudes from j (zeros past the end), mean = sum / spp, mode of the window,
-// h = int((2 mean + mode) / 3), halfHeight = int(ceil(h * 44 / peak)).
-// Fewer magnitudes give each its own share of the 836 columns, one line per
-// column; a peak of 0 gives flat lines.
+// The magnitudes (in reading order, evenly spread over the song) that column x
+// of the 836 stands for: those whose place lies in the stretch of the song
+// from x / 836 to (x + 1) / 836 of its length. A song of fewer magnitudes than
+// columns gives each column the one magnitude nearest its middle. Half-open
+// [first, end); empty only when there are no magnitudes.
+struct ColumnWindow {
+    std::size_t first;
+    std::size_t end;
+    bool operator==(const ColumnWindow&) const = default;
+};
+ColumnWindow columnWindow(std::size_t count, int x);
+
+// The 836 column lines of the magnitudes with the loudest one, peak, one for
+// every column from 0 to 835. Nothing when stillWanted turns false (asked
+// before every column). Each column blends the mean and the most frequent
+// magnitude of its window: h = int((2 mean + mode) / 3), halfHeight =
+// int(ceil(h * 44 / peak)); a peak of 0 gives flat lines, and no magnitudes
+// no lines at all.
 std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_t>& magnitudes,
                                                    std::int32_t peak,
                                                    const std::function<bool()>& stillWanted);

@@ -79,6 +79,37 @@ TEST_F(WaveformCache, LookupCases) {
     }
 }
 
+// Pictures drawn by an earlier version of the waveform carry no format mark,
+// or an older one: the lookup takes them for misses, so the song is built
+// again, and the new picture replaces the old file.
+TEST_F(WaveformCache, PicturesOfAnOlderFormatAreMisses) {
+    struct Case {
+        const char* what;
+        const char* mark;  // nullptr: none
+        bool found;
+    } cases[] = {
+        {.what = "no mark (written before the mark existed)", .mark = nullptr, .found = false},
+        {.what = "an older mark", .mark = "1", .found = false},
+        {.what = "the current mark", .mark = "2", .found = true},
+    };
+    wave::cacheFolder();
+    for (const Case& c : cases) {
+        platform::Picture stored(waveLike()->image());
+        if (c.mark) stored.image().setText("Waveform", c.mark);
+        ASSERT_TRUE(stored.SavePng(cacheFile("aaaa").string()));
+        Trainer::strLastFileHash.clear();
+        wave::checkHash("aaaa");
+        EXPECT_EQ(Trainer::boolUseCachePic, c.found) << c.what;
+    }
+
+    platform::Picture old(waveLike()->image());
+    ASSERT_TRUE(old.SavePng(cacheFile("bbbb").string()));
+    wave::saveCachePicture(waveLike(), "bbbb", true);
+    Trainer::strLastFileHash.clear();
+    wave::checkHash("bbbb");
+    EXPECT_TRUE(Trainer::boolUseCachePic) << "the writer marks what it writes";
+}
+
 TEST_F(WaveformCache, MemoryStandsForASongOnlyWhileItHoldsItsCompleteWaveform) {
     wave::saveCachePicture(waveLike(), "aaaa", true);
     wave::checkHash("aaaa");

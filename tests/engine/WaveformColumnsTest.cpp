@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "engine/WavePictures.h"
@@ -48,33 +49,78 @@ TEST(WaveformColumns, HalfHeightScalesToThePeak) {
     }
 }
 
-// 83,601 magnitudes: spp = 100 and off = 8, so 837 columns land at -7 .. 829.
-TEST(WaveformColumns, WorkedExampleOf83601Magnitudes) {
-    std::vector<std::int32_t> m(83601, 1000);
-    // The first window (positions 0 .. 100): total 150,000, mode 600.
+// 83,600 magnitudes: column x holds the 100 from 100 x.
+TEST(WaveformColumns, WorkedExampleOf83600Magnitudes) {
+    std::vector<std::int32_t> m(83600, 1000);
+    // The first column: total 150,000 (mean 1,500), mode 600.
     std::fill(m.begin(), m.begin() + 60, 600);
-    std::iota(m.begin() + 60, m.begin() + 100, 2800);  // 40 distinct values, 112,780
-    m[100] = 1220;
-    ASSERT_EQ(std::accumulate(m.begin(), m.begin() + 101, 0LL), 150000);
-    m.back() = 26400;  // the peak, alone in the last window
+    std::iota(m.begin() + 60, m.begin() + 99, 2800);  // 39 distinct values, 109,941
+    m[99] = 4059;
+    ASSERT_EQ(std::accumulate(m.begin(), m.begin() + 100, 0LL), 150000);
+    m[83500] = 26400;  // the peak, alone in the last column
+    std::fill(m.begin() + 83501, m.end(), 0);
 
     auto lines = wave::waveColumns(m, 26400, always);
     ASSERT_TRUE(lines);
-    ASSERT_EQ(lines->size(), 837u);
-    EXPECT_EQ(lines->front(), (ColumnLine{-7, 2}));  // h = 1200
-    EXPECT_EQ(lines->back().x, 829);
-    for (std::size_t i = 0; i < lines->size(); ++i) EXPECT_EQ((*lines)[i].x, -7 + int(i));
-    // The last window: the peak and 100 zeros; mean 264, mode 0: h = 176,
-    // ceil(176 * 44 / 26400) = 1. Every other window: mean 1010, mode 1000:
-    // h = 1006, ceil(1006 * 44 / 26400) = 2.
-    EXPECT_EQ(lines->back().halfHeight, 1);
-    EXPECT_EQ((*lines)[400].halfHeight, 2);
+    ASSERT_EQ(lines->size(), 836u);
+    for (std::size_t i = 0; i < lines->size(); ++i) EXPECT_EQ((*lines)[i].x, int(i));
+    EXPECT_EQ(lines->front(), (ColumnLine{0, 2}));  // h = 1200, ceil(1200 * 44 / 26400) = 2
+    // The peak and 99 zeros: mean 264, mode 0: h = 176, ceil(176 * 44 / 26400) = 1.
+    EXPECT_EQ(lines->back(), (ColumnLine{835, 1}));
+    // Every other column: mean and mode 1000: ceil(1000 * 44 / 26400) = 2.
+    EXPECT_EQ((*lines)[400], (ColumnLine{400, 2}));
+    EXPECT_EQ((*lines)[834], (ColumnLine{834, 2}));
+}
 
-    // Drawn: the first seven columns fall outside; 830 .. 835 show ground and midline.
-    auto pic = wave::drawWavePicture(*lines);
-    for (int x = 830; x < 836; ++x) {
-        for (int y = 0; y < 44; ++y) {
-            EXPECT_EQ(pic->PixelAt(x, y), y == 22 ? wave::kWaveColor : wave::kGroundColor);
+// Column x stands for the stretch x / 836 .. (x + 1) / 836 of the song, for
+// any number of magnitudes: the windows follow one another from the first
+// magnitude to the last, none is left out, and none is much wider than
+// another.
+TEST(WaveformColumns, WindowsCoverTheSongFromFirstToLastMagnitude) {
+    for (std::size_t count : {836u, 837u, 1000u, 1671u, 5880u, 83601u, 2116800u}) {
+        SCOPED_TRACE(count);
+        std::size_t next = 0, smallest = count, largest = 0;
+        for (int x = 0; x < 836; ++x) {
+            const wave::ColumnWindow w = wave::columnWindow(count, x);
+            ASSERT_EQ(w.first, next) << x;
+            ASSERT_GT(w.end, w.first) << x;
+            // Its first magnitude lies in the column's stretch.
+            EXPECT_LE(double(x) / 836, double(w.first) / double(count)) << x;
+            EXPECT_LT(double(w.first) / double(count), double(x + 1) / 836) << x;
+            smallest = std::min(smallest, w.end - w.first);
+            largest = std::max(largest, w.end - w.first);
+            next = w.end;
+        }
+        EXPECT_EQ(next, count);
+        EXPECT_LE(largest - smallest, 1u);
+    }
+}
+
+// Fewer magnitudes than columns: each column shows the magnitude nearest its
+// middle, so every magnitude gets the columns around its own place and the
+// last one reaches the right edge.
+TEST(WaveformColumns, ShortSongsRepeatTheNearestMagnitude) {
+    for (std::size_t count : {1u, 2u, 3u, 294u, 500u, 835u}) {
+        SCOPED_TRACE(count);
+        std::vector<int> firstColumn(count, -1), lastColumn(count, -1);
+        for (int x = 0; x < 836; ++x) {
+            const wave::ColumnWindow w = wave::columnWindow(count, x);
+            ASSERT_EQ(w.end, w.first + 1) << x;
+            ASSERT_LT(w.first, count) << x;
+            if (firstColumn[w.first] < 0) firstColumn[w.first] = x;
+            lastColumn[w.first] = x;
+        }
+        EXPECT_EQ(firstColumn.front(), 0);
+        EXPECT_EQ(lastColumn.back(), 835);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_GE(firstColumn[i], 0) << "magnitude " << i << " shown nowhere";
+            // The columns of magnitude i lie around 836 * i / count.
+            const double place = 836.0 * double(i) / double(count);
+            EXPECT_LE(firstColumn[i], place + 1) << i;
+            EXPECT_GE(lastColumn[i] + 1, place) << i;
+            if (i > 0) {
+                EXPECT_EQ(firstColumn[i], lastColumn[i - 1] + 1) << i;
+            }
         }
     }
 }
@@ -93,30 +139,25 @@ TEST(WaveformColumns, LinesAreCutAtThePictureEdges) {
     EXPECT_EQ(column(835), column(7));
 }
 
-// Songs too short to fill the columns, and silence, must end with a picture.
+// Every song fills the width with one line a column; silence is flat.
 TEST(WaveformColumns, ShortAndSilentSongsFinish) {
     struct Case {
         std::size_t count;
         std::int32_t value;
     } cases[] = {{1, 100}, {2, 100}, {500, 100}, {836, 100}, {837, 100}, {5000, 0}, {1, 0}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
         std::vector<std::int32_t> m(c.count, c.value);
         auto lines = wave::waveColumns(m, c.value, always);
-        ASSERT_TRUE(lines) << c.count;
-        ASSERT_FALSE(lines->empty()) << c.count;
-        int covered = 0;
-        for (const ColumnLine& l : *lines) {
-            if (l.x >= 0 && l.x < 836) ++covered;
-            if (c.value == 0) {
-                EXPECT_EQ(l.halfHeight, 0) << c.count;
-            } else if (c.count <= 836) {
-                EXPECT_EQ(l.halfHeight, 44) << c.count;  // each magnitude its own columns
-            }
-        }
-        if (c.count <= 836) {
-            EXPECT_EQ(covered, 836) << "short songs spread over the width";
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->size(), 836u);
+        for (int x = 0; x < 836; ++x) {
+            EXPECT_EQ((*lines)[x], (ColumnLine{x, c.value == 0 ? 0 : 44})) << x;
         }
     }
+    auto none = wave::waveColumns({}, 0, always);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(WaveformColumns, GivesUpWhenNoLongerWanted) {

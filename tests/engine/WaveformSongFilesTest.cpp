@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Trainer.h"
 #include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
@@ -76,6 +79,110 @@ TEST_F(WaveformSongFiles, ParallelDecodersDrawTheSequentialRulesPicture) {
     }
 }
 
+// A song of silence with loud bursts at known times: one at the very start,
+// one ending at the very end, and `inner` evenly spaced between them.
+struct BurstSong {
+    const char* name;
+    double seconds;
+    int rate;
+    int channels;
+    double burst;  // seconds each burst lasts
+    int inner;
+};
+
+struct Burst {
+    double from;
+    double to;
+};
+
+std::vector<Burst> burstsOf(const BurstSong& song) {
+    std::vector<Burst> bursts{{0, song.burst}};
+    for (int i = 1; i <= song.inner; ++i) {
+        const double middle = song.seconds * i / (song.inner + 1);
+        bursts.push_back({middle - song.burst / 2, middle + song.burst / 2});
+    }
+    bursts.push_back({song.seconds - song.burst, song.seconds});
+    return bursts;
+}
+
+// Written as a 16-bit WAV: every burst a square wave of 20000 (each value's
+// magnitude is exactly 20000), silence 0.
+void writeBurstSong(const fs::path& path, const BurstSong& song) {
+    const auto frames = static_cast<std::int64_t>(std::llround(song.seconds * song.rate));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * song.channels), 0);
+    for (const Burst& b : burstsOf(song)) {
+        const auto first = static_cast<std::int64_t>(std::llround(b.from * song.rate));
+        const auto end = std::min<std::int64_t>(frames, std::llround(b.to * song.rate));
+        for (std::int64_t f = first; f < end; ++f) {
+            for (int ch = 0; ch < song.channels; ++ch) {
+                samples[static_cast<std::size_t>(f * song.channels + ch)] =
+                    static_cast<std::int16_t>(f % 2 ? 20000 : -20000);
+            }
+        }
+    }
+    testsupport::writeWav(path, samples, song.channels, song.rate);
+}
+
+// The runs of picture columns that show more than the midline, as the middle
+// of each run in columns (column x spans x .. x + 1).
+std::vector<double> tickMiddles(const platform::Picture& pic) {
+    std::vector<double> middles;
+    int runStart = -1;
+    for (int x = 0; x <= pic.Width(); ++x) {
+        const bool raised =
+            x < pic.Width() && pic.PixelAt(x, wave::kMidlineY - 1) == wave::kWaveColor;
+        if (raised && runStart < 0) runStart = x;
+        if (!raised && runStart >= 0) {
+            middles.push_back((runStart + x) / 2.0);
+            runStart = -1;
+        }
+    }
+    return middles;
+}
+
+// The 836 columns stand for the song from its first to its last sample, for
+// short and long songs alike: every burst shows at 836 * t / length, and the
+// bursts at the very start and the very end reach the picture's edges.
+TEST_F(WaveformSongFiles, BurstsShowWhereTheyAreInTheSong) {
+    const BurstSong songs[] = {
+        {.name = "1s.wav", .seconds = 1, .rate = 44100, .channels = 2, .burst = 0.01, .inner = 3},
+        {.name = "4s.wav", .seconds = 4, .rate = 44100, .channels = 2, .burst = 0.01, .inner = 7},
+        {.name = "20s.wav",
+         .seconds = 20,
+         .rate = 44100,
+         .channels = 2,
+         .burst = 0.01,
+         .inner = 19},
+        {.name = "5min.wav",
+         .seconds = 300,
+         .rate = 8000,
+         .channels = 1,
+         .burst = 0.1,
+         .inner = 14},
+        // Two hours at a low rate stay small and quick to read.
+        {.name = "2h.wav", .seconds = 7200, .rate = 1000, .channels = 1, .burst = 2, .inner = 11},
+    };
+    for (const BurstSong& song : songs) {
+        SCOPED_TRACE(song.name);
+        const fs::path file = folder / song.name;
+        writeBurstSong(file, song);
+        const auto result = build(file, 4);
+        ASSERT_EQ(result.outcome, WaveOutcome::Complete);
+        const std::vector<double> ticks = tickMiddles(*result.picture);
+        const std::vector<Burst> bursts = burstsOf(song);
+        EXPECT_EQ(result.picture->PixelAt(0, wave::kMidlineY - 1), wave::kWaveColor);
+        EXPECT_EQ(result.picture->PixelAt(835, wave::kMidlineY - 1), wave::kWaveColor)
+            << "no empty stretch on the right";
+        fs::remove(file);
+        EXPECT_EQ(ticks.size(), bursts.size()) << ::testing::PrintToString(ticks);
+        if (ticks.size() != bursts.size()) continue;
+        for (std::size_t i = 0; i < bursts.size(); ++i) {
+            const double middle = (bursts[i].from + bursts[i].to) / 2;
+            EXPECT_NEAR(ticks[i], 836 * middle / song.seconds, 2) << "burst at " << middle << " s";
+        }
+    }
+}
+
 TEST_F(WaveformSongFiles, VideosAndJunkGetTheirPlaceholders) {
     const fs::path movie = folder / "clip.mkv";
     testsupport::encodeMovie(movie, testsupport::MovieContainer::Matroska, 2, true);
@@ -136,6 +243,36 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
     ASSERT_TRUE(load());
     EXPECT_EQ(loader.buildsRunning(), 0) << "found in the cache";
     EXPECT_EQ(Trainer::picWaveForm->Width(), 418);
+}
+
+// A picture that an older version of the program cached for the song is not
+// shown: the song is built again and its new picture replaces the old one.
+TEST_F(WaveformLoadingSongFiles, AnOlderCachedPictureIsBuiltAgain) {
+    const fs::path file = song("song.wav", SongFormat::Wav, 6);
+    const std::string key = "00112233445566778899aabbccddeef";
+    const fs::path cached = support.dataHome() / "Practello/Cache" / key;
+    ASSERT_TRUE(wave::makePlaceholder(wave::Placeholder::Flat)
+                    ->SavePng(wave::cacheFolder().Child(key).AbsolutePath()));
+    wave::WaveformLoader loader(host, wave::programWaveformMedia());
+    auto load = [&] {
+        Trainer::boolUseCachePic = false;
+        Trainer::strLastFileHash.clear();
+        Trainer::fileHash = key;
+        wave::checkHash(Trainer::fileHash);
+        host.song = platform::Movie::Open(platform::FolderItem(file));
+        return loader.loadWaveForm(platform::FolderItem(file));
+    };
+    ASSERT_TRUE(load());
+    EXPECT_EQ(loader.buildsRunning(), 1) << "the old picture is not taken";
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
+                                                std::chrono::seconds(60)));
+    ASSERT_TRUE(Trainer::waveSuccess);
+    auto stored = platform::Picture::Open(cached.string());
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->image() == sequentialRule(file)) << "replaced by the new picture";
+
+    ASSERT_TRUE(load());
+    EXPECT_EQ(loader.buildsRunning(), 0) << "the new picture is found";
 }
 
 TEST_F(WaveformLoadingSongFiles, LegacyCreationDrawsTheSong) {
