@@ -49,29 +49,67 @@ bool CanOpenDevice() {
 }
 
 struct AudioSystem {
-    bool real = false;  // SDL opens a real device
+    std::mutex mutex;
+    bool chosen = false;  // the driver was tried
+    bool real = false;    // SDL opens a real device
+    int outputs = 0;      // SoundOutputs alive
 };
 
-// Brings SDL's audio up once per process, with the first real device;
-// without one SDL is let go and the clock takes the sound.
-const AudioSystem& System() {
+AudioSystem& SystemState() {
     static AudioSystem system;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // SDL would otherwise take SIGINT and SIGTERM for an event queue
-        // nobody reads, and the program would no longer end on them.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        system.real = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") != 0 && CanOpenDevice();
-        if (!system.real) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    });
     return system;
+}
+
+// Under the system's mutex: brings SDL's audio up, with the first real
+// device, unless that was tried already; without one SDL is let go and the
+// clock takes the sound.
+bool ChooseLocked(AudioSystem& system) {
+    if (system.chosen) return system.real;
+    system.chosen = true;
+    // SDL would otherwise take SIGINT and SIGTERM for an event queue nobody
+    // reads, and the program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return system.real = false;
+    system.real = std::strcmp(SDL_GetCurrentAudioDriver(), "dummy") != 0 && CanOpenDevice();
+    if (!system.real) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return system.real;
+}
+
+// Whether the outputs are real devices; SDL's audio comes up on the first
+// question, once until it is let go.
+bool SystemIsReal() {
+    AudioSystem& system = SystemState();
+    std::lock_guard lock(system.mutex);
+    return ChooseLocked(system);
+}
+
+// Counts a SoundOutput in; its answer: real or the clock.
+bool OpenOutput() {
+    AudioSystem& system = SystemState();
+    std::lock_guard lock(system.mutex);
+    ++system.outputs;
+    return ChooseLocked(system);
+}
+
+void CloseOutput() {
+    AudioSystem& system = SystemState();
+    std::lock_guard lock(system.mutex);
+    --system.outputs;
 }
 
 }  // namespace
 
+bool ReleaseSoundSystem() {
+    AudioSystem& system = SystemState();
+    std::lock_guard lock(system.mutex);
+    if (system.outputs > 0) return false;
+    if (system.chosen && system.real) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    system.chosen = system.real = false;
+    return true;
+}
+
 SoundOutput::SoundOutput(PlaybackConsumer& consumer) : consumer_(consumer) {
-    if (!System().real) {
+    if (!OpenOutput()) {
         bufferFrames_ = latencyFrames_ = kClockBufferFrames;
         clockBuffer_.resize(kClockBufferFrames * kEngineChannels);
         clock_ = std::thread([this] { ClockLoop(); });
@@ -95,6 +133,7 @@ SoundOutput::~SoundOutput() {
         clockWake_.notify_all();
         clock_.join();
     }
+    CloseOutput();
 }
 
 void SoundOutput::Resume() {
@@ -167,6 +206,6 @@ void SoundOutput::Callback(void* userdata, std::uint8_t* stream, int length) {
 
 namespace platform {
 
-bool IsRealSoundOutputAvailable() { return audio::System().real; }
+bool IsRealSoundOutputAvailable() { return audio::SystemIsReal(); }
 
 }  // namespace platform

@@ -27,6 +27,12 @@ bool IsRealSoundOutputAvailable();
 
 namespace platform::audio {
 
+// Lets SDL's audio go, so that the next output (or question above) chooses
+// the driver afresh, SDL_AUDIODRIVER read again: for tests that try drivers
+// one after another in one process. False, and nothing let go, while any
+// output is open. GUI thread.
+bool ReleaseSoundSystem();
+
 class SoundOutput {
   public:
     // Opens the device, paused; the callback runs consumer.Consume.

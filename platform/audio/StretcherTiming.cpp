@@ -19,13 +19,10 @@ namespace platform::audio {
 
 namespace {
 
-// The quality tier, the tempo in thousandths and the pitch in whole cents:
-// ratios that close share a measurement.
+// A table key: the quality tier, the tempo in thousandths, the pitch in cents.
 using Key = std::tuple<int, int, int>;
 
 constexpr double kTempoSteps = 1000.0;
-// Measurements kept at most; the oldest go first.
-constexpr std::size_t kMostKept = 512;
 
 double TempoOf(const Key& key) { return std::get<1>(key) / kTempoSteps; }
 double PitchScaleOf(const Key& key) { return std::exp2(std::get<2>(key) / 1200.0); }
@@ -52,10 +49,9 @@ float ClickSample(std::size_t inputFrame) {
                               std::sin(2.0 * std::numbers::pi * kClickHz * i / kEngineRate));
 }
 
-StretcherTiming Measure(const Key& key) {
-    const int quality = std::get<0>(key);
-    const double tempo = TempoOf(key);
-    const double pitchScale = PitchScaleOf(key);
+}  // namespace
+
+StretcherTiming MeasureStretcherTiming(int quality, double tempo, double pitchScale) {
     TimeStretcher stretcher(quality);
     stretcher.Restart(tempo, pitchScale);
     std::vector<float> left(TimeStretcher::kMaxFeed), right(TimeStretcher::kMaxFeed);
@@ -93,146 +89,148 @@ StretcherTiming Measure(const Key& key) {
     return timing;
 }
 
-class TimingCache {
-  public:
-    static TimingCache& Instance() {
-        static TimingCache cache;
-        return cache;
-    }
+StretcherTimingTable::StretcherTimingTable(TimingMeasurer measure) : measure_(std::move(measure)) {}
 
-    std::optional<StretcherTiming> Known(const Key& key) {
+StretcherTimingTable::~StretcherTimingTable() {
+    {
         std::lock_guard lock(mutex_);
-        auto found = known_.find(key);
-        if (found == known_.end()) return std::nullopt;
-        return found->second;
+        quit_ = true;
     }
-
-    StretcherTiming Now(const Key& key) {
-        if (auto known = Known(key)) return *known;
-        StretcherTiming timing = Measure(key);
-        std::lock_guard lock(mutex_);
-        Keep(key, timing);
-        return timing;
-    }
-
-    StretcherTiming Nearest(const Key& key) {
-        {
-            std::lock_guard lock(mutex_);
-            const StretcherTiming* nearest = nullptr;
-            double best = 0;
-            for (const auto& [known, timing] : known_) {
-                if (std::get<0>(known) != std::get<0>(key)) continue;
-                const double d = Distance(known, key);
-                if (!nearest || d < best) {
-                    nearest = &timing;
-                    best = d;
-                }
-            }
-            if (nearest && best == 0) return *nearest;
-            if (nearest) {
-                Ask(key);
-                return *nearest;
-            }
-        }
-        return Now(key);  // the first of its tier
-    }
-
-    std::optional<StretcherTiming> Soon(const Key& key) {
-        std::lock_guard lock(mutex_);
-        return KnownOrAsk(key, WorkerStart::Allowed);
-    }
-
-    std::optional<StretcherTiming> SoonWithoutWaiting(const Key& key) {
-        std::unique_lock lock(mutex_, std::try_to_lock);
-        if (!lock.owns_lock()) return std::nullopt;
-        // Starting the worker would allocate.
-        return KnownOrAsk(key, WorkerStart::NotAllowed);
-    }
-
-    ~TimingCache() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        if (worker_.joinable()) worker_.join();
-    }
-
-  private:
-    enum class WorkerStart { Allowed, NotAllowed };
-
-    // Under mutex_. Without the worker running, and not allowed to start it,
-    // nothing is asked.
-    void Ask(const Key& key, WorkerStart start = WorkerStart::Allowed) {
-        if (!worker_.joinable()) {
-            if (start == WorkerStart::NotAllowed) return;
-            worker_ = std::thread([this] { Work(); });
-        }
-        wanted_ = key;
-        wake_.notify_one();
-    }
-    std::optional<StretcherTiming> KnownOrAsk(const Key& key, WorkerStart start) {
-        auto found = known_.find(key);
-        if (found != known_.end()) return found->second;
-        Ask(key, start);
-        return std::nullopt;
-    }
-    void Keep(const Key& key, const StretcherTiming& timing) {
-        if (known_.emplace(key, timing).second) order_.push_back(key);
-        while (known_.size() > kMostKept) {
-            known_.erase(order_.front());
-            order_.pop_front();
-        }
-    }
-
-    void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return quit_ || wanted_; });
-            if (quit_) return;
-            Key key = *wanted_;
-            wanted_.reset();
-            if (known_.count(key)) continue;
-            lock.unlock();
-            StretcherTiming timing = Measure(key);
-            lock.lock();
-            Keep(key, timing);
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::map<Key, StretcherTiming> known_;
-    std::deque<Key> order_;  // known_'s keys, oldest first
-    std::optional<Key> wanted_;
-    bool quit_ = false;
-    std::thread worker_;
-};
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
 
 // Qualities of one tier share their measurements.
-Key KeyFor(int quality, double tempo, double pitchScale) {
+StretcherTimingTable::Key StretcherTimingTable::KeyFor(int quality, double tempo,
+                                                       double pitchScale) {
     return {StretcherQualityFor(quality).minQuality,
             static_cast<int>(std::lround(std::clamp(tempo, 0.01, 100.0) * kTempoSteps)),
             static_cast<int>(std::lround(1200.0 * std::log2(std::clamp(pitchScale, 0.01, 100.0))))};
 }
 
+StretcherTiming StretcherTimingTable::Measure(const Key& key) const {
+    return measure_(std::get<0>(key), TempoOf(key), PitchScaleOf(key));
+}
+
+std::optional<StretcherTiming> StretcherTimingTable::Known(const Key& key) {
+    std::lock_guard lock(mutex_);
+    auto found = known_.find(key);
+    if (found == known_.end()) return std::nullopt;
+    return found->second;
+}
+
+StretcherTiming StretcherTimingTable::NowFor(const Key& key) {
+    if (auto known = Known(key)) return *known;
+    StretcherTiming timing = Measure(key);
+    std::lock_guard lock(mutex_);
+    Keep(key, timing);
+    return timing;
+}
+
+StretcherTiming StretcherTimingTable::Now(int quality, double tempo, double pitchScale) {
+    return NowFor(KeyFor(quality, tempo, pitchScale));
+}
+
+StretcherTiming StretcherTimingTable::Nearest(int quality, double tempo, double pitchScale) {
+    const Key key = KeyFor(quality, tempo, pitchScale);
+    {
+        std::lock_guard lock(mutex_);
+        const StretcherTiming* nearest = nullptr;
+        double best = 0;
+        for (const auto& [known, timing] : known_) {
+            if (std::get<0>(known) != std::get<0>(key)) continue;
+            const double d = Distance(known, key);
+            if (!nearest || d < best) {
+                nearest = &timing;
+                best = d;
+            }
+        }
+        if (nearest && best == 0) return *nearest;
+        if (nearest) {
+            Ask(key);
+            return *nearest;
+        }
+    }
+    return NowFor(key);  // the first of its tier
+}
+
+std::optional<StretcherTiming> StretcherTimingTable::Soon(int quality, double tempo,
+                                                          double pitchScale) {
+    std::lock_guard lock(mutex_);
+    return KnownOrAsk(KeyFor(quality, tempo, pitchScale), WorkerStart::Allowed);
+}
+
+std::optional<StretcherTiming> StretcherTimingTable::SoonWithoutWaiting(int quality, double tempo,
+                                                                        double pitchScale) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return std::nullopt;
+    // Starting the worker would allocate.
+    return KnownOrAsk(KeyFor(quality, tempo, pitchScale), WorkerStart::NotAllowed);
+}
+
+void StretcherTimingTable::Ask(const Key& key, WorkerStart start) {
+    if (!worker_.joinable()) {
+        if (start == WorkerStart::NotAllowed) return;
+        worker_ = std::thread([this] { Work(); });
+    }
+    wanted_ = key;
+    wake_.notify_one();
+}
+
+std::optional<StretcherTiming> StretcherTimingTable::KnownOrAsk(const Key& key, WorkerStart start) {
+    auto found = known_.find(key);
+    if (found != known_.end()) return found->second;
+    Ask(key, start);
+    return std::nullopt;
+}
+
+void StretcherTimingTable::Keep(const Key& key, const StretcherTiming& timing) {
+    if (known_.emplace(key, timing).second) order_.push_back(key);
+    while (known_.size() > kMostKept) {
+        known_.erase(order_.front());
+        order_.pop_front();
+    }
+}
+
+void StretcherTimingTable::Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || wanted_; });
+        if (quit_) return;
+        Key key = *wanted_;
+        wanted_.reset();
+        if (known_.count(key)) continue;
+        lock.unlock();
+        StretcherTiming timing = Measure(key);
+        lock.lock();
+        Keep(key, timing);
+    }
+}
+
+namespace {
+
+StretcherTimingTable& ProgramTable() {
+    static StretcherTimingTable table(MeasureStretcherTiming);
+    return table;
+}
+
 }  // namespace
 
 StretcherTiming TimingNow(int quality, double tempo, double pitchScale) {
-    return TimingCache::Instance().Now(KeyFor(quality, tempo, pitchScale));
+    return ProgramTable().Now(quality, tempo, pitchScale);
 }
 
 StretcherTiming TimingNearest(int quality, double tempo, double pitchScale) {
-    return TimingCache::Instance().Nearest(KeyFor(quality, tempo, pitchScale));
+    return ProgramTable().Nearest(quality, tempo, pitchScale);
 }
 
 std::optional<StretcherTiming> TimingSoon(int quality, double tempo, double pitchScale) {
-    return TimingCache::Instance().Soon(KeyFor(quality, tempo, pitchScale));
+    return ProgramTable().Soon(quality, tempo, pitchScale);
 }
 
 std::optional<StretcherTiming> TimingSoonWithoutWaiting(int quality, double tempo,
                                                         double pitchScale) {
-    return TimingCache::Instance().SoonWithoutWaiting(KeyFor(quality, tempo, pitchScale));
+    return ProgramTable().SoonWithoutWaiting(quality, tempo, pitchScale);
 }
 
 }  // namespace platform::audio

@@ -11,13 +11,22 @@
 // emptied the way the render chain does it: a click in silence gives the
 // start offset, the counts of frames in and out the settled lag.
 //
-// Measurements are kept for the program per quality tier and ratio pair,
-// the tempo rounded to a thousandth and the pitch to a cent (a few to a few
-// tens of milliseconds of CPU each; the oldest go beyond a few hundred). A
-// worker thread makes the ones asked for in the background. Any thread may
-// ask; the device callback asks without waiting.
+// Measurements are kept per quality tier and ratio pair, the tempo rounded
+// to a thousandth and the pitch to a cent (a few to a few tens of
+// milliseconds of CPU each; the oldest go beyond a few hundred). A worker
+// thread makes the ones asked for in the background. Any thread may ask; the
+// device callback asks without waiting. The program keeps one table, which
+// measures real stretchers; a table of its own takes any measurer.
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <tuple>
 
 namespace platform::audio {
 
@@ -30,6 +39,56 @@ struct StretcherTiming {
     double settledLag = 0;
 };
 
+// Measures the timing at these ratios; the quality is the lowest of its tier.
+using TimingMeasurer = std::function<StretcherTiming(int quality, double tempo, double pitchScale)>;
+
+// Measures a fresh stretcher of this quality (what the program's table does).
+StretcherTiming MeasureStretcherTiming(int quality, double tempo, double pitchScale);
+
+class StretcherTimingTable {
+  public:
+    // Measurements kept at most; the oldest go first.
+    static constexpr std::size_t kMostKept = 512;
+
+    explicit StretcherTimingTable(TimingMeasurer measure);
+    ~StretcherTimingTable();
+    StretcherTimingTable(const StretcherTimingTable&) = delete;
+    StretcherTimingTable& operator=(const StretcherTimingTable&) = delete;
+
+    // What the functions below do, on this table.
+    StretcherTiming Now(int quality, double tempo, double pitchScale);
+    StretcherTiming Nearest(int quality, double tempo, double pitchScale);
+    std::optional<StretcherTiming> Soon(int quality, double tempo, double pitchScale);
+    std::optional<StretcherTiming> SoonWithoutWaiting(int quality, double tempo, double pitchScale);
+
+  private:
+    // The quality tier, the tempo in thousandths and the pitch in whole
+    // cents: ratios that close share a measurement.
+    using Key = std::tuple<int, int, int>;
+    enum class WorkerStart { Allowed, NotAllowed };
+
+    static Key KeyFor(int quality, double tempo, double pitchScale);
+    StretcherTiming Measure(const Key& key) const;
+    std::optional<StretcherTiming> Known(const Key& key);
+    StretcherTiming NowFor(const Key& key);
+    // Under mutex_. Without the worker running, and not allowed to start it,
+    // nothing is asked.
+    void Ask(const Key& key, WorkerStart start = WorkerStart::Allowed);
+    std::optional<StretcherTiming> KnownOrAsk(const Key& key, WorkerStart start);
+    void Keep(const Key& key, const StretcherTiming& timing);
+    void Work();
+
+    const TimingMeasurer measure_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<Key, StretcherTiming> known_;
+    std::deque<Key> order_;  // known_'s keys, oldest first
+    std::optional<Key> wanted_;
+    bool quit_ = false;
+    std::thread worker_;
+};
+
+// The program's table:
 // The timing at these ratios, measured now unless it is known.
 StretcherTiming TimingNow(int quality, double tempo, double pitchScale);
 // The timing when known; otherwise the nearest known one of the quality's

@@ -6,6 +6,7 @@ namespace platform {
 
 Timer::Timer(QObject* owner, std::string name, int index)
     : QObject(owner), Control(std::move(name), index) {
+    timer_.setParent(this);  // found among the control's children
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
 }

@@ -53,19 +53,28 @@ TEST(PlayerDevice, KeepsTimeWithoutASoundCard) {
     player.Play();
     EXPECT_TRUE(player.HasOutputDevice());
     ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.3; }, kLimit));
-    double position = player.Position();
+    const double position = player.Position();
     EXPECT_LE(position, SecondsSince(started) + kDeviceLead);
     int channels = 0, left = 0, right = 0;
     movie->SoundTrack()->SoundLevelMeterInfo(channels, left, right);
     EXPECT_NEAR(left, 128, 6) << "the meter follows the sound played";
 
     // Half speed: the position advances half as fast. A wait for 0.6 s of
-    // song takes at least 1.2 s, where full speed would take 0.6 s.
+    // song takes at least 1.2 s, where full speed would take 0.6 s. The
+    // position is read after the clock starts, and each reading before the
+    // clock is read again: a late reading can only make the time longer.
     player.SetRate(0.5);
     const auto halved = Clock::now();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() - position > 0.6; }, kLimit));
-    const double advanced = player.Position() - position;
-    EXPECT_LE(advanced, 0.5 * SecondsSince(halved) + kDeviceLead);
+    const double halvedAt = player.Position();
+    double fastest = 0;  // the most the position ran ahead of half the time
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const double advanced = player.Position() - halvedAt;
+            fastest = std::max(fastest, advanced - 0.5 * SecondsSince(halved));
+            return advanced > 0.6;
+        },
+        kLimit));
+    EXPECT_LE(fastest, kDeviceLead);
 
     player.Stop();
     const double stoppedAt = player.Position();
@@ -80,8 +89,13 @@ TEST(PlayerDevice, SeeksAndReachesTheEndWithItsStopEvent) {
     player.SetRate(2.0);
     player.Play();
     WaitFor(milliseconds(100));
+    // A seek reads at once: from where it went, moved on at most by what the
+    // time since then plays at twice the speed, however late the reading.
+    const auto sought = Clock::now();
     player.SetPosition(1.0);
-    EXPECT_NEAR(player.Position(), 1.0, 0.02) << "a seek reads at once";
+    const double readAt = player.Position();
+    EXPECT_GE(readAt, 1.0 - 0.02);
+    EXPECT_LE(readAt, 1.0 + 0.02 + 2.0 * SecondsSince(sought)) << "a seek reads at once";
     EXPECT_TRUE(ProcessEventsUntil([&] { return stops.Count() == 1; }, kLimit));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.Position(), player.Duration());

@@ -19,6 +19,7 @@
 #include "tests/support/PlayerRender.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ThreadNames.h"
 
 namespace {
@@ -210,15 +211,29 @@ TEST(PlayerEdges, EnteringARepeatingSectionFromOutsideReadsBeforeItsMarkIn) {
     EXPECT_TRUE(nearMarkOut.empty()) << nearMarkOut.size() << " readings at " << nearMarkOut[0];
 }
 
+// SDL's audio let go, so that the driver named here is chosen afresh, and let
+// go again at the end, so that the tests after this one choose theirs anew.
+class FreshSoundSystem {
+  public:
+    explicit FreshSoundSystem(const char* driver) : driver_("SDL_AUDIODRIVER", driver) {
+        EXPECT_TRUE(platform::audio::ReleaseSoundSystem()) << "no output open";
+    }
+    ~FreshSoundSystem() { platform::audio::ReleaseSoundSystem(); }
+    FreshSoundSystem(const FreshSoundSystem&) = delete;
+    FreshSoundSystem& operator=(const FreshSoundSystem&) = delete;
+
+  private:
+    ScopedEnv driver_;
+};
+
 TEST(PlayerEdges, APlayNoDeviceTakesEndsWithItsStopEvent) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's audio is up already";
     ensureQtApp();
     // A driver of SDL's that opens devices without a sound card stands for a
     // real one: it writes the sound to a file at about real-time pace. Bring
     // it up as the player does, then take every device slot SDL has, as
     // other programs holding the only device would.
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    FreshSoundSystem disk("disk");
+    ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
     ASSERT_TRUE(platform::IsRealSoundOutputAvailable());
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -249,13 +264,11 @@ TEST(PlayerEdges, APlayNoDeviceTakesEndsWithItsStopEvent) {
     EXPECT_TRUE(player.HasOutputDevice());
     EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.05; }, seconds(30)));
     player.Stop();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheClock) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL's audio is up already";
     ensureQtApp();
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    FreshSoundSystem unknown("no-such-driver");
     EXPECT_FALSE(platform::IsRealSoundOutputAvailable());
     MoviePlayer player;
     LoadSound(player, Tone(440, 2.0), 0);
@@ -264,7 +277,6 @@ TEST(PlayerEdges, AnUnknownDriverInTheEnvironmentFallsBackToTheClock) {
     EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.05; }, seconds(30)))
         << "the position moves";
     player.Stop();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(PlayerEdges, ClosingTheOutputEndsItsThreadsAndTheNextPlayOpensItAgain) {

@@ -1,12 +1,15 @@
-// The stretcher timings kept for the program: ratios that sound alike share
-// one measurement, the live feeder takes the nearest known timing instead of
-// waiting for a measurement, and the kept measurements stay bounded.
+// The stretcher timings kept: ratios that sound alike share one measurement,
+// the live feeder takes the nearest known timing instead of waiting for a
+// measurement, and the kept measurements stay bounded. The bookkeeping is
+// tried on tables of their own with a measurer that costs nothing; the
+// program's table measures real stretchers.
 //
-// The measurements are kept for the whole test program: each test uses
+// The program's table is kept for the whole test program: its test uses
 // ratios of its own, far from the usual ones.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -27,57 +30,123 @@ void ExpectSame(const StretcherTiming& a, const StretcherTiming& b) {
     EXPECT_EQ(a.settledLag, b.settledLag);
 }
 
+// Counts its measurements; each timing tells the ratios it was measured at:
+// the start offset the quality plus the tempo, the lag the pitch in cents.
+class CountingTable {
+  public:
+    CountingTable()
+        : table([this](int quality, double tempo, double pitchScale) {
+              ++measured;
+              return StretcherTiming{.startOffset = quality + tempo,
+                                     .settledLag = 1200.0 * std::log2(pitchScale)};
+          }) {}
+
+    std::atomic<int> measured{0};
+    StretcherTimingTable table;
+};
+
 TEST(StretcherTiming, RatiosWithinAThousandthOfTempoAndACentOfPitchShareAMeasurement) {
-    const StretcherTiming known = TimingNow(kCheapest, 0.731, Cents(-713));
+    CountingTable counting;
+    StretcherTimingTable& table = counting.table;
+    const StretcherTiming known = table.Now(kCheapest, 0.7312, Cents(-713.2));
+    EXPECT_EQ(known.startOffset, 0.731) << "measured at the tempo rounded to a thousandth";
+    EXPECT_NEAR(known.settledLag, -713, 1e-9) << "and at the pitch rounded to a cent";
     struct Case {
         const char* name;
+        int quality = kCheapest;
         double tempo;
         double cents;
-    } close[] = {
-        {"the same", 0.731, -713},
-        {"tempo 0.4 thousandths higher", 0.7314, -713},
-        {"tempo 0.4 thousandths lower", 0.7306, -713},
-        {"pitch 0.4 cent higher", 0.731, -712.6},
-        {"both", 0.7314, -713.4},
     };
-    for (const Case& c : close) {
+    for (const Case& c : {
+             Case{.name = "the same", .tempo = 0.7312, .cents = -713.2},
+             Case{.name = "tempo 0.4 thousandths higher", .tempo = 0.7314, .cents = -713},
+             Case{.name = "tempo 0.4 thousandths lower", .tempo = 0.7306, .cents = -713},
+             Case{.name = "pitch 0.4 cent higher", .tempo = 0.731, .cents = -712.6},
+             Case{.name = "both", .tempo = 0.7314, .cents = -713.4},
+             Case{.name = "a quality of the same tier",
+             .quality = 31,
+             .tempo = 0.731,
+             .cents = -713},
+         }) {
         SCOPED_TRACE(c.name);
-        const std::optional<StretcherTiming> soon = TimingSoon(kCheapest, c.tempo, Cents(c.cents));
+        const std::optional<StretcherTiming> soon = table.Soon(c.quality, c.tempo, Cents(c.cents));
         ASSERT_TRUE(soon) << "known without a measurement of its own";
         ExpectSame(*soon, known);
+        ExpectSame(table.Now(c.quality, c.tempo, Cents(c.cents)), known);
     }
-    EXPECT_FALSE(TimingSoon(kCheapest, 0.733, Cents(-713))) << "two thousandths apart";
+    EXPECT_EQ(counting.measured, 1);
+    EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, 0.733, Cents(-713)))
+        << "two thousandths apart";
+    EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, 0.731, Cents(-711))) << "two cents apart";
+    EXPECT_FALSE(table.SoonWithoutWaiting(32, 0.731, Cents(-713))) << "the next tier";
+    EXPECT_EQ(counting.measured, 1) << "the device callback's look-up starts no worker";
+}
+
+// Waits for the worker's measurement of these ratios (measurements cost
+// nothing here; the limit only ends a failing test).
+std::optional<StretcherTiming> MeasuredSoon(StretcherTimingTable& table, double tempo,
+                                            double cents) {
+    std::optional<StretcherTiming> timing;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(timing = table.Soon(kCheapest, tempo, Cents(cents))) &&
+           std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return timing;
 }
 
 TEST(StretcherTiming, TheLiveFeederTakesTheNearestKnownTimingWhileTheExactOneIsMeasured) {
+    CountingTable counting;
+    StretcherTimingTable& table = counting.table;
     const double tempo = 1.371;
-    const StretcherTiming neighbour = TimingNow(kCheapest, tempo, Cents(1137));
-    const StretcherTiming farther = TimingNow(kCheapest, tempo, Cents(1237));
+    // The first of its tier is measured at once.
+    const StretcherTiming neighbour = table.Nearest(kCheapest, tempo, Cents(1137));
+    EXPECT_NEAR(neighbour.settledLag, 1137, 1e-9);
+    EXPECT_EQ(counting.measured, 1);
+    (void)table.Now(kCheapest, tempo, Cents(1237));
+    (void)table.Now(64, tempo, Cents(1177));  // another tier: never the nearest
     // 40 cents from the neighbour, 60 from the farther one, not measured yet.
-    const StretcherTiming nearest = TimingNearest(kCheapest, tempo, Cents(1177));
-    ExpectSame(nearest, neighbour);
+    ExpectSame(table.Nearest(kCheapest, tempo, Cents(1177)), neighbour);
+    // Tempo counts in cents too: 1.4 is about 36 cents above 1.371.
+    ExpectSame(table.Nearest(kCheapest, 1.4, Cents(1137)), neighbour);
 
     // The exact one comes from the worker meanwhile.
-    std::optional<StretcherTiming> exact;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(exact = TimingSoon(kCheapest, tempo, Cents(1177))) &&
-           std::chrono::steady_clock::now() < give_up) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const std::optional<StretcherTiming> exact = MeasuredSoon(table, tempo, 1177);
     ASSERT_TRUE(exact) << "measured in the background";
-    ExpectSame(TimingNearest(kCheapest, tempo, Cents(1177)), *exact);
-    EXPECT_NE(exact->settledLag, neighbour.settledLag) << "a measurement of its own";
-    EXPECT_NE(farther.settledLag, neighbour.settledLag);
+    EXPECT_NEAR(exact->settledLag, 1177, 1e-9) << "a measurement of its own";
+    ExpectSame(table.Nearest(kCheapest, tempo, Cents(1177)), *exact);
 }
 
 TEST(StretcherTiming, TheOldestMeasurementsGiveWayBeyondFiveHundredAndTwelve) {
-    // Every new ratio pair measured: the first is let go once 512 newer
-    // ones are kept.
-    constexpr int kPairs = 513;
+    constexpr int kKept = 512;
+    CountingTable counting;
+    StretcherTimingTable& table = counting.table;
     auto tempoOf = [](int i) { return 1.2 + 0.001 * i; };
-    for (int i = 0; i < kPairs; ++i) (void)TimingNow(kCheapest, tempoOf(i), Cents(3));
-    EXPECT_TRUE(TimingSoon(kCheapest, tempoOf(kPairs - 1), Cents(3))) << "the newest stays";
-    EXPECT_FALSE(TimingSoon(kCheapest, tempoOf(0), Cents(3))) << "the oldest is gone";
+    for (int i = 0; i < kKept; ++i) (void)table.Now(kCheapest, tempoOf(i), Cents(3));
+    EXPECT_TRUE(table.SoonWithoutWaiting(kCheapest, tempoOf(0), Cents(3))) << "all 512 kept";
+    // Every new ratio pair measured: the first is let go once 512 newer ones
+    // are kept, and no other.
+    (void)table.Now(kCheapest, tempoOf(kKept), Cents(3));
+    EXPECT_EQ(counting.measured, kKept + 1);
+    EXPECT_TRUE(table.SoonWithoutWaiting(kCheapest, tempoOf(kKept), Cents(3))) << "the newest";
+    EXPECT_TRUE(table.SoonWithoutWaiting(kCheapest, tempoOf(1), Cents(3))) << "the second";
+    EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, tempoOf(0), Cents(3))) << "the oldest";
+    // Asked for again it is measured again, and the next oldest gives way.
+    ASSERT_TRUE(MeasuredSoon(table, tempoOf(0), 3));
+    EXPECT_EQ(counting.measured, kKept + 2);
+    EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, tempoOf(1), Cents(3)));
+}
+
+// The program's own table, on real stretchers: two pitches a semitone apart
+// settle to different lags, and each measurement is kept.
+TEST(StretcherTiming, TheProgramsTableMeasuresRealStretchersAndKeepsThem) {
+    const StretcherTiming lower = TimingNow(kCheapest, 1.371, Cents(1137));
+    const StretcherTiming higher = TimingNow(kCheapest, 1.371, Cents(1237));
+    EXPECT_NE(lower.settledLag, higher.settledLag);
+    const std::optional<StretcherTiming> kept = TimingSoon(kCheapest, 1.371, Cents(1137));
+    ASSERT_TRUE(kept);
+    ExpectSame(*kept, lower);
+    ExpectSame(TimingNearest(kCheapest, 1.371, Cents(1237)), higher);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The mark verbs on a song of 183.47 s (whole-second length 183): setting,
-// clearing and nudging at both ends, the corrections that keep the mark out
-// after the mark in, and what the player, the labels, the buttons and the
-// strip on screen get.
+// The mark verbs on a song of 183.47 s (whole-second length 183), and the
+// table of verbs on one of 33.47 s: setting, clearing and nudging at both
+// ends, the corrections that keep the mark out after the mark in, and what
+// the player, the labels, the buttons and the strip on screen get.
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,10 @@ class Marks : public SongWindowTest {
   protected:
     void SetUp() override {
         SongWindowTest::SetUp();
-        loadSong(183.47, 8000);  // a long song at a low rate decodes quickly
+        loadSong(songSeconds(), 8000);  // a low rate decodes quickly
         duration = player().Duration();
     }
+    virtual double songSeconds() const { return 183.47; }
 
     double resolve(double value) const { return value == kEnd ? duration : value; }
     // A click on a skin button, as the user gives it.
@@ -60,7 +61,12 @@ struct MarkCase {
     double wantIn, wantOut;
 };
 
-class MarksTable : public Marks, public ::testing::WithParamInterface<MarkCase> {};
+// Each row in a process of its own: a short song, all of the table's marks
+// within it.
+class MarksTable : public Marks, public ::testing::WithParamInterface<MarkCase> {
+  protected:
+    double songSeconds() const override { return 33.47; }
+};
 
 TEST_P(MarksTable, SetAndCorrectTheMarks) {
     const MarkCase c = GetParam();
@@ -98,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"InAfterOutTakesTheEnd", 10, 20, 1, 25, &W::doMarkIn, 25, kEnd},
         MarkCase{"InAtOut", 10, 20, 1, 20, &W::doMarkIn, 20, kEnd},
         MarkCase{"InWithinAFrameOfOut", 10, 20, 1, 19.98, &W::doMarkIn, 19.98, kEnd},
-        MarkCase{"InWithoutMarksKeepsTheExactEnd", 0, kEnd, 0, 50, &W::doMarkIn, 50, kEnd},
-        MarkCase{"InInTheLastFraction", 10, 20, 1, 183.3, &W::doMarkIn, 183.3, kEnd},
+        MarkCase{"InWithoutMarksKeepsTheExactEnd", 0, kEnd, 0, 15, &W::doMarkIn, 15, kEnd},
+        MarkCase{"InInTheLastFraction", 10, 20, 1, 33.3, &W::doMarkIn, 33.3, kEnd},
         MarkCase{"OutAfterIn", 10, 20, 1, 30, &W::doMarkOut, 10, 30},
         MarkCase{"OutBeforeInTakesTheStart", 10, 20, 1, 5, &W::doMarkOut, 0, 5},
         MarkCase{"OutAtIn", 10, 20, 1, 10, &W::doMarkOut, 0, 10},
         MarkCase{"OutAtZero", 10, 20, 1, 0, &W::doMarkOut, 0, 0},
-        MarkCase{"OutWithoutMarksKeepsInAtZero", 0, kEnd, 0, 50, &W::doMarkOut, 0, 50},
+        MarkCase{"OutWithoutMarksKeepsInAtZero", 0, kEnd, 0, 15, &W::doMarkOut, 0, 15},
         MarkCase{"InUpAFrame", 10, 20, 1, 0, &W::doPlusInFrame, 10.04, 20},
         MarkCase{"InUpAfterClear", 0, kEnd, 0, 0, &W::doPlusInFrame, 0.04, kEnd},
         MarkCase{"InUpToOut", 19.96, 20, 1, 0, &W::doPlusInFrame, 20, kEnd},

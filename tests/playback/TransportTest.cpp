@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,10 @@ using namespace std::chrono_literals;
 using testsupport::ProcessEventsUntil;
 
 constexpr double kMarkIn = 1.0, kMarkOut = 2.0;
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 enum class From { Stopped, Playing, Reversing, PlayingMarks };
 enum class Verb { Play, Reverse, Marks, Pause };
@@ -96,13 +101,15 @@ TEST_P(TransportTable, LeavesTheStateThePlayerAndThePosition) {
         EXPECT_EQ(player().Rate(), c.reverse == 1 ? -1.0 : 1.0) << "rate set before the start";
     }
     EXPECT_EQ(player().PlaySelectionMBS(), c.playsSelectionOnly);
+    // A playing song moves on at most as far as the time that passed, read
+    // after the position.
+    const double now = player().Position();
+    const double passed = SecondsSince(start);
     if (c.position == Where::MarkIn) {
-        EXPECT_NEAR(player().Position(), kMarkIn, 0.05);
+        EXPECT_GE(now, kMarkIn - 0.05);
+        EXPECT_LE(now, kMarkIn + passed + 0.05) << "from the mark in";
     } else {
-        // A playing song moves on at most as far as the time that passed.
-        const double now = player().Position();
-        const std::chrono::duration<double> passed = std::chrono::steady_clock::now() - start;
-        EXPECT_NEAR(now, before, passed.count() + 0.05) << "on from where it stood";
+        EXPECT_NEAR(now, before, passed + 0.05) << "on from where it stood";
     }
     if (c.verb == Verb::Pause) {
         EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Pause], 1) << "the Stop event lights Pause";
@@ -228,13 +235,19 @@ TEST_F(Transport, NothingStartsWithoutASong) {
 TEST_F(Transport, ReverseWithRepeatStartsAgainFromTheExactEnd) {
     Trainer::intRepeat = 1;
     player().SetPosition(0.2);
+    // Where the play stands right after the window's Stop handler, connected
+    // before this one, started it again: no clock between the two.
+    double restartedAt = -1;
+    QObject watcher;
+    QObject::connect(&player(), &platform::MoviePlayer::Stopped, &watcher, [&] {
+        if (restartedAt < 0 && player().IsPlaying()) restartedAt = player().Position();
+    });
     window->doReverse();
     window->highlightControl(SkinButtonIndex::Reverse);
-    ASSERT_TRUE(ProcessEventsUntil(
-        [&] { return player().Position() > 3.0 || !player().IsPlaying(); }, 30s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return restartedAt >= 0 || !player().IsPlaying(); }, 30s));
     EXPECT_TRUE(player().IsPlaying());
     EXPECT_EQ(Trainer::intPlaying, 1);
-    EXPECT_GT(player().Position(), 3.3) << "not from the whole-second length";
+    EXPECT_GT(restartedAt, 3.3) << "not from the whole-second length";
     EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Reverse], 1) << "a repeat keeps the lit button";
 }
 
@@ -499,10 +512,12 @@ TEST_F(PlayMarks, WithRepeatTheSectionComesAgainAndAgain) {
 
 TEST_F(PlayMarks, MarksLessThanAFrameApartPlayTheWholeSong) {
     Trainer::intSelStart = Trainer::intSelEnd = 1.5;
+    const auto start = std::chrono::steady_clock::now();
     window->doMarks();
+    const double startedAt = player().Position();
+    EXPECT_LE(startedAt, 0.05 + SecondsSince(start)) << "from the song's start";
     EXPECT_EQ(player().SelStart(), 0);
     EXPECT_EQ(player().SelLength(), player().Duration());
-    EXPECT_NEAR(player().Position(), 0, 0.05);
     EXPECT_TRUE(ProcessEventsUntil([&] { return player().Position() > 1.6; }, 30s))
         << "plays past the marks";
     EXPECT_EQ(Trainer::intPlaying, 1);

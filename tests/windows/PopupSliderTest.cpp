@@ -7,6 +7,7 @@
 #include "playlist/playlist.h"
 #include "tests/playback/ControlsFixture.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/TimerExpiry.h"
 #include "windows/SliderMapping.h"
 #include "windows/frmSlider.h"
 
@@ -121,9 +122,6 @@ class PopupSlider : public ControlsTest {
         ControlsTest::SetUp();
         Trainer::intSpeed = 1.0;
         Trainer::intOffset = -1;
-        // The main window's activation closes a popup slider: let the first
-        // one come before a slider opens.
-        ProcessEvents();
     }
     void TearDown() override {
         if (frmSliderWindow* s = openPopupSliderIfAny()) s->Close();
@@ -290,6 +288,8 @@ TEST_F(PopupSlider, ClosesItselfAfterItsTimeouts) {
         if (c.mode == platform::Timer::kOff) {
             s->Close();
         } else {
+            // The period checked, it runs out now.
+            ASSERT_TRUE(testsupport::ExpireNow(*s->Timer1));
             ASSERT_TRUE(ProcessEventsUntil([&] { return s.isNull(); }, 60s));
             EXPECT_EQ(Trainer::strSliderType, "");  // closed by itself
         }

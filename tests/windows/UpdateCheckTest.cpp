@@ -7,6 +7,7 @@
 #include "tests/support/EndlessChunkServer.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/support/TimerExpiry.h"
 #include "tests/support/UrlCatcher.h"
 #include "windows/frmUpdate.h"
 
@@ -170,6 +171,7 @@ TEST_F(UpdateCheck, ChecksTwoSecondsAfterOpeningAndOnlyOnce) {
     EXPECT_EQ(w->Timer1->Mode(), platform::Timer::kSingle);
     EXPECT_EQ(w->Timer1->Period(), 2000);
     EXPECT_EQ(server.Requests(), 0);
+    ASSERT_TRUE(testsupport::ExpireNow(*w->Timer1));  // the two seconds are up
     ASSERT_TRUE(ProcessEventsUntil([&] { return w->StaticText1->Text() != kUpdateChecking; }, 60s));
     EXPECT_EQ(w->StaticText1->Text(), kUpdate + "1.3\n");
     EXPECT_EQ(server.Requests(), 1);
