@@ -6,6 +6,7 @@
 // waveTimer_Action hand over to WaveformCache and to this class. GUI thread.
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/WaveformBuildThread.h"
 #include "engine/WaveformMedia.h"
@@ -39,6 +40,8 @@ class WaveformLoader {
     // frmMain.waveTimer_Action: cancels the build and shows "Timeout".
     void waveTimeout();
 
+    // How the next builds reach their songs (tests hand in their own).
+    void setMedia(WaveformMedia media) { media_ = std::move(media); }
     // Decoders one build may use at once (several cores by default).
     void setDecoders(int decoders) { decoders_ = decoders; }
     // Builds whose result has not come back to the GUI thread yet.

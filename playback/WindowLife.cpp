@@ -55,8 +55,10 @@ void frmMainWindow::Event_Open() {
 }
 
 // Closing the main window ends the program: playback stops as a stop by the
-// user, a waveform build is cancelled, the preferences and the playlist are
-// saved, and the event loop ends with status 0.
+// user, the preferences and the playlist are saved, and only then are the
+// workers (a waveform build, the song's key and length) told to end and let
+// go, so that a kill while they wind down loses nothing. The event loop ends
+// with status 0.
 void frmMainWindow::Event_Close() {
     // No move to the next row inside a message box of the saves below.
     cancelAdvance();
@@ -65,10 +67,10 @@ void frmMainWindow::Event_Close() {
         doPause();
         resetButtons();
     }
-    stopWaveThread();
-    releaseWaveformOf(*this);
     savePrefs();
     playlist::savePlaylistIndex();
+    stopWaveThread();
+    releaseWaveformOf(*this);
     // Both players let their songs go before the program ends (without a
     // further Stop event, which would arm a move to the next playlist row).
     MoviePlayer1->player().SetMovie(nullptr);

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "engine/PlayerConstants.h"
+#include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/ResourceLimits.h"
 
@@ -137,6 +141,44 @@ TEST_F(Preferences, ClosingWritesTheSeventeenSettingsAndMakesTheFolder) {
               "[Pan]\n-128\n\n[SaveEQ]\n1\n\n[SaveVol]\n1\n\n[WaveForm]\n1\n\n[Playlist]\n0\n\n"
               "[Slider]\n500\n\n[SlidersEnabled]\n2\n\n[VUEnabled]\n1\n\n[DirectEntry]\n1\n\n"
               "[NewWave]\n1\n\n[NewWaveExport]\n0\n\n[NewWaveTimeout]\n60000\n\n");
+}
+
+// A kill while the workers wind down (a session's log-out) loses nothing:
+// the build sees the files on disk when it is told to end.
+TEST_F(Preferences, ClosingDuringAWaveformBuildWritesTheFilesBeforeEndingIt) {
+    using namespace std::chrono_literals;
+    makeWindow();
+    struct Seen {
+        std::atomic<bool> building{false};
+        std::atomic<bool> prefs{false};
+        std::atomic<bool> playlist{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    const std::filesystem::path prefsFile = supportFile("Practello.dat");
+    const std::filesystem::path playlistFile = supportFile("Playlist.prplaylist");
+    // The build's first step lasts until it is told to end.
+    waveformOf(*window).setMedia(wave::WaveformMedia{
+        .open = [=](const FolderItem&) -> std::shared_ptr<platform::Movie> {
+            seen->building = true;
+            const auto limit = std::chrono::steady_clock::now() + 60s;
+            while (Trainer::runningThread.load() != 0 && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(1ms);
+            seen->prefs = std::filesystem::exists(prefsFile);
+            seen->playlist = std::filesystem::exists(playlistFile);
+            return nullptr;
+        },
+        .exportAiff = {},
+    });
+    load(song());
+    ASSERT_TRUE(Trainer::boolTrackLoaded);
+    playlist::addCurrentPlaylist();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return seen->building.load(); }, 60s));
+    ASSERT_FALSE(std::filesystem::exists(prefsFile));
+    std::filesystem::remove(playlistFile);
+
+    window->close();
+    EXPECT_TRUE(seen->prefs);
+    EXPECT_TRUE(seen->playlist);
 }
 
 TEST_F(Preferences, AFailedWriteIsReportedAndKeepsTheOldFile) {
