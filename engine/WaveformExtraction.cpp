@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <future>
 #include <optional>
 
 #include "engine/WavePictures.h"
@@ -10,7 +9,6 @@
 #include "engine/WaveformReading.h"
 #include "engine/WaveformTrackScan.h"
 #include "platform/media/Movie.h"
-#include "platform/threads/ThreadPriority.h"
 
 namespace Trainer {
 
@@ -54,17 +52,22 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
     }
 
     if (!stillWanted()) return cancelled;
-    // The length is measured (on an MP3, a pass through the file) while the
-    // decoders read the file's packets.
-    std::shared_future<double> duration = std::async(std::launch::async, [movie] {
-                                              platform::LowerCurrentThreadPriority();
-                                              return movie->DurationMBS();
-                                          }).share();
+    // The length is measured (on a long MP3, a pass through its packets)
+    // while the decoders read the file's packets; the loaded song's
+    // measurement is shared, not made twice.
+    platform::Movie& measured =
+        request.song && request.song->File().path() == request.file.path() ? *request.song : *movie;
+    measured.StartDurationMBS();
+    std::optional<double> length;
+    auto lengthOnce = [&]() -> std::optional<double> {
+        if (!length) length = measured.DurationMBS(stillWanted);
+        return length;
+    };
     wave::SongSound sound{movie, request.file, 0, static_cast<int>(tracks.rate)};
     std::optional<wave::SongMagnitudes> magnitudes = wave::readMagnitudesInParallel(
-        sound, [&duration] { return duration.get(); }, request.decoders, stillWanted);
-    if (!magnitudes) return {WaveOutcome::Cancelled, nullptr};
-    sound.duration = duration.get();
+        sound, [&lengthOnce] { return lengthOnce().value_or(0.0); }, request.decoders, stillWanted);
+    if (!magnitudes || !lengthOnce()) return cancelled;
+    sound.duration = *lengthOnce();
 
     // Sound that cannot be read raw may still be read from an exported copy,
     // with the parameters found above.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/WaveformMedia.h"
@@ -21,6 +22,9 @@ struct WaveBuildRequest {
     bool allowExport = false;     // the export fallback may run
     platform::FolderItem scratchFolder;  // where the export fallback's temporary file goes
     int decoders = 1;                    // decoders that may read the song at once
+    // The loaded song's movie, when it plays request.file: its length,
+    // measured once for the load, is the build's too. May be empty.
+    std::shared_ptr<platform::Movie> song;
 };
 
 enum class WaveOutcome {

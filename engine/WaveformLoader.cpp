@@ -109,6 +109,7 @@ void WaveformLoader::startBuild(const platform::FolderItem& file) {
     request.allowExport = Trainer::allowExport;
     request.scratchFolder = cacheFolder();
     request.decoders = decoders_;
+    request.song = host_.songMovie();
     Trainer::waveSuccess = false;
     Trainer::runningThread.store(request.generation);
     builds_.start(std::move(request), media_,

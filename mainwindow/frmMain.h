@@ -179,6 +179,9 @@ class frmMainWindow : public platform::Window {
     void checkShowWave();
     void checkHash(const std::string& hash);
     bool loadTrack(const FolderItem& file, std::string* why = nullptr);
+    // Until movie's measured length arrives the load shows estimate; then
+    // the length (and the whole song's section) become the measured one.
+    void followSongLength(const std::shared_ptr<platform::Movie>& movie, double estimate);
     void resetVU();
     void setSpeed(int percent);
     void setSemi(int semitones);

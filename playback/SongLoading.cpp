@@ -3,9 +3,11 @@
 // button, a document handed to the program, a drop, the playlist) ends in
 // doLoad. GUI thread.
 
+#include <QTimer>
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PlayerConstants.h"
@@ -35,6 +37,47 @@ int renderQuality() {
     if (index < 0 || index >= static_cast<int>(Trainer::intQualityList.size())) return 127;
     return Trainer::intQualityList[static_cast<std::size_t>(index)];
 }
+
+constexpr int kLengthPollMs = 50;
+constexpr const char* kLengthWatchName = "songLengthWatch";
+
+}  // namespace
+
+// Takes the song's measured length once its worker has it: the whole song
+// stays selected when the user has not changed the section meanwhile. A new
+// load or the unload ends the watch.
+void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
+                                     double estimate) {
+    delete findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
+    auto* watch = new QTimer(this);
+    watch->setObjectName(kLengthWatchName);
+    std::weak_ptr<platform::Movie> song = movie;
+    auto end = [watch] {
+        watch->stop();
+        watch->setObjectName(QString());
+        watch->deleteLater();
+    };
+    QObject::connect(watch, &QTimer::timeout, this, [this, song, estimate, end] {
+        std::shared_ptr<platform::Movie> movie = song.lock();
+        if (!movie || MoviePlayer1->Movie() != movie) {
+            end();
+            return;
+        }
+        const std::optional<double> length = movie->KnownDurationMBS();
+        if (!length) return;
+        end();
+        platform::MoviePlayer& player = MoviePlayer1->player();
+        if (Trainer::intSelStart == 0 && Trainer::intSelEnd == estimate) {
+            Trainer::intSelEnd = *length;
+            player.SetSelection(0, *length);
+        }
+        Trainer::intLength = platform::SaturatingInt32(*length);
+        updateScreen();
+    });
+    watch->start(kLengthPollMs);
+}
+
+namespace {
 
 // Lets every later load through once the current one has ended, however it ends.
 struct LoadingGuard {
@@ -136,8 +179,10 @@ void frmMainWindow::doLoad() {
             if (!notLoaded.empty()) Trainer::tmpError += kEndOfLine + notLoaded;
         } else {
             platform::MoviePlayer& player = MoviePlayer1->player();
-            // The decoded length, not the container's estimate.
-            const double duration = MoviePlayer1->Movie()->DurationMBS();
+            // The decoded length where it is known at once, otherwise the
+            // container's estimate until the measurement arrives.
+            const std::optional<double> known = MoviePlayer1->Movie()->KnownDurationMBS();
+            const double duration = known ? *known : player.Duration();
             if (loopLoad) {
                 // The loop file's marks and length held to the song as it is.
                 engine::holdMarks(duration);
@@ -146,6 +191,7 @@ void frmMainWindow::doLoad() {
                 WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);
                 highlightMarks();
             } else {
+                if (!known) followSongLength(MoviePlayer1->Movie(), duration);
                 player.SetSelStart(0);
                 player.SetSelLength(duration);
                 Trainer::intSelStart = 0;

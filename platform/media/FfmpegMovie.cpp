@@ -2,8 +2,12 @@
 // duration and its sound as spans of 16-bit PCM.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/FfmpegInput.h"
@@ -16,11 +20,95 @@ namespace platform {
 
 namespace {
 
+// A movie's length, measured once on a thread of its own and shared by every
+// asker: the load on the GUI thread (which never waits), the player and the
+// waveform build (which wait, or give up). Going away ends the measurement
+// within a packet's work.
+class LengthMeasurement {
+  public:
+    explicit LengthMeasurement(std::filesystem::path path) : path_(std::move(path)) {}
+    ~LengthMeasurement() {
+        cancelled_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    LengthMeasurement(const LengthMeasurement&) = delete;
+    LengthMeasurement& operator=(const LengthMeasurement&) = delete;
+
+    void Start() {
+        std::lock_guard lock(mutex_);
+        StartLocked();
+    }
+
+    // The length when known now. The first ask reads the container's figure
+    // (a header and the last seconds); where it does not hold, the worker
+    // starts.
+    std::optional<double> Known() {
+        {
+            std::lock_guard lock(mutex_);
+            if (result_ || started_) return result_;
+        }
+        std::optional<double> quick = ffmpeg::QuickSoundDuration(path_);
+        std::lock_guard lock(mutex_);
+        if (result_ || started_) return result_;
+        if (quick) {
+            result_ = quick;
+            started_ = true;
+            return result_;
+        }
+        StartLocked();
+        return std::nullopt;
+    }
+
+    // Nothing when stillWanted turns false first (asked every few ms).
+    std::optional<double> Wait(const std::function<bool()>& stillWanted) {
+        std::unique_lock lock(mutex_);
+        StartLocked();
+        while (!result_) {
+            if (stillWanted && !stillWanted()) return std::nullopt;
+            done_.wait_for(lock, kAskEvery);
+        }
+        return result_;
+    }
+
+    // The length if already measured, without starting anything.
+    std::optional<double> Measured() {
+        std::lock_guard lock(mutex_);
+        return result_;
+    }
+
+  private:
+    static constexpr std::chrono::milliseconds kAskEvery{5};
+
+    void StartLocked() {
+        if (started_) return;
+        started_ = true;
+        thread_ = std::thread([this] {
+            auto measured = ffmpeg::MeasureSoundDuration(path_, [this] { return !cancelled_; });
+            std::lock_guard lock(mutex_);
+            // A file that cannot be read has no sound to count; a cancelled
+            // measurement is never asked for again.
+            result_ = measured.value_or(0.0);
+            done_.notify_all();
+        });
+    }
+
+    const std::filesystem::path path_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::optional<double> result_;
+    bool started_ = false;
+    std::atomic<bool> cancelled_{false};
+    std::thread thread_;
+};
+
 class FfmpegMovie : public Movie {
   public:
     FfmpegMovie(FolderItem file, int quality, std::vector<std::shared_ptr<Track>> tracks,
                 std::shared_ptr<Track> sound)
-        : file_(std::move(file)), tracks_(std::move(tracks)), sound_(std::move(sound)) {
+        : file_(std::move(file)),
+          tracks_(std::move(tracks)),
+          sound_(std::move(sound)),
+          length_(file_.path()) {
         quality_ = quality;
     }
 
@@ -34,10 +122,12 @@ class FfmpegMovie : public Movie {
 
     std::shared_ptr<Track> SoundTrack() const override { return sound_; }
 
-    double DurationMBS() override {
-        std::lock_guard lock(mutex_);
-        return DurationLocked();
+    double DurationMBS() override { return length_.Wait({}).value_or(0.0); }
+    std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) override {
+        return length_.Wait(stillWanted);
     }
+    std::optional<double> KnownDurationMBS() override { return length_.Known(); }
+    void StartDurationMBS() override { length_.Start(); }
 
     std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
                                                              int channels, int /*sampleSize*/,
@@ -46,8 +136,9 @@ class FfmpegMovie : public Movie {
             !(rate >= 0) || rate > kMaxRate) {
             return std::nullopt;
         }
+        const std::optional<double> duration = length_.Measured();
         std::lock_guard lock(mutex_);
-        if (duration_ && start >= *duration_) return std::nullopt;
+        if (duration && start >= *duration) return std::nullopt;
         const auto description = sound_->MediaSampleDescription(1);
         int wantChannels = channels ? channels : description->ChannelCount;
         int wantRate = static_cast<int>(std::lround(rate ? rate : description->SampleRate));
@@ -73,17 +164,12 @@ class FfmpegMovie : public Movie {
     static constexpr double kMaxRate = ffmpeg::kMaxSoundRate;
     static constexpr double kMaxSeconds = 1e9;  // keeps frame numbers in range
 
-    double DurationLocked() {
-        if (!duration_) duration_ = ffmpeg::MeasureSoundDuration(file_.path()).value_or(0.0);
-        return *duration_;
-    }
-
     FolderItem file_;
     std::vector<std::shared_ptr<Track>> tracks_;
     std::shared_ptr<Track> sound_;
-    std::mutex mutex_;  // the duration and the span reader may be asked from two threads
-    std::optional<double> duration_;
+    std::mutex mutex_;  // the span reader may be asked from two threads
     std::unique_ptr<ffmpeg::SpanReader> reader_;
+    LengthMeasurement length_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,11 +88,24 @@ class Movie {
     // The first sound track (the one the engine plays).
     virtual std::shared_ptr<Track> SoundTrack() const = 0;
 
-    // Seconds of sound, as decoded: decode-based where the container's figure
-    // is only an estimate or claims more than the file holds. Measured on the
-    // first call (a fraction of a second for a long song that has to be
-    // decoded), then kept.
+    // Seconds of sound, as decoded: the container's figure where it holds,
+    // otherwise the packets' durations added up, and decoded only where the
+    // packets carry none. Measured once for the movie on a worker thread of
+    // its own; this waits for it (a fraction of a second on a long song):
+    // never on the GUI thread.
     virtual double DurationMBS() = 0;
+    // The same, but gives up (nothing) as soon as stillWanted turns false.
+    virtual std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) {
+        if (stillWanted && !stillWanted()) return std::nullopt;
+        return DurationMBS();
+    }
+    // The measured length when it is known at once (the container's figure
+    // holds, or the measurement is done); otherwise starts the measurement
+    // and gives nothing. Never waits for more than a header's read: GUI
+    // thread.
+    virtual std::optional<double> KnownDurationMBS() { return DurationMBS(); }
+    // Starts the measurement, if it has not started, without waiting for it.
+    virtual void StartDurationMBS() {}
 
     // Interleaved signed 16-bit PCM of [start, start + length) seconds at the
     // requested channels and rate (0 keeps the song's own), nothing at or past

@@ -1,6 +1,8 @@
 #include "platform/media/SoundDuration.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FrameReader.h"
@@ -21,6 +23,8 @@ constexpr double kTailTolerance = 0.05;
 // rounded to whole milliseconds) and the claim still hold: a sound that goes
 // on further is longer than its container says.
 constexpr double kPastClaimTolerance = 0.002;
+
+bool Wanted(const StillWanted& stillWanted) { return !stillWanted || stillWanted(); }
 
 struct OpenSound {
     FormatPtr container;
@@ -145,27 +149,156 @@ std::optional<double> TrustedClaim(const std::filesystem::path& path) {
     return std::max(*claimed - static_cast<double>(dropped) / sound->rate(), 0.0);
 }
 
-// Decodes the whole sound and counts it.
-std::optional<double> DecodedDuration(const std::filesystem::path& path) {
+// Whether an MPEG audio packet starts with a frame header the decoder
+// takes: a packet glued from the ends of two joined songs does not, and the
+// decoder gives nothing for it.
+bool DecodableMpegPacket(const std::uint8_t* data, int size) {
+    if (size < 4) return false;
+    const std::uint32_t header = AV_RB32(data);
+    return (header & 0xFFE00000u) == 0xFFE00000u  // frame sync
+           && ((header >> 17) & 3) != 0           // a layer
+           && ((header >> 12) & 0xF) != 0xF       // a bit rate
+           && ((header >> 10) & 3) != 3;          // a sample rate
+}
+
+// Whether the stream's timestamps count single samples: Matroska's whole
+// milliseconds, for one, do not.
+bool SampleExactTimeBase(const AVStream& stream, int rate) {
+    const std::int64_t perSample = std::int64_t{stream.time_base.num} * rate;
+    return stream.time_base.num > 0 && perSample > 0 && stream.time_base.den % perSample == 0;
+}
+
+// Samples the decoder gives for a packet on its own (codecs whose packets
+// need no earlier ones): a packet cut short by a truncated file gives none.
+std::int64_t DecodedAlone(const AVStream& stream, const AVPacket& packet) {
+    CodecPtr decoder = OpenStreamDecoder(stream, nullptr);
+    FramePtr frame(av_frame_alloc());
+    if (!decoder || !frame) return 0;
+    std::int64_t samples = 0;
+    auto drain = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
+            samples += frame->nb_samples;
+            av_frame_unref(frame.get());
+        }
+    };
+    if (avcodec_send_packet(decoder.get(), &packet) >= 0) drain();
+    if (avcodec_send_packet(decoder.get(), nullptr) >= 0) drain();
+    return samples;
+}
+
+// Why a count has no figure: a packet without duration (only decoding can
+// tell), or the caller gave up (nothing more to try).
+enum class NoCount { NoDurations, Unreadable, Cancelled };
+
+struct Count {
+    std::int64_t samples = 0;
+    std::optional<NoCount> none;
+    int rate = 0;  // the sound's own
+};
+
+Count SamplesFromPackets(const std::filesystem::path& path, const StillWanted& stillWanted) {
+    auto sound = Open(path);
+    PacketPtr packet(av_packet_alloc());
+    if (!sound || !packet) return {0, NoCount::Unreadable};
+    const AVStream& stream = sound->stream();
+    const bool mpeg = IsMpegAudio(*stream.codecpar);
+    // Ogg pages' positions already cut the last packet's duration to what the
+    // decoder gives, and the decoder gives nothing before time 0: the sound
+    // ends where the last packet does.
+    const bool timed = std::string_view(sound->container->iformat->name) == "ogg";
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    if (!SampleExactTimeBase(stream, sound->rate())) return {0, NoCount::NoDurations};
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(stream.codecpar->codec_id);
+    const bool standalone = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+    PacketPtr last(av_packet_alloc());
+    if (!last) return {0, NoCount::Unreadable};
+    std::int64_t total = 0;  // in the stream's time base
+    std::int64_t end = start;
+    std::int64_t dropped = 0;
+    while (av_read_frame(sound->container.get(), packet.get()) >= 0) {
+        if (standalone && packet->stream_index == sound->index) {
+            av_packet_unref(last.get());
+            av_packet_ref(last.get(), packet.get());
+        }
+        const bool ours = packet->stream_index == sound->index &&
+                          (!mpeg || DecodableMpegPacket(packet->data, packet->size));
+        const std::int64_t duration = packet->duration;
+        const std::int64_t pts = packet->pts;
+        const Dropped drop = ours ? DroppedSamples(*packet) : Dropped{};
+        av_packet_unref(packet.get());
+        if (!Wanted(stillWanted)) return {0, NoCount::Cancelled};
+        if (!ours) continue;
+        if (duration <= 0 || (timed && pts == AV_NOPTS_VALUE)) return {0, NoCount::NoDurations};
+        total += duration;
+        if (timed) end = std::max(end, pts + duration);
+        dropped += drop.start + drop.end;
+    }
+    const AVRational samplesBase{1, sound->rate()};
+    std::int64_t samples = timed ? av_rescale_q(end - start, stream.time_base, samplesBase)
+                                 : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
+    // The last packet of a truncated file counts only what it decodes to.
+    if (standalone && !timed && last->size > 0) {
+        samples += DecodedAlone(stream, *last) -
+                   (av_rescale_q(last->duration, stream.time_base, samplesBase) -
+                    DroppedSamples(*last).start - DroppedSamples(*last).end);
+    }
+    return {std::max<std::int64_t>(samples, 0), std::nullopt, sound->rate()};
+}
+
+// Decodes the whole sound and counts it: samples, and seconds frame by frame
+// (a rate that changes on the way is counted right).
+struct Decoded {
+    std::int64_t samples = 0;
+    double seconds = 0;
+};
+
+std::optional<Decoded> Decode(const std::filesystem::path& path, const StillWanted& stillWanted) {
     auto sound = Open(path);
     if (!sound) return std::nullopt;
     CodecPtr decoder = OpenStreamDecoder(sound->stream(), nullptr);
     FramePtr frame(av_frame_alloc());
     if (!decoder || !frame) return std::nullopt;
     FrameReader frames(*sound->container, *decoder, sound->index);
-    double seconds = 0;
+    Decoded decoded;
     while (frames.Next(*frame)) {
+        if (!Wanted(stillWanted)) return std::nullopt;
+        decoded.samples += frame->nb_samples;
         if (frame->sample_rate > 0)
-            seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+            decoded.seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
     }
-    return seconds;
+    return decoded;
 }
 
 }  // namespace
 
-std::optional<double> MeasureSoundDuration(const std::filesystem::path& path) {
+std::optional<double> QuickSoundDuration(const std::filesystem::path& path) {
+    return TrustedClaim(path);
+}
+
+std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
+                                                    const StillWanted& stillWanted) {
+    const Count count = SamplesFromPackets(path, stillWanted);
+    if (count.none) return std::nullopt;
+    return count.samples;
+}
+
+std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
+                                                const StillWanted& stillWanted) {
+    auto decoded = Decode(path, stillWanted);
+    if (!decoded) return std::nullopt;
+    return decoded->samples;
+}
+
+std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
+                                           const StillWanted& stillWanted) {
     if (auto trusted = TrustedClaim(path)) return trusted;
-    return DecodedDuration(path);
+    if (!Wanted(stillWanted)) return std::nullopt;
+    const Count count = SamplesFromPackets(path, stillWanted);
+    if (!count.none) return static_cast<double>(count.samples) / count.rate;
+    if (count.none != NoCount::NoDurations) return std::nullopt;
+    auto decoded = Decode(path, stillWanted);
+    if (!decoded) return std::nullopt;
+    return decoded->seconds;
 }
 
 }  // namespace platform::ffmpeg

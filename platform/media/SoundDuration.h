@@ -1,18 +1,43 @@
 #pragma once
-// The exact length of a file's sound. Private to platform/media.
+// The exact length of a file's sound. Private to platform/media. Any thread;
+// the long steps ask stillWanted between packets (far less than 50 ms of work
+// apart) and give up once it turns false.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace platform::ffmpeg {
 
+// Whether the caller still wants the result; empty: always.
+using StillWanted = std::function<bool()>;
+
 // Seconds of sound the decoder delivers from the file. The container's figure
 // is taken when it comes from the file's own header or index and the sound's
 // packets really run up to it and no further (a short read near the end
-// tells), less the samples the decoder drops at the start and the end. A
-// figure estimated from the bit rate, or a header that claims more or less
-// than the file holds, is replaced by decoding the whole sound and counting
-// it. Nothing when the file cannot be read.
-std::optional<double> MeasureSoundDuration(const std::filesystem::path& path);
+// tells), less the samples the decoder drops at the start and the end.
+// Otherwise the packets' durations are added up, less what the decoder
+// drops; only a sound whose packets carry no durations is decoded whole and
+// counted. Nothing when the file cannot be read or stillWanted turned false.
+std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
+                                           const StillWanted& stillWanted = {});
+
+// The container's figure alone, where it holds (see above): a read of the
+// header and of the last seconds, whatever the file's length. Nothing when
+// the figure is an estimate or wrong.
+std::optional<double> QuickSoundDuration(const std::filesystem::path& path);
+
+// Samples (at the sound's own rate) that decoding the sound gives, from the
+// packets' durations less the samples the decoder drops, without decoding.
+// Nothing when a packet carries no duration, the file cannot be read or
+// stillWanted turned false.
+std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
+                                                    const StillWanted& stillWanted = {});
+
+// Samples that decoding the whole sound gives, counted. Nothing when the file
+// cannot be read or stillWanted turned false.
+std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
+                                                const StillWanted& stillWanted = {});
 
 }  // namespace platform::ffmpeg

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -99,9 +100,42 @@ TEST_F(SongLoading, MarksAndLengthAreTheDecodedDurationNotTheHeadersClaim) {
                                   10 * 44100);
     load(FolderItem(path));
     ASSERT_TRUE(Trainer::boolTrackLoaded);
+    // The header's claim stands until the measured length arrives.
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return Trainer::intLength == 2; },
+                                                std::chrono::seconds(60)));
     EXPECT_NEAR(Trainer::intSelEnd, 2.0, 0.01);
-    EXPECT_EQ(Trainer::intLength, 2);
     EXPECT_NEAR(player().SelLength(), 2.0, 0.01);
+}
+
+// An MP3 without a frame-count header plays at once: its length follows from
+// its packets, off the window's thread, and a section the user marked
+// meanwhile stays.
+TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked) {
+    makeWindow();
+    const auto path = songs / "plain.mp3";
+    testsupport::encodeSong(path, testsupport::SongFormat::Mp3, 20.0, 2, 44100, 440,
+                            {.xingHeader = false});
+    const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
+    for (bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "marked meanwhile" : "whole song");
+        load(FolderItem(path));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        if (marked) {
+            Trainer::intSelStart = 1;
+            Trainer::intSelEnd = 5;
+        }
+        ASSERT_TRUE(testsupport::ProcessEventsUntil(
+            [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(Trainer::intLength, 20);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, marked ? 5.0 : measured);
+        if (!marked) {
+            // The player's own decode settles its end.
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
+                                                        std::chrono::seconds(60)));
+            EXPECT_NEAR(player().SelLength(), measured, 1e-3);
+        }
+    }
 }
 
 TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {

@@ -355,6 +355,8 @@ FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
             return {"flac", "flac", "flac"};
         case SongFormat::Mp3:
             return {"mp3", "libmp3lame", "mp3"};
+        case SongFormat::Mp2:
+            return {"mp2", "mp2", "mp2"};
         case SongFormat::Aac:
             return {"adts", "aac", "aac"};
         case SongFormat::M4a:

@@ -28,6 +28,7 @@ enum class SongFormat {
     Aiff,       // 16-bit PCM in AIFF
     Flac,       // FLAC
     Mp3,        // MP3 (LAME)
+    Mp2,        // MPEG audio layer 2 (.mp2)
     Aac,        // AAC in an ADTS stream (.aac)
     M4a,        // AAC in MP4 (.m4a)
     OggVorbis,  // Vorbis in Ogg

@@ -1,0 +1,95 @@
+// The main window's answers while long songs open and while it closes (a
+// real frmMainWindow offscreen, its songs opened through doLoad):
+//  open_2h_mp3_window_blocked_ms    the longest stretch the GUI thread stays
+//                                   away from its event loop between the
+//                                   file's choice and a moving playhead, for
+//                                   a 2-hour MP3 without a frame-count header
+//  open_5min_mp3_window_blocked_ms  the same for a 5-minute MP3
+//  close_during_build_ms            from the close event to the window's end
+//                                   (workers ended) while the 2-hour song's
+//                                   waveform is being built
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Trainer.h"
+#include "engine/WaveformLoader.h"
+#include "mainwindow/frmMain.h"
+#include "playback/MainWindowWaveform.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kLimit = std::chrono::seconds(120);
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Runs one turn of the event loop and says how long the GUI thread was away.
+double Turn() {
+    const auto start = Clock::now();
+    QCoreApplication::processEvents();
+    return Ms(Clock::now() - start);
+}
+
+// The file chosen, then Play at once, as a user presses space: the longest
+// single stretch until the playhead moves.
+double OpenBlockedMs(frmMainWindow& window, const std::filesystem::path& song) {
+    double longest = 0;
+    auto start = Clock::now();
+    Trainer::fileInputFile = platform::FolderItem(song);
+    window.doLoad();
+    longest = std::max(longest, Ms(Clock::now() - start));
+    start = Clock::now();
+    window.doPlay();
+    longest = std::max(longest, Ms(Clock::now() - start));
+    platform::MoviePlayer& player = window.MoviePlayer1->player();
+    const auto limit = Clock::now() + kLimit;
+    while (player.Position() <= 0 && Clock::now() < limit) longest = std::max(longest, Turn());
+    window.doPause();
+    return longest;
+}
+
+void Print(const std::string& name, double value) {
+    std::printf("%s: %.3f\n", name.c_str(), value);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testsupport::TempFolder folder;
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const auto shortSong = folder / "five-minutes.mp3";
+    const auto longSong = folder / "two-hours.mp3";
+    testsupport::encodeSong(shortSong, testsupport::SongFormat::Mp3, 300, 2, 44100, 440,
+                            {.xingHeader = false});
+    testsupport::encodeSong(longSong, testsupport::SongFormat::Mp3, 2 * 3600, 2, 44100, 440,
+                            {.xingHeader = false});
+
+    Trainer::setStartValues();
+    auto* window = new frmMainWindow;
+    window->Construct();
+    Print("open_5min_mp3_window_blocked_ms", OpenBlockedMs(*window, shortSong));
+    Print("open_2h_mp3_window_blocked_ms", OpenBlockedMs(*window, longSong));
+
+    // A fresh load of the long song, so that its waveform is being built.
+    Trainer::fileInputFile = platform::FolderItem(longSong);
+    window->doLoad();
+    const auto limit = Clock::now() + kLimit;
+    while (waveformOf(*window).buildsComputing() == 0 && Clock::now() < limit) Turn();
+    const auto intoTheBuild = Clock::now() + std::chrono::seconds(1);
+    while (Clock::now() < intoTheBuild) Turn();
+    const auto start = Clock::now();
+    window->close();
+    delete window;
+    Print("close_during_build_ms", Ms(Clock::now() - start));
+    return 0;
+}

@@ -1,0 +1,140 @@
+// A song's length without decoding it: the packets' durations, less what the
+// decoder drops at the start and the end, give the decoded length sample for
+// sample; and a measurement that is no longer wanted ends at once.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "platform/media/Movie.h"
+#include "platform/media/SoundDuration.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ffmpeg::MeasureSoundDuration;
+using platform::ffmpeg::SoundSamplesDecoded;
+using platform::ffmpeg::SoundSamplesFromPackets;
+using testsupport::SongFormat;
+using Clock = std::chrono::steady_clock;
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SoundDuration, PacketDurationsGiveTheDecodedLengthSampleForSample) {
+    testsupport::TempFolder folder;
+    struct Case {
+        const char* name;
+        SongFormat format;
+        int channels = 2;
+        int rate = 44100;
+        double seconds = 3.3;
+        bool xing = true;
+    } cases[] = {
+        {.name = "mp3 with a frame-count header", .format = SongFormat::Mp3},
+        {.name = "mp3 without one", .format = SongFormat::Mp3, .xing = false},
+        {.name = "mp3 mono at 22050", .format = SongFormat::Mp3, .channels = 1, .rate = 22050},
+        {.name = "mp2", .format = SongFormat::Mp2, .rate = 48000},
+        {.name = "raw aac", .format = SongFormat::Aac},
+        {.name = "opus", .format = SongFormat::Opus, .rate = 48000},
+        {.name = "vorbis", .format = SongFormat::OggVorbis},
+        {.name = "flac", .format = SongFormat::Flac},
+        {.name = "wav", .format = SongFormat::Wav, .channels = 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder / (std::string("song.") + testsupport::extensionFor(c.format));
+        testsupport::encodeSong(path, c.format, c.seconds, c.channels, c.rate, 440,
+                                {.xingHeader = c.xing});
+        const auto decoded = SoundSamplesDecoded(path);
+        ASSERT_TRUE(decoded);
+        EXPECT_NEAR(static_cast<double>(*decoded), c.seconds * c.rate, 0.2 * c.rate);
+        EXPECT_EQ(SoundSamplesFromPackets(path), decoded);
+        const auto measured = MeasureSoundDuration(path);
+        ASSERT_TRUE(measured);
+        EXPECT_NEAR(*measured * c.rate, static_cast<double>(*decoded), 0.5);
+        fs::remove(path);
+    }
+
+    // Two MPEG songs joined byte for byte: the frames switch from stereo to
+    // mono midway, and the second song's header is sound for the decoder.
+    const fs::path stereo = folder / "st.mp3";
+    const fs::path mono = folder / "mo.mp3";
+    testsupport::encodeSong(stereo, SongFormat::Mp3, 1.0, 2, 32000, 440);
+    testsupport::encodeSong(mono, SongFormat::Mp3, 1.0, 1, 32000, 440, {.xingHeader = false});
+    const fs::path joined = folder.write("joined.mp3", Bytes(stereo) + Bytes(mono));
+    const auto decoded = SoundSamplesDecoded(joined);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(SoundSamplesFromPackets(joined), decoded);
+    EXPECT_NEAR(MeasureSoundDuration(joined).value_or(-1) * 32000, static_cast<double>(*decoded),
+                0.5);
+}
+
+// The caller gives up after a few packets: the step ends at the next one.
+TEST(SoundDuration, AMeasurementNoLongerWantedEndsAtTheNextPacket) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder / "long.mp3";
+    testsupport::encodeSong(path, SongFormat::Mp3, 60.0, 1, 22050, 440, {.xingHeader = false});
+    struct Step {
+        const char* name;
+        std::function<bool(const platform::ffmpeg::StillWanted&)> run;  // true: a result came
+    } steps[] = {
+        {"the whole measurement",
+         [&](const auto& wanted) { return MeasureSoundDuration(path, wanted).has_value(); }},
+        {"the packet listing",
+         [&](const auto& wanted) { return SoundSamplesFromPackets(path, wanted).has_value(); }},
+        {"the decoding",
+         [&](const auto& wanted) { return SoundSamplesDecoded(path, wanted).has_value(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        int asked = 0;
+        int askedAfter = 0;
+        Clock::time_point gaveUp{};
+        auto wanted = [&] {
+            if (++asked < 20) return true;
+            if (asked == 20) gaveUp = Clock::now();
+            ++askedAfter;
+            return false;
+        };
+        EXPECT_FALSE(step.run(wanted));
+        EXPECT_EQ(askedAfter, 1) << "no work after the first no";
+        EXPECT_LT(Clock::now() - gaveUp, std::chrono::milliseconds(100));
+    }
+}
+
+// Letting a movie go while its length is being measured, or asking for the
+// length and giving up, waits for no pass through the file.
+TEST(SoundDuration, AMovieGoingAwayOrAnAskerGivingUpEndsTheWait) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder / "long.mp3";
+    testsupport::encodeSong(path, SongFormat::Mp3, 60.0, 1, 22050, 440, {.xingHeader = false});
+    const platform::FolderItem file(path);
+
+    auto movie = platform::Movie::Open(file);
+    ASSERT_TRUE(movie);
+    EXPECT_FALSE(movie->KnownDurationMBS()) << "an estimate from the bit rate is no length";
+    std::atomic<bool> wanted{false};
+    const auto askedAt = Clock::now();
+    EXPECT_FALSE(movie->DurationMBS([&] { return wanted.load(); }));
+    EXPECT_LT(Clock::now() - askedAt, std::chrono::milliseconds(100));
+    const auto goneAt = Clock::now();
+    movie.reset();
+    EXPECT_LT(Clock::now() - goneAt, std::chrono::milliseconds(100));
+
+    // Once measured, every asker gets the same figure without a second pass.
+    movie = platform::Movie::Open(file);
+    const double length = movie->DurationMBS();
+    EXPECT_NEAR(length, 60.0, 0.1);
+    EXPECT_EQ(movie->KnownDurationMBS(), length);
+    EXPECT_EQ(movie->DurationMBS([] { return true; }), length);
+}
+
+}  // namespace
