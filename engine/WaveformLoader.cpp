@@ -81,13 +81,18 @@ void WaveformLoader::showPicture(const platform::PicturePtr& picture) {
 
 void WaveformLoader::writeTrackLabels(bool repaintNow) {
     WaveformCanvas& strip = host_.waveformCanvas();
-    // The rate shown is the loaded song's own, whichever way its waveform came.
+    // The rate and the sample size shown are the loaded song's own, whichever
+    // way its waveform came (the strip's BitSize is only what the legacy
+    // creation asks for).
+    std::int32_t sampleSize = strip.BitSize;
     if (auto movie = host_.songMovie()) {
-        strip.SoundSampleRate = static_cast<std::int32_t>(scanTracks(*movie).rate);
+        const SongTracks tracks = scanTracks(*movie);
+        strip.SoundSampleRate = static_cast<std::int32_t>(tracks.rate);
+        sampleSize = tracks.sampleSize;
     }
     const std::string info = "Sample Rate: " + platform::Str(strip.SoundSampleRate) + " Hz" +
                              std::string(platform::kLineEnd) +
-                             "Sample Size: " + platform::Str(strip.BitSize) + "-bit";
+                             "Sample Size: " + platform::Str(sampleSize) + "-bit";
     host_.setTrackLabels("Filename: " + Trainer::strLoadedFilename, info, repaintNow);
 }
 

@@ -15,18 +15,31 @@ std::optional<SoundSampleDescription> FfmpegTrack::MediaSampleDescription(int in
     return sound_;
 }
 
+namespace {
+
+// Bits per sample of the sound as the file stores it: PCM's own size; the
+// size a lossless codec keeps (a 24-bit FLAC: 24); for lossy codecs, which
+// keep no fixed size, the size of the samples their decoder gives.
+int StoredBitsPerSample(const AVCodecParameters& sound) {
+    const bool pcm =
+        sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    if (pcm) {
+        const int bits = sound.bits_per_coded_sample > 0 ? sound.bits_per_coded_sample
+                                                         : av_get_bits_per_sample(sound.codec_id);
+        if (bits > 0) return bits;
+    }
+    if (sound.bits_per_raw_sample > 0) return sound.bits_per_raw_sample;
+    const int bytes = av_get_bytes_per_sample(static_cast<AVSampleFormat>(sound.format));
+    return bytes > 0 ? 8 * bytes : 16;
+}
+
+}  // namespace
+
 SoundSampleDescription DescribeSound(const AVCodecParameters& sound) {
     SoundSampleDescription d;
     d.ChannelCount = sound.ch_layout.nb_channels;
     d.SampleRate = sound.sample_rate;
-    d.SampleSize = 16;
-    bool pcm =
-        sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
-    if (pcm) {
-        int bits = sound.bits_per_coded_sample > 0 ? sound.bits_per_coded_sample
-                                                   : av_get_bits_per_sample(sound.codec_id);
-        if (bits > 0) d.SampleSize = bits;
-    }
+    d.SampleSize = StoredBitsPerSample(sound);
     return d;
 }
 

@@ -19,7 +19,9 @@ class AudioDecoder;
 // The format of a track's sound as stored in the file.
 struct SoundSampleDescription {
     int ChannelCount = 0;
-    int SampleSize = 0;     // bits per sample; compressed codecs report 16
+    // Bits per sample: PCM's and a lossless codec's own (16, 24 ...); lossy
+    // codecs give the size of their decoded samples (32 for float).
+    int SampleSize = 0;
     double SampleRate = 0;  // Hz
 };
 

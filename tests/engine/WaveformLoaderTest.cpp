@@ -177,7 +177,7 @@ TEST_F(WaveformLoading, LabelsShowTheLoadedSongsRate) {
     Trainer::intUseWave = 0;
     ASSERT_TRUE(load("low.mp3"));
     EXPECT_EQ(host.name, "Filename: low.mp3");
-    EXPECT_EQ(host.info, "Sample Rate: 22050 Hz\nSample Size: 8-bit");
+    EXPECT_EQ(host.info, "Sample Rate: 22050 Hz\nSample Size: 16-bit");
 }
 
 TEST_F(WaveformLoading, FinishedBuildIsShownCachedAndKeptInMemory) {

@@ -233,7 +233,7 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
     ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
                                                 std::chrono::seconds(60)));
     EXPECT_TRUE(Trainer::waveSuccess);
-    EXPECT_EQ(host.info, "Sample Rate: 44100 Hz\nSample Size: 8-bit");
+    EXPECT_EQ(host.info, "Sample Rate: 44100 Hz\nSample Size: 32-bit");
     const fs::path cached = support.dataHome() / "Practello/Cache" / Trainer::fileHash;
     ASSERT_TRUE(fs::exists(cached));
     auto stored = platform::Picture::Open(cached.string());

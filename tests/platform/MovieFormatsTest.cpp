@@ -45,7 +45,10 @@ struct SongCase {
     double seconds;
     int codecFrame;  // samples in one frame of the codec
     bool xingHeader = true;
-    int bitsPerSample = 16;  // as made, and as the description tells
+    int bitsPerSample = 16;  // as made
+    // As the description tells: the size made, for PCM and FLAC; the size of
+    // the decoded samples (float) for lossy codecs.
+    int sampleSize = 16;
 };
 
 void PrintTo(const SongCase& c, std::ostream* out) { *out << c.name; }
@@ -70,7 +73,7 @@ TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     ASSERT_TRUE(description);
     EXPECT_EQ(description->ChannelCount, c.channels);
     EXPECT_EQ(description->SampleRate, c.rate);
-    EXPECT_EQ(description->SampleSize, c.bitsPerSample);
+    EXPECT_EQ(description->SampleSize, c.sampleSize);
     EXPECT_FALSE(track->MediaSampleDescription(2));
 
     // Exactly the decoded length, give or take one codec frame, and close to
@@ -82,19 +85,85 @@ TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     EXPECT_EQ(movie->DurationMBS(), duration);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Songs, SongFormats,
-    ::testing::Values(SongCase{"wav", SongFormat::Wav, 2, 44100, 1.5, 1},
-                      SongCase{"aiff_mono", SongFormat::Aiff, 1, 22050, 1.25, 1},
-                      SongCase{"wav_24_bit", SongFormat::Wav, 2, 96000, 1.0, 1, true, 24},
-                      SongCase{"flac", SongFormat::Flac, 2, 48000, 2.0, 4608},
-                      SongCase{"mp3", SongFormat::Mp3, 2, 44100, 3.0, 1152},
-                      SongCase{"mp3_no_xing_mono", SongFormat::Mp3, 1, 32000, 3.0, 1152, false},
-                      SongCase{"aac_adts", SongFormat::Aac, 2, 44100, 2.5, 1024},
-                      SongCase{"m4a_mono", SongFormat::M4a, 1, 44100, 2.0, 1024},
-                      SongCase{"ogg_vorbis", SongFormat::OggVorbis, 2, 44100, 2.0, 2048},
-                      SongCase{"opus", SongFormat::Opus, 2, 48000, 2.0, 960}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Songs, SongFormats,
+                         ::testing::Values(SongCase{.name = "wav",
+                                                    .format = SongFormat::Wav,
+                                                    .channels = 2,
+                                                    .rate = 44100,
+                                                    .seconds = 1.5,
+                                                    .codecFrame = 1},
+                                           SongCase{.name = "aiff_mono",
+                                                    .format = SongFormat::Aiff,
+                                                    .channels = 1,
+                                                    .rate = 22050,
+                                                    .seconds = 1.25,
+                                                    .codecFrame = 1},
+                                           SongCase{.name = "wav_24_bit",
+                                                    .format = SongFormat::Wav,
+                                                    .channels = 2,
+                                                    .rate = 96000,
+                                                    .seconds = 1.0,
+                                                    .codecFrame = 1,
+                                                    .bitsPerSample = 24,
+                                                    .sampleSize = 24},
+                                           SongCase{.name = "flac",
+                                                    .format = SongFormat::Flac,
+                                                    .channels = 2,
+                                                    .rate = 48000,
+                                                    .seconds = 2.0,
+                                                    .codecFrame = 4608},
+                                           SongCase{.name = "flac_24_bit",
+                                                    .format = SongFormat::Flac,
+                                                    .channels = 2,
+                                                    .rate = 48000,
+                                                    .seconds = 2.0,
+                                                    .codecFrame = 4608,
+                                                    .bitsPerSample = 24,
+                                                    .sampleSize = 24},
+                                           SongCase{.name = "mp3",
+                                                    .format = SongFormat::Mp3,
+                                                    .channels = 2,
+                                                    .rate = 44100,
+                                                    .seconds = 3.0,
+                                                    .codecFrame = 1152,
+                                                    .sampleSize = 32},
+                                           SongCase{.name = "mp3_no_xing_mono",
+                                                    .format = SongFormat::Mp3,
+                                                    .channels = 1,
+                                                    .rate = 32000,
+                                                    .seconds = 3.0,
+                                                    .codecFrame = 1152,
+                                                    .xingHeader = false,
+                                                    .sampleSize = 32},
+                                           SongCase{.name = "aac_adts",
+                                                    .format = SongFormat::Aac,
+                                                    .channels = 2,
+                                                    .rate = 44100,
+                                                    .seconds = 2.5,
+                                                    .codecFrame = 1024,
+                                                    .sampleSize = 32},
+                                           SongCase{.name = "m4a_mono",
+                                                    .format = SongFormat::M4a,
+                                                    .channels = 1,
+                                                    .rate = 44100,
+                                                    .seconds = 2.0,
+                                                    .codecFrame = 1024,
+                                                    .sampleSize = 32},
+                                           SongCase{.name = "ogg_vorbis",
+                                                    .format = SongFormat::OggVorbis,
+                                                    .channels = 2,
+                                                    .rate = 44100,
+                                                    .seconds = 2.0,
+                                                    .codecFrame = 2048,
+                                                    .sampleSize = 32},
+                                           SongCase{.name = "opus",
+                                                    .format = SongFormat::Opus,
+                                                    .channels = 2,
+                                                    .rate = 48000,
+                                                    .seconds = 2.0,
+                                                    .codecFrame = 960,
+                                                    .sampleSize = 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MovieFiles, VideoTracksComeInStreamOrderBeforeOrAfterSound) {
     testsupport::TempFolder folder;

@@ -63,7 +63,7 @@ TEST_F(SongLoading, PlainLoadShowsTheSongAtItsStartWithFreshValues) {
     EXPECT_TRUE(Trainer::boolTrackLoaded);
     EXPECT_TRUE(window->MoviePlayer1->HasMovie());
     EXPECT_EQ(window->labTrackName->Text(), "Filename: tone.wav");
-    EXPECT_EQ(window->labTrackInfo->Text(), "Sample Rate: 44100 Hz\nSample Size: 8-bit");
+    EXPECT_EQ(window->labTrackInfo->Text(), "Sample Rate: 44100 Hz\nSample Size: 16-bit");
     EXPECT_EQ(window->labPosition->Text(), "00:00:00.00");
     EXPECT_EQ(window->labTempo->Text(), "100%");
     EXPECT_EQ(window->labSelStart->Text(), "--:--:--");
@@ -90,6 +90,57 @@ TEST_F(SongLoading, PlainLoadShowsTheSongAtItsStartWithFreshValues) {
     EXPECT_TRUE(Trainer::waveSuccess);
     EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + Trainer::fileHash)));
     EXPECT_EQ(window->waveTimer->Mode(), platform::Timer::kOff);
+}
+
+// The information label tells the song's own rate and sample size: PCM's and
+// FLAC's stored size, and for a lossy song the size of its decoded samples.
+TEST_F(SongLoading, TheInformationShowsTheSongsOwnSampleSize) {
+    makeWindow();
+    using testsupport::SongFormat;
+    struct Case {
+        const char* name;
+        SongFormat format;
+        int rate;
+        int bitsPerSample;  // as made
+        const char* info;
+    };
+    const Case cases[] = {
+        {.name = "16.wav",
+         .format = SongFormat::Wav,
+         .rate = 44100,
+         .bitsPerSample = 16,
+         .info = "Sample Rate: 44100 Hz\nSample Size: 16-bit"},
+        {.name = "24.wav",
+         .format = SongFormat::Wav,
+         .rate = 96000,
+         .bitsPerSample = 24,
+         .info = "Sample Rate: 96000 Hz\nSample Size: 24-bit"},
+        {.name = "24.flac",
+         .format = SongFormat::Flac,
+         .rate = 48000,
+         .bitsPerSample = 24,
+         .info = "Sample Rate: 48000 Hz\nSample Size: 24-bit"},
+        {.name = "16.flac",
+         .format = SongFormat::Flac,
+         .rate = 44100,
+         .bitsPerSample = 16,
+         .info = "Sample Rate: 44100 Hz\nSample Size: 16-bit"},
+        {.name = "song.mp3",
+         .format = SongFormat::Mp3,
+         .rate = 44100,
+         .bitsPerSample = 16,
+         .info = "Sample Rate: 44100 Hz\nSample Size: 32-bit"},  // decoded as floats
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = songs / c.name;
+        testsupport::encodeSong(path, c.format, 1.0, 2, c.rate, 440,
+                                {.bitsPerSample = c.bitsPerSample});
+        load(FolderItem(path));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_EQ(window->labTrackInfo->Text(), c.info);
+        ASSERT_TRUE(waveformSettled());
+    }
 }
 
 TEST_F(SongLoading, MarksAndLengthAreTheDecodedDurationNotTheHeadersClaim) {

@@ -235,9 +235,13 @@ class ToneSource {
     bool padLast_ = false;
 };
 
-void SetUpAudio(Encoder& encoder, int channels, int rate) {
+void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16) {
     AVCodecContext* c = encoder.ctx();
     c->sample_fmt = PickSampleFormat(encoder.codec());
+    if (bitsPerSample == 24) {  // 24-bit samples travel in 32-bit ones
+        c->sample_fmt = AV_SAMPLE_FMT_S32;
+        c->bits_per_raw_sample = 24;
+    }
     c->sample_rate = rate;
     av_channel_layout_default(&c->ch_layout, channels);
     c->time_base = AVRational{1, rate};
@@ -346,6 +350,9 @@ struct FormatRecipe {
 FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
     if (bitsPerSample != 16 && bitsPerSample != 24) Fail("PCM is made with 16 or 24 bits");
     bool wide = bitsPerSample == 24;
+    const bool widthChosen =
+        format == SongFormat::Wav || format == SongFormat::Aiff || format == SongFormat::Flac;
+    if (wide && !widthChosen) Fail("24 bits are made for WAV, AIFF and FLAC only");
     switch (format) {
         case SongFormat::Wav:
             return {"wav", wide ? "pcm_s24le" : "pcm_s16le", "wav"};
@@ -419,7 +426,7 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     FormatRecipe recipe = RecipeFor(format, options.bitsPerSample);
     Output output(path, recipe.muxer);
     Encoder audio(recipe.encoder, output);
-    SetUpAudio(audio, channels, rate);
+    SetUpAudio(audio, channels, rate, options.bitsPerSample);
     std::unique_ptr<CoverArt> cover;
     if (options.coverArt) cover = std::make_unique<CoverArt>(output);
     AVDictionary* muxerOptions = nullptr;

@@ -43,7 +43,7 @@ struct SongOptions {
     bool coverArt = false;   // attach a small PNG picture (MP3 and M4A)
     bool xingHeader = true;  // MP3: write the frame-count header (without it
                              // players must estimate the duration)
-    int bitsPerSample = 16;  // Wav and Aiff: 16 or 24
+    int bitsPerSample = 16;  // Wav, Aiff and Flac: 16 or 24
 };
 
 // A song of the given length holding a sine tone of toneHz.
