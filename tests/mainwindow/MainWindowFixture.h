@@ -2,7 +2,8 @@
 // A main window as designed: its creation sequence without its Open event
 // (which sets the start values, reads the preferences and empties the
 // player), built from a temporary resources folder holding every skin
-// picture, with the support folder in a temporary place.
+// picture, with the support folder in a temporary place. The window is shown
+// and active before a test begins.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ class MainWindowTest : public ::testing::Test, testsupport::WithQtApp {
         prepareResources();
         window = std::make_unique<DesignedMainWindow>();
         window->Construct();
+        ASSERT_TRUE(testsupport::ShowActive(*window));
     }
     void TearDown() override { window.reset(); }
     // The skin pictures left out of the resources folder.

@@ -1,8 +1,8 @@
 #pragma once
 // A main window of its own for the loading tests: the support folder in a
 // temporary place, the modal dialogs stood in for, and songs generated into a
-// temporary folder. The window is built (its Open event included) by
-// makeWindow, so a test can first write a preferences file.
+// temporary folder. The window is built (its Open event included), shown and
+// made active by makeWindow, so a test can first write a preferences file.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TrainerScope.h"
+#include "tests/support/WidgetInput.h"
 
 class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
@@ -35,6 +36,7 @@ class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
     frmMainWindow& makeWindow() {
         window = std::make_unique<frmMainWindow>();
         window->Construct();
+        EXPECT_TRUE(testsupport::ShowActive(*window));
         return *window;
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A main window holding a generated song the way a load leaves it: the song
 // in the window's player (decoded whole), the whole song as its section, no
-// marks, tempo 100 %, pitch 0, Pause lit. The player plays to the output's
-// clock at real-time pace.
+// marks, tempo 100 %, pitch 0, Pause lit. The window is shown and active; the
+// player plays to the output's clock at real-time pace.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetInput.h"
 
 class SongWindowTest : public ::testing::Test, testsupport::WithQtApp {
   protected:
@@ -25,6 +26,7 @@ class SongWindowTest : public ::testing::Test, testsupport::WithQtApp {
         Trainer::setStartValues();
         window = std::make_unique<frmMainWindow>();
         window->Construct();
+        ASSERT_TRUE(testsupport::ShowActive(*window));
     }
     void TearDown() override {
         Trainer::intPlaying = 0;

@@ -20,7 +20,6 @@ class ValueLabelsTest : public ControlsTest {
     void SetUp() override {
         ControlsTest::SetUp();
         Trainer::intDirectEntry = 1;
-        window->show();
     }
     void click(platform::StaticText& label, bool secondary = false) {
         Press(label, {5, 5}, secondary);

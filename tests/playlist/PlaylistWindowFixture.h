@@ -1,7 +1,8 @@
 #pragma once
 // The program's main window (its single instance) with the playlist using
 // its list, an empty list, an empty player, start values, the support folder
-// in a temporary place and the modal dialogs answered by the test.
+// in a temporary place and the modal dialogs answered by the test; the window
+// is shown and active.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetInput.h"
 
 namespace testsupport {
 
@@ -37,6 +39,7 @@ class PlaylistWindowFixture : public ::testing::Test, WithQtApp {
         w().Timer3->SetMode(platform::Timer::kOff);
         w().Timer4->SetMode(platform::Timer::kOff);
         playlist::loadPlaylist();  // a new session with an empty support folder
+        ASSERT_TRUE(ShowActive(w()));
     }
     void TearDown() override {
         // The songs' waveform builds end before their folder goes.

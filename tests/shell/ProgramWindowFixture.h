@@ -34,6 +34,7 @@
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TrainerScope.h"
+#include "tests/support/WidgetInput.h"
 
 class ProgramWindowTest : public ::testing::Test, testsupport::WithQtApp {
   public:
@@ -53,9 +54,8 @@ class ProgramWindowTest : public ::testing::Test, testsupport::WithQtApp {
         MenuBar1()->AttachShortcuts(window.get());
         app->EnableMenuItems = [this] { window->RaiseEnableMenuItems(); };
         app->Event_Open();
-        window->show();
+        ASSERT_TRUE(testsupport::ShowActive(*window));
         ASSERT_TRUE(window->windowHandle());
-        testsupport::ProcessEvents();
     }
     void close() {
         Trainer::intPlaying = 0;

@@ -5,8 +5,17 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <chrono>
+
+#include "tests/support/QtEventLoop.h"
 
 namespace testsupport {
+
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return ProcessEventsUntil([&] { return window.isActiveWindow(); }, std::chrono::seconds(30));
+}
 
 static void sendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
                       Qt::MouseButtons held) {

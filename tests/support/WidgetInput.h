@@ -9,6 +9,12 @@ class QWidget;
 
 namespace testsupport {
 
+// Shows a top-level window and makes it the active one, then waits (with a
+// generous limit) until the window system's activation has arrived, as it
+// has by the time a user reaches the window: a test hovers, clicks or starts
+// timers only after that. False when the window never became active.
+bool ShowActive(QWidget& window);
+
 // Mouse input delivered straight to a widget, at a point in its coordinates.
 void Press(QWidget& w, QPoint at, bool secondaryButton = false);
 void Drag(QWidget& w, QPoint to);   // a move with the primary button held
