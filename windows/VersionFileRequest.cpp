@@ -88,7 +88,9 @@ void VersionFileRequest::drop() {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    if (reply->isRunning()) reply->abort();
+    // A reply that has met its error already ends by itself; aborting it
+    // then makes it report the error a second time.
+    if (reply->isRunning() && reply->error() == QNetworkReply::NoError) reply->abort();
     reply->deleteLater();
 }
 
