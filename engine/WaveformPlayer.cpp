@@ -14,7 +14,10 @@ void WaveformPlayer::SetMovie(std::shared_ptr<platform::Movie> movie) {
     position_ = 0;
 }
 
-double WaveformPlayer::Duration() const { return movie_ ? movie_->DurationMBS() : 0.0; }
+double WaveformPlayer::Duration() const {
+    if (!movie_) return 0.0;
+    return movie_->KnownDurationMBS().value_or(movie_->EstimatedDurationMBS());
+}
 
 void WaveformPlayer::SetPosition(double seconds) {
     if (!movie_ || !(seconds > 0)) {

@@ -33,7 +33,9 @@ class WaveformPlayer {
     // puts the position at its start.
     const std::shared_ptr<platform::Movie>& Movie() const { return movie_; }
     void SetMovie(std::shared_ptr<platform::Movie> movie);
-    // The installed movie's duration in seconds; 0 without one.
+    // The installed movie's duration in seconds: the measured one when it is
+    // known, until then the container's figure; 0 without a movie. Never
+    // waits for the measurement (GUI thread).
     double Duration() const;
     // Seconds into the movie, kept within 0 .. Duration(); stays 0 without a
     // movie.

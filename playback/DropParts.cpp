@@ -5,6 +5,6 @@ void runDropPart(const std::vector<platform::FolderItem>& files, bool overList,
     if (files.empty()) return;
     const bool loaded = steps.load(files.back());
     if (!overList) return;
-    for (std::size_t i = 0; i + 1 < files.size(); ++i) steps.addRow(files[i]);
+    if (files.size() > 1) steps.addRows({files.begin(), files.end() - 1});
     if (loaded) steps.addLoadedRow();
 }

@@ -12,8 +12,8 @@
 struct DropSteps {
     // Loads the file; true when it loaded.
     std::function<bool(const platform::FolderItem&)> load;
-    // Appends the file as a playlist row without loading it.
-    std::function<void(const platform::FolderItem&)> addRow;
+    // Appends the files as playlist rows, in order, without loading them.
+    std::function<void(const std::vector<platform::FolderItem>&)> addRows;
     // Appends the loaded song as a playlist row.
     std::function<void()> addLoadedRow;
 };

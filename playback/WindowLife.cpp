@@ -14,6 +14,7 @@
 #include "playback/LoadNames.h"
 #include "playback/MainWindowWaveform.h"
 #include "playback/MediaLibraryDrop.h"
+#include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 
 namespace {
@@ -32,7 +33,10 @@ DropSteps windowDropSteps(frmMainWindow& w) {
                 return Trainer::boolTrackLoaded &&
                        loadKindOf(file.Name()) != LoadKind::PlaylistFile;
             },
-        .addRow = [](const platform::FolderItem& file) { playlist::addFileToPlaylist(file); },
+        .addRows =
+            [](const std::vector<platform::FolderItem>& files) {
+                playlist::addFilesToPlaylist(files);
+            },
         .addLoadedRow = [] { playlist::addCurrentPlaylist(); },
     };
 }
@@ -56,9 +60,9 @@ void frmMainWindow::Event_Open() {
 
 // Closing the main window ends the program: playback stops as a stop by the
 // user, the preferences and the playlist are saved, and only then are the
-// workers (a waveform build, the song's key and length) told to end and let
-// go, so that a kill while they wind down loses nothing. The event loop ends
-// with status 0.
+// workers (a waveform build, the song's key and length, the playlist rows'
+// lengths) told to end and let go, so that a kill while they wind down loses
+// nothing. The event loop ends with status 0.
 void frmMainWindow::Event_Close() {
     // No move to the next row inside a message box of the saves below.
     cancelAdvance();
@@ -69,6 +73,7 @@ void frmMainWindow::Event_Close() {
     }
     savePrefs();
     playlist::savePlaylistIndex();
+    playlist::stopMeasuringLengths();
     stopWaveThread();
     releaseWaveformOf(*this);
     // Both players let their songs go before the program ends (without a

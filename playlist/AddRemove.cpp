@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "playback/LoadNames.h"
 #include "playlist/PlaylistInternal.h"
+#include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 
 namespace playlist {
@@ -78,15 +79,18 @@ void doAddPlaylist() {
     w->resetButtons();
 }
 
-void addFileToPlaylist(const platform::FolderItem& file) {
+namespace {
+
+// Appends file as a row when it is a song; false when it is none.
+bool appendFileRow(const platform::FolderItem& file) {
     using namespace Trainer;
     platform::ListBox* list = detail::List();
-    if (file.isNil() || !list) return;
+    if (file.isNil() || !list) return false;
     int quality = intQuality >= 0 && intQuality < int(intQualityList.size())
                       ? intQualityList[size_t(intQuality)]
                       : 127;
     std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, quality);
-    if (!movie) return;
+    if (!movie) return false;
     // The row holds the file with the settings a song gets when it is
     // opened; the loaded song's own settings stay with it.
     Row row;
@@ -102,13 +106,28 @@ void addFileToPlaylist(const platform::FolderItem& file) {
     row[Column::Speed] = "1";
     row[Column::SelStart] = "-1";
     row[Column::SelEnd] = "-1";
-    row[Column::Length] = platform::Str(platform::SaturatingInt32(movie->DurationMBS()));
+    // The container's figure until the song's measured length comes.
+    row[Column::Length] = platform::Str(platform::SaturatingInt32(movie->EstimatedDurationMBS()));
     row[Column::Cleared] = "0";
     row[Column::Repeat] = "0";
     list->AddRow(CellText(row[Column::Name]));
     int r = list->LastIndex();
     for (int c = 1; c < kColumnCount; ++c) list->SetCell(r, c, CellText(row[c]));
-    savePlaylistIndex();
+    measureRowLength(r, std::move(movie));
+    return true;
+}
+
+}  // namespace
+
+void addFileToPlaylist(const platform::FolderItem& file) {
+    if (appendFileRow(file)) savePlaylistIndex();
+}
+
+void addFilesToPlaylist(const std::vector<platform::FolderItem>& files) {
+    bool added = false;
+    for (const platform::FolderItem& file : files) added = appendFileRow(file) || added;
+    // Once for them all: every save writes the whole file and waits for the disk.
+    if (added) savePlaylistIndex();
 }
 
 void doDelItem() {

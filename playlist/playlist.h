@@ -58,7 +58,12 @@ bool writePlaylistFile(const platform::FolderItem& file);
 // Adding and removing.
 void addCurrentPlaylist();
 void doAddPlaylist();
+// Appends the file as a row when it is a song, with the settings a song gets
+// when it is opened and its length as the container gives it; the measured
+// length follows (see RowLengths.h).
 void addFileToPlaylist(const platform::FolderItem& file);
+// The same for each of files in order, the playlist saved once.
+void addFilesToPlaylist(const std::vector<platform::FolderItem>& files);
 void doDelItem();
 
 // The list's rows as data, and the list made of rows (every cell through

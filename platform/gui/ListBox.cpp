@@ -13,6 +13,13 @@
 
 namespace platform {
 
+namespace {
+
+// Where a row's tag lives: in its first cell's item, which moves with the row.
+constexpr int kRowTagRole = Qt::UserRole + 1;
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     : MouseRoutedWidget(0, columnCount, parent), Control(std::move(name), index) {
     setItemDelegate(new ListBoxCellDelegate(*this));
@@ -94,6 +101,20 @@ void ListBox::AddRow(const std::string& text) {
     for (int c = 0; c < columnCount(); ++c)
         setItem(row, c, new QTableWidgetItem(c == 0 ? QString::fromStdString(text) : QString()));
     lastIndex_ = row;
+}
+
+void ListBox::SetRowTag(int row, std::uint64_t tag) {
+    checkCell(row, 0);
+    item(row, 0)->setData(kRowTagRole, QVariant::fromValue<qulonglong>(tag));
+}
+
+int ListBox::RowTagged(std::uint64_t tag) const {
+    if (tag == 0) return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem* it = item(row, 0);
+        if (it && it->data(kRowTagRole).toULongLong() == tag) return row;
+    }
+    return -1;
 }
 
 void ListBox::RemoveRow(int row) {

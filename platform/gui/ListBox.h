@@ -8,6 +8,7 @@
 
 #include <QPersistentModelIndex>
 #include <QTableWidget>
+#include <cstdint>
 
 #include "platform/gui/Control.h"
 #include "platform/gui/MouseRoute.h"
@@ -40,6 +41,12 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void AddRow(const std::string& text);
     int LastIndex() const { return lastIndex_; }  // the row added last, -1 before any
     void RemoveRow(int row);                      // std::out_of_range outside the list
+    // A number the program gives a row to find it again later: it stays with
+    // the row when rows move, are removed around it or its cells change, and
+    // goes with the row. 0 is no tag.
+    void SetRowTag(int row, std::uint64_t tag);  // std::out_of_range outside the list
+    // The row that carries tag; -1 when none does (or for tag 0).
+    int RowTagged(std::uint64_t tag) const;
     void DeleteAllRows();
     int ListIndex() const;  // the selected row, -1 when none
     // -1 (or a row outside the list) selects none and leaves no current row,

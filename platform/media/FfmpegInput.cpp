@@ -116,6 +116,16 @@ int SoundStreamIndex(const AVFormatContext& container) {
     return first;
 }
 
+double EstimatedSeconds(const AVFormatContext& container, const AVStream& stream) {
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    }
+    if (container.duration != AV_NOPTS_VALUE && container.duration > 0) {
+        return static_cast<double>(container.duration) / AV_TIME_BASE;
+    }
+    return 0;
+}
+
 bool IsAttachedPicture(const AVStream& stream) {
     return (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
 }

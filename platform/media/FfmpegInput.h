@@ -29,6 +29,11 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason);
 // default one, else the first audio stream; -1 when there is none.
 int SoundStreamIndex(const AVFormatContext& container);
 
+// The container's idea of the stream's length in seconds (the stream's own
+// figure, else the container's; an estimate from the bit rate for some
+// files); 0 when it has none. Read from the opened container, no decoding.
+double EstimatedSeconds(const AVFormatContext& container, const AVStream& stream);
+
 // A picture attached to a song (cover art) rather than a moving picture.
 bool IsAttachedPicture(const AVStream& stream);
 

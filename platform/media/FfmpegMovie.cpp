@@ -103,13 +103,14 @@ class LengthMeasurement {
 
 class FfmpegMovie : public Movie {
   public:
-    FfmpegMovie(FolderItem file, int quality, std::vector<std::shared_ptr<Track>> tracks,
-                std::shared_ptr<Track> sound)
+    FfmpegMovie(FolderItem file, int quality, double estimatedDuration,
+                std::vector<std::shared_ptr<Track>> tracks, std::shared_ptr<Track> sound)
         : file_(std::move(file)),
           tracks_(std::move(tracks)),
           sound_(std::move(sound)),
           length_(file_.path()) {
         quality_ = quality;
+        estimatedDuration_ = estimatedDuration;
     }
 
     const FolderItem& File() const override { return file_; }
@@ -190,8 +191,9 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
     if (!ffmpeg::CheckSoundFormat(*soundStream.codecpar, reason)) return nullptr;
     if (!ffmpeg::OpenStreamDecoder(soundStream, reason)) return nullptr;
 
+    const double estimate = ffmpeg::EstimatedSeconds(*container, soundStream);
     auto list = ffmpeg::ReadTracks(*container, soundIndex);
-    return std::make_shared<FfmpegMovie>(file, quality, std::move(list.tracks),
+    return std::make_shared<FfmpegMovie>(file, quality, estimate, std::move(list.tracks),
                                          std::move(list.sound));
 }
 

@@ -108,6 +108,10 @@ class Movie {
     virtual std::optional<double> KnownDurationMBS() { return DurationMBS(); }
     // Starts the measurement, if it has not started, without waiting for it.
     virtual void StartDurationMBS() {}
+    // The container's idea of the length as read when the movie was opened:
+    // exact for many files, an estimate from the bit rate for some, 0 when
+    // the container gives none. Never waits: GUI thread.
+    double EstimatedDurationMBS() const { return estimatedDuration_; }
 
     // Interleaved signed 16-bit PCM of [start, start + length) seconds at the
     // requested channels and rate (0 keeps the song's own), nothing at or past
@@ -132,6 +136,7 @@ class Movie {
 
   protected:
     int quality_ = 127;
+    double estimatedDuration_ = 0;
     std::shared_ptr<std::atomic<double>> pitchCents_ = std::make_shared<std::atomic<double>>(0.0);
 };
 

@@ -127,14 +127,7 @@ int SoundStream::nativeChannels() const { return pass_->decoder->ch_layout.nb_ch
 int SoundStream::nativeRate() const { return pass_->decoder->sample_rate; }
 
 double SoundStream::durationEstimate() const {
-    const AVStream& stream = pass_->stream();
-    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
-    }
-    if (pass_->container->duration != AV_NOPTS_VALUE && pass_->container->duration > 0) {
-        return static_cast<double>(pass_->container->duration) / AV_TIME_BASE;
-    }
-    return 0;
+    return EstimatedSeconds(*pass_->container, pass_->stream());
 }
 
 std::uint8_t* SoundStream::Reserve(std::size_t frames) {

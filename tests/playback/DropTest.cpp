@@ -94,15 +94,18 @@ TEST(DropParts, TheLastFileLoadsAndOverTheListTheOthersBecomeRows) {
         std::vector<FolderItem> files;
         for (int i = 0; i < c.files; ++i) files.emplace_back(std::string(1, char('A' + i)));
         std::vector<std::string> steps;
-        runDropPart(
-            files, c.overList,
-            DropSteps{.load =
-                          [&](const FolderItem& f) {
-                              steps.push_back("load " + f.Name());
-                              return c.loads;
-                          },
-                      .addRow = [&](const FolderItem& f) { steps.push_back("row " + f.Name()); },
-                      .addLoadedRow = [&] { steps.push_back("loaded row"); }});
+        runDropPart(files, c.overList,
+                    DropSteps{.load =
+                                  [&](const FolderItem& f) {
+                                      steps.push_back("load " + f.Name());
+                                      return c.loads;
+                                  },
+                              .addRows =
+                                  [&](const std::vector<FolderItem>& rows) {
+                                      for (const FolderItem& f : rows)
+                                          steps.push_back("row " + f.Name());
+                                  },
+                              .addLoadedRow = [&] { steps.push_back("loaded row"); }});
         EXPECT_EQ(steps, c.steps) << c.what;
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/gui/Picture.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
+#include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
 #include "tests/support/MediaFixtures.h"
@@ -156,6 +157,75 @@ TEST_F(PlaylistWindowTest, AFileAddedWithoutLoadingGetsAFreshSongsSettings) {
     EXPECT_EQ(Trainer::intSelEnd, 9);
     EXPECT_EQ(Trainer::intCleared, 1);
     EXPECT_EQ(Trainer::intSpeed, 1.5);
+}
+
+// Added songs (a drop over the list adds them so) become rows at once with
+// the container's figure as their length, and the playlist file is saved so;
+// the measured lengths follow, each to its own song's row, whatever happened
+// to the list meanwhile.
+TEST_F(PlaylistWindowTest, AddedSongsShowAtOnceAndTheirMeasuredLengthsFollowToTheirRows) {
+    // MP3s with ten seconds of zero bytes after their sound: the container's
+    // figure is about ten seconds longer than the song.
+    std::vector<platform::FolderItem> files;
+    for (const auto& [name, seconds] : {std::pair{"a.mp3", 2.5}, {"b.mp3", 3.5}, {"c.mp3", 4.5}}) {
+        const fs::path path = songs.path() / name;
+        testsupport::encodeSong(path, testsupport::SongFormat::Mp3, seconds, 2, 44100, 440,
+                                {.xingHeader = false, .trailingZeroBytes = 160000});
+        files.emplace_back(path);
+    }
+    struct Case {
+        const char* meanwhile;
+        void (*change)();
+        std::vector<std::string> names;
+        std::vector<std::string> lengths;  // once every length has come
+    } cases[] = {
+        {.meanwhile = "nothing",
+         .change = [] {},
+         .names = {"a.mp3", "b.mp3", "c.mp3"},
+         .lengths = {"2", "3", "4"}},
+        {.meanwhile = "the first row removed",
+         .change = [] { list().RemoveRow(0); },
+         .names = {"b.mp3", "c.mp3"},
+         .lengths = {"3", "4"}},
+        {.meanwhile = "a row renamed",
+         .change = [] { list().SetCell(1, Column::Name, "renamed"); },
+         .names = {"a.mp3", "renamed", "c.mp3"},
+         .lengths = {"2", "3", "4"}},
+        {.meanwhile = "the list replaced",
+         .change = [] { SetRows({songRow("other", "/none/other.mp3")}); },
+         .names = {"other"},
+         .lengths = {"180"}},
+        {.meanwhile = "the list cleared",
+         .change = [] { list().DeleteAllRows(); },
+         .names = {},
+         .lengths = {}},
+        {.meanwhile = "the measuring stopped (the window closes)",
+         .change = [] { stopMeasuringLengths(); },
+         .names = {"a.mp3", "b.mp3", "c.mp3"},
+         .lengths = {"12", "13", "14"}},
+    };
+    auto column = [](int c) {
+        std::vector<std::string> cells;
+        for (const Row& row : Rows()) cells.push_back(row[c]);
+        return cells;
+    };
+    for (const Case& c : cases) {
+        SetRows({});
+        addFilesToPlaylist(files);
+        EXPECT_EQ(column(Column::Length), (std::vector<std::string>{"12", "13", "14"}))
+            << c.meanwhile;
+        EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows()) << c.meanwhile;
+        c.change();
+        EXPECT_TRUE(testsupport::ProcessEventsUntil([] { return lengthsPending() == 0; },
+                                                    std::chrono::seconds(30)))
+            << c.meanwhile;
+        testsupport::ProcessEvents();
+        EXPECT_EQ(column(Column::Name), c.names) << c.meanwhile;
+        EXPECT_EQ(column(Column::Length), c.lengths) << c.meanwhile;
+        if (c.names.size() == files.size()) {
+            EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows()) << c.meanwhile;
+        }
+    }
 }
 
 TEST_F(PlaylistWindowTest, RemoveTakesOutThePlayingRowOnlyAndAddCurrentNeedsASong) {

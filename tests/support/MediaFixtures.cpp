@@ -440,6 +440,14 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     while (!tone.done()) tone.EncodeNext();
     audio.Send(nullptr);
     output.Finish();
+    if (options.trailingZeroBytes > 0) {
+        if (format != SongFormat::Mp3 || options.xingHeader) {
+            Fail("trailing zero bytes are made for MP3 without the header only");
+        }
+        std::ofstream file(path, std::ios::binary | std::ios::app);
+        const std::string zeros(options.trailingZeroBytes, '\0');
+        file.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
 }
 
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,

@@ -4,6 +4,7 @@
 // and movie formats. Every function throws std::runtime_error when it cannot
 // make the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,10 @@ struct SongOptions {
     bool xingHeader = true;  // MP3: write the frame-count header (without it
                              // players must estimate the duration)
     int bitsPerSample = 16;  // Wav, Aiff and Flac: 16 or 24
+    // MP3 without the header: zero bytes after the last frame, which the
+    // container's estimate from the bit rate counts as sound (at 128 kbit/s,
+    // 16000 bytes a second) and a measurement does not.
+    std::size_t trailingZeroBytes = 0;
 };
 
 // A song of the given length holding a sine tone of toneHz.

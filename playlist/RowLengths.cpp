@@ -1,0 +1,136 @@
+#include "playlist/RowLengths.h"
+
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
+#include "platform/threads/PostCall.h"
+#include "platform/threads/ThreadPriority.h"
+#include "playlist/PlaylistInternal.h"
+#include "playlist/playlist.h"
+
+namespace playlist {
+
+namespace {
+
+// The list's measurements: a child of the list, so that it ends (and waits
+// for its worker) when the list goes, and no length comes back after that.
+class RowLengths : public QObject {
+  public:
+    explicit RowLengths(QObject* list) : QObject(list) {}
+    ~RowLengths() override { Stop(); }
+    RowLengths(const RowLengths&) = delete;
+    RowLengths& operator=(const RowLengths&) = delete;
+
+    void Measure(std::uint64_t tag, std::shared_ptr<platform::Movie> movie) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({tag, round_, std::move(movie)});
+        }
+        ++pending_;
+        queued_.notify_one();
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+    }
+
+    int Pending() const { return pending_; }
+
+    void Stop() {
+        std::deque<Job> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_.store(true);
+            dropped.swap(jobs_);  // movies whose measurement never started
+        }
+        queued_.notify_all();
+        if (worker_.joinable()) worker_.join();
+        stopping_.store(false);
+        pending_ = 0;
+        ++round_;  // lengths already on their way are dropped
+    }
+
+  private:
+    struct Job {
+        std::uint64_t tag = 0;
+        std::uint64_t round = 0;
+        std::shared_ptr<platform::Movie> movie;
+    };
+
+    void Work() {
+        platform::LowerCurrentThreadPriority();
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                queued_.wait(lock, [this] { return stopping_.load() || !jobs_.empty(); });
+                if (stopping_.load()) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            const std::optional<double> seconds =
+                job.movie->DurationMBS([this] { return !stopping_.load(); });
+            // The movie's own measurement ends with it, here rather than on
+            // the GUI thread.
+            job.movie.reset();
+            if (!seconds) return;  // stopping
+            platform::PostCall(this, [this, tag = job.tag, round = job.round, length = *seconds] {
+                Arrived(tag, round, length);
+            });
+        }
+    }
+
+    // GUI thread.
+    void Arrived(std::uint64_t tag, std::uint64_t round, double seconds) {
+        if (round != round_) return;
+        if (pending_ > 0) --pending_;
+        platform::ListBox* list = detail::List();
+        const int row = list ? list->RowTagged(tag) : -1;
+        if (row < 0) return;
+        list->SetRowTag(row, 0);
+        const std::string text = platform::Str(platform::SaturatingInt32(seconds));
+        if (list->Cell(row, Column::Length) == text) return;
+        list->SetCell(row, Column::Length, text);
+        savePlaylistIndex();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::deque<Job> jobs_;
+    std::atomic<bool> stopping_{false};
+    int pending_ = 0;          // GUI thread
+    std::uint64_t round_ = 0;  // GUI thread: the stops so far
+    std::thread worker_;
+};
+
+QPointer<RowLengths> measurements;
+std::uint64_t lastTag = 0;
+
+}  // namespace
+
+void measureRowLength(int row, std::shared_ptr<platform::Movie> movie) {
+    platform::ListBox* list = detail::List();
+    if (!movie || !detail::HasRow(row)) return;
+    if (!measurements || measurements->parent() != list) measurements = new RowLengths(list);
+    const std::uint64_t tag = ++lastTag;
+    list->SetRowTag(row, tag);
+    measurements->Measure(tag, std::move(movie));
+}
+
+int lengthsPending() {
+    const platform::ListBox* list = detail::List();
+    return measurements && measurements->parent() == list ? measurements->Pending() : 0;
+}
+
+void stopMeasuringLengths() {
+    if (measurements) measurements->Stop();
+}
+
+}  // namespace playlist
