@@ -19,12 +19,15 @@ void exportAudio(const std::shared_ptr<platform::Movie>& movie, platform::LongTa
     bool saved = false;
     runner.Run("Exporting...", exporter.Progress, [&](platform::TaskProgress& progress) {
         exporter.onProgress = [&](double done) { progress.SetFraction(done); };
+        exporter.stillWanted = [&] { return !progress.Cancelled(); };
         // The old platform's flag 2 asked for a settings dialog first; the
         // exporter here has one format and no dialog.
         saved = exporter.ConvertMovieToFile(*movie, target, "AIFF", "", 0);
     });
     if (saved) {
         showMessage("Saved movie to file " + name + ".");
+    } else if (exporter.Lasterror == platform::QTMovieExporterMBS::kCancelled) {
+        // The user stopped it: nothing was written and there is nothing to say.
     } else {
         showMessage("Error on converting movie: " + platform::Str(exporter.Lasterror));
     }

@@ -76,7 +76,7 @@ WaveBuildResult build(const wave::WaveBuildRequest& request, const wave::Wavefor
         if (!request.scratchFolder.CreateAsFolder()) return failure();
         exported.emplace(request.scratchFolder, request.generation);
         exported->file().Delete();
-        (void)media.exportAiff(*movie, exported->file());
+        (void)media.exportAiff(*movie, exported->file(), stillWanted);
         if (!stillWanted()) return cancelled;
         sound.movie = media.open(exported->file());
         if (!sound.movie) return failure();

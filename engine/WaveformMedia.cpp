@@ -8,9 +8,11 @@ namespace wave {
 WaveformMedia programWaveformMedia() {
     WaveformMedia media;
     media.open = [](const platform::FolderItem& file) { return platform::Movie::Open(file); };
-    media.exportAiff = [](platform::Movie& movie, const platform::FolderItem& file) {
+    media.exportAiff = [](platform::Movie& movie, const platform::FolderItem& file,
+                          const std::function<bool()>& stillWanted) {
         platform::QTMovieExporterMBS exporter;
         exporter.Progress = false;
+        exporter.stillWanted = stillWanted;
         return exporter.ConvertMovieToFile(movie, file, "AIFF", "", 8);
     };
     return media;

@@ -17,8 +17,12 @@ namespace wave {
 struct WaveformMedia {
     // The song opened as a movie; nothing when it is none.
     std::function<std::shared_ptr<platform::Movie>(const platform::FolderItem&)> open;
-    // Writes the movie's sound to the file as AIFF; false when it could not.
-    std::function<bool(platform::Movie&, const platform::FolderItem&)> exportAiff;
+    // Writes the movie's sound to the file as AIFF; false when it could not
+    // or when stillWanted turned false (asked before every block of sound),
+    // the file then untouched.
+    std::function<bool(platform::Movie&, const platform::FolderItem&,
+                       const std::function<bool()>& stillWanted)>
+        exportAiff;
 };
 
 // The program's: the media layer's movies and its AIFF exporter.

@@ -1,6 +1,7 @@
 #include "platform/media/MovieExporter.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/media/AiffWriter.h"
@@ -44,8 +45,14 @@ bool QTMovieExporterMBS::Convert(Movie& movie, const FolderItem& file, const std
         Lasterror = kCannotWriteFile;
         return false;
     }
+    auto wanted = [this] { return !stillWanted || stillWanted(); };
+    const std::optional<double> length = movie.DurationMBS(wanted);
+    if (!length) {
+        Lasterror = kCancelled;
+        return false;
+    }
     AiffWriter out(file.path(), sound->channels(), sound->rate());
-    const double expected = movie.DurationMBS() * sound->rate();
+    const double expected = *length * sound->rate();
     auto report = [this](double share) {
         if (onProgress) onProgress(std::clamp(share, 0.0, 1.0));
     };
@@ -53,6 +60,10 @@ bool QTMovieExporterMBS::Convert(Movie& movie, const FolderItem& file, const std
     std::vector<std::int16_t> block(kBlockFrames * static_cast<std::size_t>(sound->channels()));
     double written = 0;
     while (out.ok()) {
+        if (!wanted()) {
+            Lasterror = kCancelled;
+            return false;
+        }
         std::size_t got = sound->Read(block.data(), kBlockFrames);
         if (got == 0) break;
         out.Append(block.data(), got);

@@ -17,6 +17,7 @@ class QTMovieExporterMBS {
         kUnsupportedFileType = -1,  // only "AIFF" is written
         kCannotReadMovie = -2,
         kCannotWriteFile = -3,
+        kCancelled = -4,  // stillWanted turned false
     };
 
     // True asks for progress to be shown while exporting. This layer shows
@@ -26,6 +27,11 @@ class QTMovieExporterMBS {
     int Lasterror = kNoError;
     // Told the share of the export done, from 0 to 1, on the exporting thread.
     std::function<void(double)> onProgress;
+    // Asked on the exporting thread while the song's length is measured and
+    // before every block of sound (a fraction of a second of audio: a few
+    // milliseconds of work); once it is false the export stops (kCancelled)
+    // and leaves the file untouched. Empty: the export runs to its end.
+    std::function<bool()> stillWanted;
 
     // Writes the movie's sound to file as 16-bit PCM AIFF (filetype "AIFF")
     // at the sound's own channel count and rate, replacing the file in one

@@ -189,9 +189,10 @@ TEST(WaveformExtraction, ACancelDuringALongStepEndsTheBuildBeforeTheNext) {
             if (c.cancelDuring == Step::Open) cancelled = true;
             return base.open(f);
         };
-        media.exportAiff = [&](platform::Movie& m, const platform::FolderItem& f) {
+        media.exportAiff = [&](platform::Movie& m, const platform::FolderItem& f,
+                               const std::function<bool()>& stillWanted) {
             if (c.cancelDuring == Step::Export) cancelled = true;
-            return base.exportAiff(m, f);
+            return base.exportAiff(m, f, stillWanted);
         };
         auto request = requestFor("song.m4p", home.path());
         request.allowExport = true;

@@ -204,10 +204,28 @@ TEST_F(WaveformSongFiles, ExportFallbackWritesAnAiffThatReadsBack) {
     const fs::path file = song("song.flac", SongFormat::Flac, 3);
     auto movie = platform::Movie::Open(platform::FolderItem(file));
     const platform::FolderItem aiff(folder / "copy.aif");
-    ASSERT_TRUE(wave::programWaveformMedia().exportAiff(*movie, aiff));
+    ASSERT_TRUE(wave::programWaveformMedia().exportAiff(*movie, aiff, {}));
     auto copy = wave::programWaveformMedia().open(aiff);
     ASSERT_TRUE(copy);
     EXPECT_NEAR(copy->DurationMBS(), movie->DurationMBS(), 0.001);
+}
+
+// A build cancelled while its export fallback runs ends within a block of
+// sound: the export stops and leaves no file.
+TEST_F(WaveformSongFiles, TheExportFallbackStopsOnceTheBuildIsNoLongerWanted) {
+    const fs::path file = folder / "long.wav";
+    // Ten minutes at a low rate: many blocks of sound.
+    testsupport::writeWav(file, testsupport::makeTone(600, 1, 8000, 440), 1, 8000);
+    auto movie = platform::Movie::Open(platform::FolderItem(file));
+    ASSERT_TRUE(movie);
+    const platform::FolderItem aiff(folder / "copy.aif");
+    // Wanted for the first of its blocks (of about 300) only.
+    int asked = 0;
+    constexpr int kWantedFor = 50;
+    EXPECT_FALSE(wave::programWaveformMedia().exportAiff(*movie, aiff,
+                                                         [&] { return ++asked <= kWantedFor; }));
+    EXPECT_EQ(asked, kWantedFor + 1) << "asked no more once it was no longer wanted";
+    EXPECT_FALSE(aiff.Exists());
 }
 
 class WaveformLoadingSongFiles : public WaveformSongFiles, testsupport::WithQtApp {

@@ -119,7 +119,8 @@ wave::WaveformMedia FakeWaveMedia::media() {
         if (it == sounds.end()) return nullptr;
         return std::make_shared<FakeWaveMovie>(f, it->second);
     };
-    m.exportAiff = [this](platform::Movie&, const platform::FolderItem& f) {
+    m.exportAiff = [this](platform::Movie&, const platform::FolderItem& f,
+                          const std::function<bool()>&) {
         exports.push_back(f.path());
         sounds[f.Name()] = exportedSound;
         std::ofstream(f.path()) << "FORM";
