@@ -61,6 +61,7 @@ bool SameParams(const AVCodecParameters& a, const AVCodecParameters& b) {
 void SoundPackets::Fill(const std::function<bool()>& stillWanted) {
     bool complete = false;
     std::size_t count = size();
+    std::size_t read = 0;
     try {
         PacketPtr packet(av_packet_alloc());
         bool more = packet != nullptr;
@@ -78,7 +79,7 @@ void SoundPackets::Fill(const std::function<bool()>& stillWanted) {
                 if (count >= wakeAt_.load()) Wake(false, false);
             }
             av_packet_unref(packet.get());
-            if (count % 1024 == 0 && count > 0 && !stillWanted()) break;
+            if (++read % kAskEveryPackets == 0 && !stillWanted()) break;
         }
     } catch (...) {
         complete = false;

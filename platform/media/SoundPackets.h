@@ -63,8 +63,11 @@ class SoundPackets {
     double claimedSeconds() const { return claimedSeconds_; }
 
     // Reads the packets to the end of the file, or until stillWanted turns
-    // false or Stop is called. Nothing it throws leaves it.
+    // false (asked every kAskEveryPackets packets read, of any stream: a
+    // movie's pictures count too) or Stop is called. Nothing it throws leaves
+    // it.
     void Fill(const std::function<bool()>& stillWanted);
+    static constexpr std::size_t kAskEveryPackets = 64;
     void Stop() { stop_.store(true); }
     // Waits until packet i is there (and, when it was not, a few more, so
     // that a reader that keeps up with the reading is not woken for every

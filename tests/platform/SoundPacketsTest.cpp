@@ -97,4 +97,27 @@ TEST(SoundPackets, ASongCutShortGivesShortPackets) {
     EXPECT_GT(total, static_cast<std::int64_t>(cut) - 4096);
 }
 
+// A cancel is seen within a few packets read, whichever streams they belong
+// to: a movie's pictures come between few packets of sound.
+TEST(SoundPackets, TheReadingEndsSoonOnceNoLongerWanted) {
+    testsupport::TempFolder folder;
+    struct Case {
+        const char* what;
+        fs::path file;
+    } cases[] = {{.what = "a song", .file = folder / "song.mp3"},
+                 {.what = "a movie with slow sound", .file = folder / "movie.mkv"}};
+    // Half a minute of MP3 is over 1100 packets; half a minute of this
+    // movie's pictures is 750 packets, with under 250 of sound among them.
+    testsupport::encodeSong(cases[0].file, testsupport::SongFormat::Mp3, 30, 1, 44100, 440);
+    testsupport::encodeMovie(cases[1].file, testsupport::MovieContainer::Matroska, 30, true, 1,
+                             8000);
+    for (const Case& c : cases) {
+        auto packets = platform::ffmpeg::SoundPackets::Open(c.file);
+        ASSERT_TRUE(packets) << c.what;
+        packets->Fill([] { return false; });
+        EXPECT_FALSE(packets->WaitComplete()) << c.what;
+        EXPECT_LE(packets->size(), platform::ffmpeg::SoundPackets::kAskEveryPackets) << c.what;
+    }
+}
+
 }  // namespace
