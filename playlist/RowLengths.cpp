@@ -14,7 +14,6 @@
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "platform/threads/PostCall.h"
-#include "platform/threads/ThreadPriority.h"
 #include "playlist/PlaylistInternal.h"
 #include "playlist/playlist.h"
 
@@ -65,7 +64,7 @@ class RowLengths : public QObject {
     };
 
     void Work() {
-        platform::LowerCurrentThreadPriority();
+        // At normal priority: it mostly waits, and a stop must find it awake soon.
         for (;;) {
             Job job;
             {
@@ -93,12 +92,20 @@ class RowLengths : public QObject {
         if (pending_ > 0) --pending_;
         platform::ListBox* list = detail::List();
         const int row = list ? list->RowTagged(tag) : -1;
-        if (row < 0) return;
-        list->SetRowTag(row, 0);
-        const std::string text = platform::Str(platform::SaturatingInt32(seconds));
-        if (list->Cell(row, Column::Length) == text) return;
-        list->SetCell(row, Column::Length, text);
-        savePlaylistIndex();
+        if (row >= 0) {
+            list->SetRowTag(row, 0);
+            const std::string text = platform::Str(platform::SaturatingInt32(seconds));
+            if (list->Cell(row, Column::Length) != text) {
+                list->SetCell(row, Column::Length, text);
+                changed_ = true;
+            }
+        }
+        // Saved once the last length has come: every save writes the whole
+        // file and waits for the disk.
+        if (pending_ == 0 && changed_) {
+            changed_ = false;
+            savePlaylistIndex();
+        }
     }
 
     std::mutex mutex_;
@@ -107,6 +114,7 @@ class RowLengths : public QObject {
     std::atomic<bool> stopping_{false};
     int pending_ = 0;          // GUI thread
     std::uint64_t round_ = 0;  // GUI thread: the stops so far
+    bool changed_ = false;     // GUI thread: a length written since the last save
     std::thread worker_;
 };
 

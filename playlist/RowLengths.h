@@ -16,8 +16,8 @@ class Movie;
 namespace playlist {
 
 // Measures the length of movie, the song of the list's row `row`, and puts it
-// into that row once known (the automatic playlist file is then saved when
-// the cell changed).
+// into that row once known (the automatic playlist file is saved once the
+// last pending length has come, when a cell changed).
 void measureRowLength(int row, std::shared_ptr<platform::Movie> movie);
 
 // The rows still waiting for their measured length.
