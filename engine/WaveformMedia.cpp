@@ -13,6 +13,7 @@ WaveformMedia programWaveformMedia() {
         exporter.Progress = false;
         return exporter.ConvertMovieToFile(movie, file, "AIFF", "", 8);
     };
+    media.readDigest = modReusableMethods::readMD5FileHash;
     return media;
 }
 

@@ -14,20 +14,19 @@
 #include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
-#include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playback/ButtonFaces.h"
 #include "playback/LoadNames.h"
+#include "playback/MainWindowWaveform.h"
 #include "playback/PlayedSection.h"
 #include "playlist/playlist.h"
 
 namespace {
 
 const std::string kEndOfLine(platform::kLineEnd);
-constexpr std::size_t kHashKeyLength = 31;
 constexpr std::size_t kFilenamePrefixLength = 10;  // "Filename: "
 
 // The render quality the next song opens with; the best one when the stored
@@ -158,11 +157,6 @@ void frmMainWindow::doLoad() {
             }
         }
 
-        if (!Trainer::fileTrack.isNil()) {
-            Trainer::fileHash =
-                modReusableMethods::getMD5FileHash(Trainer::fileTrack).substr(0, kHashKeyLength);
-            checkHash(Trainer::fileHash);
-        }
         if (Trainer::fileTrack.isNil()) {
             resetButtons();
             return;
@@ -203,7 +197,9 @@ void frmMainWindow::doLoad() {
                 Trainer::intCleared = 0;
             }
             updateScreen();
-            if (!Trainer::loadWaveForm(Trainer::fileTrack)) {
+            // The song's hash key, its cached waveform or a build follow in
+            // the background: the song plays meanwhile.
+            if (!waveformOf(*this).loadSongWaveForm(Trainer::fileTrack)) {
                 Trainer::tmpError +=
                     kEndOfLine +
                     "There was a problem exporting the waveform or importing the audio data.";
