@@ -18,6 +18,7 @@
 #include "engine/WavePictures.h"
 #include "engine/WaveformMedia.h"
 #include "platform/media/Movie.h"
+#include "platform/text/Text.h"
 #include "playback/LoadNames.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/MediaFixtures.h"
@@ -367,6 +368,84 @@ TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked
             ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
                                                         std::chrono::seconds(60)));
             EXPECT_NEAR(player().SelLength(), measured, 1e-3);
+        }
+    }
+}
+
+// A loop file loaded before its song's measured length is known: its marks
+// are held to the container's estimate while the song starts, then to the
+// measured length, so marks past a too short estimate are not cut there. A
+// section the user changed meanwhile stays.
+TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
+    makeWindow();
+    // An MP3 without a frame-count header whose first 4 s are coded at 320
+    // kb/s and the other 16 s at 32 kb/s: the estimate from the first
+    // frames' bit rate is under 6 s of the real 20.
+    const auto dense = songs / "dense.mp3";
+    const auto sparse = songs / "sparse.mp3";
+    using testsupport::SongFormat;
+    testsupport::encodeSong(dense, SongFormat::Mp3, 4.0, 2, 44100, 440,
+                            {.xingHeader = false, .bitRate = 320000});
+    testsupport::encodeSong(sparse, SongFormat::Mp3, 16.0, 2, 44100, 440,
+                            {.xingHeader = false, .bitRate = 32000});
+    const auto path = songs / "estimated-short.mp3";
+    songs.write("estimated-short.mp3", modReusableMethods::fileToString(FolderItem(dense)) +
+                                           modReusableMethods::fileToString(FolderItem(sparse)));
+    const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
+    ASSERT_NEAR(measured, 20.0, 0.2);
+
+    struct Case {
+        const char* what;
+        double start, end;          // as stored
+        bool userMarks;             // the user sets 1 .. 5 before the length comes
+        double heldStart, heldEnd;  // afterwards
+    };
+    const Case cases[] = {
+        {.what = "marks past the estimate",
+         .start = 8,
+         .end = 15,
+         .userMarks = false,
+         .heldStart = 8,
+         .heldEnd = 15},
+        {.what = "a mark out past the end",
+         .start = 2,
+         .end = 30,
+         .userMarks = false,
+         .heldStart = 2,
+         .heldEnd = measured},
+        {.what = "the user's own marks",
+         .start = 8,
+         .end = 15,
+         .userMarks = true,
+         .heldStart = 1,
+         .heldEnd = 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string loop = "[filetype]\npractello\n[track]\n" + path.string() +
+                                 "\n[start]\n" + platform::Str(c.start) + "\n[end]\n" +
+                                 platform::Str(c.end) + "\n[cleared]\n1\n[length]\n20\n";
+        load(FolderItem(songs.write("take.practello", loop)));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        ASSERT_LT(Trainer::intLength, 10) << "held to the estimate first";
+        if (c.userMarks) {
+            Trainer::intSelStart = 1;
+            Trainer::intSelEnd = 5;
+        }
+        ASSERT_TRUE(testsupport::ProcessEventsUntil(
+            [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(Trainer::intLength, 20);
+        EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.heldStart);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
+        EXPECT_EQ(Trainer::intCleared, 1);
+        if (!c.userMarks) {
+            EXPECT_NEAR(window->WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
+            EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(c.heldEnd));
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
+                                                        std::chrono::seconds(60)));
+            EXPECT_NEAR(player().SelStart(), c.heldStart, 1e-3);
+            EXPECT_NEAR(player().SelStart() + player().SelLength(), c.heldEnd, 1e-3);
         }
     }
 }

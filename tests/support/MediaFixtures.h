@@ -44,6 +44,7 @@ struct SongOptions {
     bool xingHeader = true;  // MP3: write the frame-count header (without it
                              // players must estimate the duration)
     int bitsPerSample = 16;  // Wav, Aiff and Flac: 16 or 24
+    int bitRate = 0;         // lossy formats: bits a second (0: 64 kb/s a channel)
 };
 
 // A song of the given length holding a sine tone of toneHz.
