@@ -31,4 +31,19 @@ void holdMarks(double duration) {
     if (!(intSelStart == 0 && intSelEnd == double(intLength))) intCleared = 1;
 }
 
+StoredMarks currentMarks() {
+    return {.selStart = Trainer::intSelStart,
+            .selEnd = Trainer::intSelEnd,
+            .cleared = Trainer::intCleared,
+            .length = Trainer::intLength};
+}
+
+void holdMarks(const StoredMarks& marks, double duration) {
+    Trainer::intSelStart = marks.selStart;
+    Trainer::intSelEnd = marks.selEnd;
+    Trainer::intCleared = marks.cleared;
+    Trainer::intLength = marks.length;
+    holdMarks(duration);
+}
+
 }  // namespace engine

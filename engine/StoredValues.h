@@ -36,4 +36,17 @@ double heldTempo(double value);
 // song in whole seconds count as set.
 void holdMarks(double duration);
 
+// The marks of the player state with their flag and the song's length, as a
+// loop file gave them: kept to be held again once the song's measured length
+// replaces the estimate they were first held to.
+struct StoredMarks {
+    double selStart = 0;
+    double selEnd = 0;
+    std::int32_t cleared = 0;
+    std::int32_t length = 0;
+};
+StoredMarks currentMarks();
+// The player state's marks become marks, then are held to duration.
+void holdMarks(const StoredMarks& marks, double duration);
+
 }  // namespace engine

@@ -14,28 +14,37 @@ WaveformBuildThreads::~WaveformBuildThreads() {
 }
 
 void WaveformBuildThreads::start(WaveBuildRequest request, WaveformMedia media, Completion done) {
+    const std::int32_t generation = request.generation;
+    run(generation, [request = std::move(request), media = std::move(media),
+                     done = std::move(done)](const std::function<bool()>& stillWanted) mutable {
+        WaveBuildResult result = Trainer::getWaveForm(request, media, stillWanted);
+        return std::function<void()>(
+            [request = std::move(request), result = std::move(result),
+             done = std::move(done)]() mutable { done(request, std::move(result)); });
+    });
+}
+
+void WaveformBuildThreads::run(std::int32_t generation, Work work) {
     joinFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
     auto stop = shuttingDown_;
     QObject* target = &guiThread_;
     ++started_;
-    std::thread thread([request = std::move(request), media = std::move(media),
-                        done = std::move(done), finished, stop, target, this]() mutable {
-        platform::LowerCurrentThreadPriority();
-        const std::int32_t generation = request.generation;
-        auto stillWanted = [generation, stop] {
-            return !stop->load() && Trainer::runningThread.load() == generation;
-        };
-        WaveBuildResult result = Trainer::getWaveForm(request, media, stillWanted);
-        // Through the hand-over that ThreadSanitizer sees (Qt's queue it
-        // cannot).
-        platform::PostCall(target, [this, request = std::move(request), result = std::move(result),
-                                    done = std::move(done)]() mutable {
-            ++handedBack_;
-            done(request, std::move(result));
+    std::thread thread(
+        [generation, work = std::move(work), finished, stop, target, this]() mutable {
+            platform::LowerCurrentThreadPriority();
+            auto stillWanted = [generation, stop] {
+                return !stop->load() && Trainer::runningThread.load() == generation;
+            };
+            std::function<void()> handOver = work(stillWanted);
+            // Through the hand-over that ThreadSanitizer sees (Qt's queue it
+            // cannot).
+            platform::PostCall(target, [this, handOver = std::move(handOver)] {
+                ++handedBack_;
+                handOver();
+            });
+            finished->store(true);
         });
-        finished->store(true);
-    });
     builds_.push_back({std::move(thread), std::move(finished)});
 }
 

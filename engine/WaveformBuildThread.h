@@ -1,7 +1,8 @@
 #pragma once
-// The background waveform builds (newWaveThread): each runs on a thread of
-// its own at low priority and hands its result to the GUI thread, where the
-// caller's completion runs. Made and used on the GUI thread.
+// The background waveform builds (newWaveThread) and the song's hash key
+// before them: each runs on a thread of its own at low priority and hands its
+// result to the GUI thread, where the caller's completion runs. Made and used
+// on the GUI thread.
 
 #include <QObject>
 #include <atomic>
@@ -17,6 +18,9 @@ namespace wave {
 class WaveformBuildThreads {
   public:
     using Completion = std::function<void(const WaveBuildRequest&, WaveBuildResult)>;
+    // Worker-side work: asks stillWanted as often as it can stop, and returns
+    // the call that hands its result over on the GUI thread.
+    using Work = std::function<std::function<void()>(const std::function<bool()>& stillWanted)>;
 
     WaveformBuildThreads() = default;
     // Makes every running build give up and waits for it; their completions
@@ -30,9 +34,15 @@ class WaveformBuildThreads {
     // on the GUI thread with the request and the result, whatever the outcome.
     void start(WaveBuildRequest request, WaveformMedia media, Completion done);
 
-    // Builds started and not yet handed back.
+    // Runs work on a new thread the same way: it is wanted while
+    // Trainer::runningThread holds generation (and the threads are not
+    // ending); the call it returns runs later on the GUI thread, unless the
+    // threads are gone by then.
+    void run(std::int32_t generation, Work work);
+
+    // Works (builds and keys) started and not yet handed back.
     int running() const;
-    // Builds still working on their worker thread.
+    // Works still busy on their worker thread.
     int computing() const;
 
   private:

@@ -4,12 +4,17 @@
 // folder. A song opened again shows its waveform at once.
 // GUI thread only.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Picture.h"
 
 namespace wave {
+
+// A song's hash key, the name of its cache file: the first 31 characters of
+// the digest text of its content.
+inline constexpr std::size_t kHashKeyLength = 31;
 
 // The folder "Cache" in the support folder, created (with the support folder)
 // when missing.

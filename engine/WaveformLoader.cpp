@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "engine/Trainer.h"
@@ -10,6 +12,7 @@
 #include "engine/WaveformCanvas.h"
 #include "engine/WaveformHost.h"
 #include "engine/WaveformTrackScan.h"
+#include "engine/modReusableMethods.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 
@@ -24,6 +27,11 @@ std::int32_t nextGeneration() {
     static std::int32_t last = 0;
     last = last == INT32_MAX ? 1 : last + 1;
     return last;
+}
+
+// Whether loadWaveForm has anything to show for file.
+bool waveformApplies(const platform::FolderItem& file) {
+    return !file.isNil() && (Trainer::intUseWave == 0 || Trainer::intUseWave == 1);
 }
 
 }  // namespace
@@ -70,6 +78,57 @@ bool WaveformLoader::loadWaveForm(const platform::FolderItem& file) {
     return true;
 }
 
+bool WaveformLoader::loadSongWaveForm(const platform::FolderItem& file) {
+    if (!waveformApplies(file)) {
+        Trainer::fileHash.clear();
+        return loadWaveForm(file);
+    }
+    if (const std::optional<std::string> remembered =
+            modReusableMethods::rememberedMD5FileHash(file)) {
+        takeKey(*remembered);
+        return loadWaveForm(file);
+    }
+    // Nothing is saved under the previous song's key while this one's is read.
+    Trainer::fileHash.clear();
+    host_.stopWaveTimer();
+    showGenerating();
+    writeTrackLabels(true);
+    const std::int32_t generation = nextGeneration();
+    Trainer::runningThread.store(generation);
+    using ReadDigest = decltype(media_.readDigest);
+    ReadDigest read =
+        media_.readDigest ? media_.readDigest : ReadDigest(modReusableMethods::readMD5FileHash);
+    builds_.run(generation, [this, file, generation,
+                             read = std::move(read)](const std::function<bool()>& stillWanted) {
+        std::optional<modReusableMethods::FileDigest> digest = read(file, stillWanted);
+        return std::function<void()>([this, file, generation, digest = std::move(digest)] {
+            // A newer load or the unload has taken over.
+            if (!digest || Trainer::runningThread.load() != generation) return;
+            modReusableMethods::rememberMD5FileHash(*digest);
+            takeKey(digest->digest);
+            loadWaveForm(file);
+        });
+    });
+    return true;
+}
+
+void WaveformLoader::takeKey(const std::string& digest) {
+    Trainer::fileHash = digest.substr(0, kHashKeyLength);
+    const WaveformCanvas& strip = host_.waveformCanvas();
+    checkHash(Trainer::fileHash, strip.width(), strip.height());
+}
+
+void WaveformLoader::showGenerating() {
+    WaveformCanvas& strip = host_.waveformCanvas();
+    strip.MarginLeft = strip.MarginBottom = strip.MarginRight = strip.MarginTop = 0;
+    strip.myPlayer = host_.waveformPlayer();
+    strip.useWave = true;
+    Trainer::boolUseCachePic = true;
+    installIncompletePicture(makePlaceholder(Placeholder::Generating));
+    strip.Scrollable = false;
+    strip.DrawWave();
+}
+
 void WaveformLoader::showPicture(const platform::PicturePtr& picture) {
     WaveformCanvas& strip = host_.waveformCanvas();
     strip.myPlayer = host_.waveformPlayer();
@@ -97,13 +156,7 @@ void WaveformLoader::writeTrackLabels(bool repaintNow) {
 }
 
 void WaveformLoader::startBuild(const platform::FolderItem& file) {
-    WaveformCanvas& strip = host_.waveformCanvas();
-    strip.myPlayer = host_.waveformPlayer();
-    strip.useWave = true;
-    Trainer::boolUseCachePic = true;
-    installIncompletePicture(makePlaceholder(Placeholder::Generating));
-    strip.Scrollable = false;
-    strip.DrawWave();
+    showGenerating();
     writeTrackLabels(true);
     host_.startWaveTimer(Trainer::intWaveTimeout);
 

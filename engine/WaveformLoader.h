@@ -1,9 +1,10 @@
 #pragma once
-// Puts a newly loaded song's waveform into the waveform strip: the picture in
-// memory or in the cache, a flat line while waveforms are off, a background
-// build (the default) or the legacy creation. Also the waveform time-out and
-// the cancelling of a build. The main window's checkHash, stopWaveThread and
-// waveTimer_Action hand over to WaveformCache and to this class. GUI thread.
+// Puts a newly loaded song's waveform into the waveform strip: its hash key
+// worked out in the background, then the picture in memory or in the cache,
+// a flat line while waveforms are off, a background build (the default) or
+// the legacy creation. Also the waveform time-out and the cancelling of a
+// build. The main window's checkHash, stopWaveThread and waveTimer_Action
+// hand over to WaveformCache and to this class. GUI thread.
 
 #include <cstdint>
 #include <utility>
@@ -33,6 +34,16 @@ class WaveformLoader {
     // a new build leaves the time-out timer running.
     bool loadWaveForm(const platform::FolderItem& file);
 
+    // The loading flow's step: the song's hash key (Trainer::fileHash), the
+    // cache lookup (checkHash) with it and then loadWaveForm, with the same
+    // result. The key of the file hashed last, unchanged since, is taken at
+    // once; any other file is read whole on a worker meanwhile, the strip
+    // showing "Generating waveform..." and the labels the song, and the rest
+    // follows on the GUI thread when the key comes, unless a newer load, the
+    // unload (stopWaveThread) or the loader's end came first. False (at once)
+    // when no waveform applies.
+    bool loadSongWaveForm(const platform::FolderItem& file);
+
     // frmMain.stopWaveThread: the time-out timer off and the running build
     // cancelled; its result is never installed. The unload calls it too.
     void stopWaveThread();
@@ -56,6 +67,8 @@ class WaveformLoader {
   private:
     void showPicture(const platform::PicturePtr& picture);
     void writeTrackLabels(bool repaintNow);
+    void showGenerating();
+    void takeKey(const std::string& digest);
     void startBuild(const platform::FolderItem& file);
     void finishBuild(const WaveBuildRequest& request, WaveBuildResult result);
     void loadLegacy(const platform::FolderItem& file);

@@ -15,6 +15,7 @@ WaveformMedia programWaveformMedia() {
         exporter.stillWanted = stillWanted;
         return exporter.ConvertMovieToFile(movie, file, "AIFF", "", 8);
     };
+    media.readDigest = modReusableMethods::readMD5FileHash;
     return media;
 }
 

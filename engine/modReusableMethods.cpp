@@ -85,31 +85,53 @@ namespace {
 // The file last hashed and its digest text, kept together so that a changed
 // file is hashed again and a failed read never pairs a path with another
 // file's key.
-struct HashMemo {
-    std::string path;
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    std::string digest;
-};
-HashMemo memo;
+FileDigest memo;
+
+bool hashable(const FolderItem& f) { return !f.isNil() && f.Exists() && !f.Directory(); }
 }  // namespace
 
-void forgetHashMemo() { memo = HashMemo(); }
+void forgetHashMemo() { memo = FileDigest(); }
+
+std::optional<std::string> rememberedMD5FileHash(const FolderItem& f) {
+    if (memo.path.empty() || !hashable(f)) return std::nullopt;
+    if (f.AbsolutePath() != memo.path || f.Length() != memo.size ||
+        f.ModificationTime() != memo.modified)
+        return std::nullopt;
+    return memo.digest;
+}
+
+std::optional<FileDigest> readMD5FileHash(const FolderItem& f,
+                                          const std::function<bool()>& stillWanted) {
+    FileDigest read;
+    if (!hashable(f)) return read;
+    read.path = f.AbsolutePath();
+    read.size = f.Length();
+    read.modified = f.ModificationTime();
+    bool cancelled = false;
+    auto digest = platform::Md5OfFile(f.path(), [&] {
+        cancelled = !stillWanted();
+        return !cancelled;
+    });
+    if (cancelled) return std::nullopt;
+    if (digest) {
+        read.digest = ConvertToHex(
+            std::string_view(reinterpret_cast<const char*>(digest->data()), digest->size()));
+    }
+    return read;
+}
+
+void rememberMD5FileHash(const FileDigest& digest) {
+    if (digest.digest.empty()) return;
+    memo = digest;
+    Trainer::strLastFilePath = digest.path;
+}
 
 std::string getMD5FileHash(const FolderItem& f) {
-    if (f.isNil() || !f.Exists() || f.Directory()) return {};
-    const std::string p = f.AbsolutePath();
-    const auto size = f.Length();
-    const auto modified = f.ModificationTime();
-    if (!memo.path.empty() && p == memo.path && size == memo.size && modified == memo.modified)
-        return memo.digest;
-    auto digest = platform::Md5OfFile(f.path());
-    if (!digest) return {};
-    std::string text = ConvertToHex(
-        std::string_view(reinterpret_cast<const char*>(digest->data()), digest->size()));
-    memo = HashMemo{p, size, modified, text};
-    Trainer::strLastFilePath = p;
-    return text;
+    if (auto remembered = rememberedMD5FileHash(f)) return *remembered;
+    const std::optional<FileDigest> read = readMD5FileHash(f, [] { return true; });
+    if (!read) return {};
+    rememberMD5FileHash(*read);
+    return read->digest;
 }
 
 }  // namespace modReusableMethods

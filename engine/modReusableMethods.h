@@ -5,6 +5,8 @@
 // becomes an empty text, a given default or false.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,5 +49,24 @@ std::string ConvertToHex(std::string_view bytes);
 
 // Forgets the remembered digest (for tests and after the cache is emptied).
 void forgetHashMemo();
+
+// The pieces of getMD5FileHash for a digest worked out on a worker thread:
+// the remembered digest and the memo are the GUI thread's, the reading is
+// any thread's.
+struct FileDigest {
+    std::string path;  // absolute
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    std::string digest;  // the digest text; empty when the file is unreadable
+};
+// The digest text remembered for f, when f is the file hashed last and is
+// unchanged since (same path, size and modification time). GUI thread.
+std::optional<std::string> rememberedMD5FileHash(const FolderItem& f);
+// Reads f whole for its digest text, asking stillWanted between chunks;
+// nothing once it says no. Touches no program state: any thread.
+std::optional<FileDigest> readMD5FileHash(const FolderItem& f,
+                                          const std::function<bool()>& stillWanted);
+// Remembers a digest read by readMD5FileHash (one with text only). GUI thread.
+void rememberMD5FileHash(const FileDigest& digest);
 
 }  // namespace modReusableMethods

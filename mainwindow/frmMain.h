@@ -6,9 +6,11 @@
 // GUI thread only; the playback drivers call its verbs there too.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/PlayerConstants.h"
+#include "engine/StoredValues.h"
 #include "engine/WaveformCanvas.h"
 #include "mainwindow/MoviePlayerControl.h"
 #include "mainwindow/WaveformPlayerControl.h"
@@ -179,9 +181,13 @@ class frmMainWindow : public platform::Window {
     void checkShowWave();
     void checkHash(const std::string& hash);
     bool loadTrack(const FolderItem& file, std::string* why = nullptr);
-    // Until movie's measured length arrives the load shows estimate; then
-    // the length (and the whole song's section) become the measured one.
-    void followSongLength(const std::shared_ptr<platform::Movie>& movie, double estimate);
+    // Until movie's measured length arrives the load shows the container's
+    // estimate; then the length becomes the measured one, and the marks the
+    // load set follow it unless the user has changed them meanwhile: the
+    // whole song's section, or a loop file's marks as stored (loopMarks)
+    // held to it.
+    void followSongLength(const std::shared_ptr<platform::Movie>& movie,
+                          const std::optional<engine::StoredMarks>& loopMarks);
     void resetVU();
     void setSpeed(int percent);
     void setSemi(int semitones);

@@ -14,20 +14,19 @@
 #include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
-#include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playback/ButtonFaces.h"
 #include "playback/LoadNames.h"
+#include "playback/MainWindowWaveform.h"
 #include "playback/PlayedSection.h"
 #include "playlist/playlist.h"
 
 namespace {
 
 const std::string kEndOfLine(platform::kLineEnd);
-constexpr std::size_t kHashKeyLength = 31;
 constexpr std::size_t kFilenamePrefixLength = 10;  // "Filename: "
 
 // The render quality the next song opens with; the best one when the stored
@@ -43,11 +42,11 @@ constexpr const char* kLengthWatchName = "songLengthWatch";
 
 }  // namespace
 
-// Takes the song's measured length once its worker has it: the whole song
-// stays selected when the user has not changed the section meanwhile. A new
-// load or the unload ends the watch.
+// Takes the song's measured length once its worker has it: the marks the
+// load set (the whole song, or the loop file's) follow it when the user has
+// not changed the section meanwhile. A new load or the unload ends the watch.
 void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
-                                     double estimate) {
+                                     const std::optional<engine::StoredMarks>& loopMarks) {
     delete findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
     auto* watch = new QTimer(this);
     watch->setObjectName(kLengthWatchName);
@@ -57,7 +56,10 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         watch->setObjectName(QString());
         watch->deleteLater();
     };
-    QObject::connect(watch, &QTimer::timeout, this, [this, song, estimate, end] {
+    // The section as the load left it, against the estimate.
+    const double loadStart = Trainer::intSelStart;
+    const double loadEnd = Trainer::intSelEnd;
+    QObject::connect(watch, &QTimer::timeout, this, [=, this] {
         std::shared_ptr<platform::Movie> movie = song.lock();
         if (!movie || MoviePlayer1->Movie() != movie) {
             end();
@@ -67,7 +69,14 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         if (!length) return;
         end();
         platform::MoviePlayer& player = MoviePlayer1->player();
-        if (Trainer::intSelStart == 0 && Trainer::intSelEnd == estimate) {
+        const bool asLoaded = Trainer::intSelStart == loadStart && Trainer::intSelEnd == loadEnd;
+        if (asLoaded && loopMarks) {
+            engine::holdMarks(*loopMarks, *length);
+            selectPlayedSection(player);
+            WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, *length);
+            WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, *length);
+            highlightMarks();
+        } else if (asLoaded) {
             Trainer::intSelEnd = *length;
             player.SetSelection(0, *length);
         }
@@ -158,11 +167,6 @@ void frmMainWindow::doLoad() {
             }
         }
 
-        if (!Trainer::fileTrack.isNil()) {
-            Trainer::fileHash =
-                modReusableMethods::getMD5FileHash(Trainer::fileTrack).substr(0, kHashKeyLength);
-            checkHash(Trainer::fileHash);
-        }
         if (Trainer::fileTrack.isNil()) {
             resetButtons();
             return;
@@ -184,14 +188,16 @@ void frmMainWindow::doLoad() {
             const std::optional<double> known = MoviePlayer1->Movie()->KnownDurationMBS();
             const double duration = known ? *known : player.Duration();
             if (loopLoad) {
-                // The loop file's marks and length held to the song as it is.
+                // The loop file's marks and length held to the song as it is
+                // known now, and again to its measured length when that comes.
+                const engine::StoredMarks stored = engine::currentMarks();
                 engine::holdMarks(duration);
                 selectPlayedSection(player);
                 WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, duration);
                 WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);
                 highlightMarks();
+                if (!known) followSongLength(MoviePlayer1->Movie(), stored);
             } else {
-                if (!known) followSongLength(MoviePlayer1->Movie(), duration);
                 player.SetSelStart(0);
                 player.SetSelLength(duration);
                 Trainer::intSelStart = 0;
@@ -201,9 +207,12 @@ void frmMainWindow::doLoad() {
                 Trainer::intPitch = 0;
                 Trainer::intSpeed = 1.0;
                 Trainer::intCleared = 0;
+                if (!known) followSongLength(MoviePlayer1->Movie(), std::nullopt);
             }
             updateScreen();
-            if (!Trainer::loadWaveForm(Trainer::fileTrack)) {
+            // The song's hash key, its cached waveform or a build follow in
+            // the background: the song plays meanwhile.
+            if (!waveformOf(*this).loadSongWaveForm(Trainer::fileTrack)) {
                 Trainer::tmpError +=
                     kEndOfLine +
                     "There was a problem exporting the waveform or importing the audio data.";

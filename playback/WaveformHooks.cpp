@@ -12,8 +12,9 @@
 #include "platform/gui/LongTask.h"
 #include "playback/MainWindowWaveform.h"
 
-// Every load looks its song up here first, so the waveform loader is in place
-// before the load asks it for the song's waveform.
+// The cache lookup on the window's strip (the loading flow's own runs in the
+// waveform loader once the song's key is known); the loader is put in place
+// first, for the Trainer::loadWaveForm that follows a lookup.
 void frmMainWindow::checkHash(const std::string& hash) {
     waveformOf(*this);
     wave::checkHash(hash, WaveformCanvas1->width(), WaveformCanvas1->height());

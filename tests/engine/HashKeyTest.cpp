@@ -95,4 +95,17 @@ TEST_F(HashKey, LargeFileIsHashedInChunks) {
                   std::string_view(reinterpret_cast<const char*>(oneShot.data()), oneShot.size())));
 }
 
+// A reading for a worker asks between chunks whether it is still wanted and
+// stops at the first no, remembering nothing.
+TEST_F(HashKey, AReadingNoLongerWantedStopsBetweenChunks) {
+    FolderItem f(dir.write("big.bin", std::string(3 * 1024 * 1024, 'x')));
+    int asked = 0;
+    EXPECT_FALSE(modReusableMethods::readMD5FileHash(f, [&] { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2) << "one chunk read, then the no";
+    EXPECT_FALSE(modReusableMethods::rememberedMD5FileHash(f));
+    const auto whole = modReusableMethods::readMD5FileHash(f, [] { return true; });
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->digest, getMD5FileHash(f));
+}
+
 }  // namespace

@@ -168,6 +168,7 @@ TEST_F(Preferences, ClosingDuringAWaveformBuildWritesTheFilesBeforeEndingIt) {
             return nullptr;
         },
         .exportAiff = {},
+        .readDigest = {},
     });
     load(song());
     ASSERT_TRUE(Trainer::boolTrackLoaded);

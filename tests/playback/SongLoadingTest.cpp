@@ -1,18 +1,24 @@
-// The loading flow on a real main window: what a plain load leaves, files
-// that are no song, the cancelled dialog, the same file again, playlist and
-// loop names, the render quality, errors inside a load and a second load
-// started inside the first.
+// The loading flow on a real main window: what a plain load leaves, the
+// song's hash key read in the background, files that are no song, the
+// cancelled dialog, the same file again, playlist and loop names, the render
+// quality, errors inside a load and a second load started inside the first.
 
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/PlayerConstants.h"
+#include "engine/WavePictures.h"
+#include "engine/WaveformMedia.h"
 #include "platform/media/Movie.h"
+#include "platform/text/Text.h"
 #include "playback/LoadNames.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/MediaFixtures.h"
@@ -79,14 +85,15 @@ TEST_F(SongLoading, PlainLoadShowsTheSongAtItsStartWithFreshValues) {
     EXPECT_EQ(Trainer::strLoadFileBackup, "tone.wav");
     EXPECT_EQ(Trainer::fileTrackBackup, song());
     EXPECT_EQ(Trainer::fileMovie, song());
-    EXPECT_EQ(Trainer::fileHash.size(), 31u);
     EXPECT_NEAR(player().SelLength(), Trainer::intSelEnd, 1e-9);
     EXPECT_EQ(Trainer::intButton[SkinButtonIndex::Pause], 1);
     EXPECT_EQ(Trainer::intButton[SkinButtonIndex::ClearMarks], 1);
     EXPECT_EQ(Trainer::intButton[SkinButtonIndex::MarkIn], 0);
 
-    // The waveform is built in the background and lands in the cache.
+    // The song's key and then its waveform are worked out in the background;
+    // the waveform lands in the cache under the key.
     ASSERT_TRUE(waveformSettled());
+    EXPECT_EQ(Trainer::fileHash.size(), 31u);
     EXPECT_TRUE(Trainer::waveSuccess);
     EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + Trainer::fileHash)));
     EXPECT_EQ(window->waveTimer->Mode(), platform::Timer::kOff);
@@ -143,6 +150,182 @@ TEST_F(SongLoading, TheInformationShowsTheSongsOwnSampleSize) {
     }
 }
 
+// The hashing step of the window's waveform loader held until the test lets
+// it go: a held file waits for the release, noting when the loader says it is
+// no longer wanted (and giving up then when it heeds that), then is read as
+// the program reads it. Other files are read at once.
+struct HeldKey {
+    std::filesystem::path file;
+    bool heedsStop = true;
+    std::mutex m;
+    std::condition_variable changed;
+    bool released = false;
+    bool reading = false;
+    bool toldToStop = false;
+
+    void release() {
+        const std::lock_guard lock(m);
+        released = true;
+        changed.notify_all();
+    }
+    bool isReading() {
+        const std::lock_guard lock(m);
+        return reading;
+    }
+    bool wasToldToStop() {
+        const std::lock_guard lock(m);
+        return toldToStop;
+    }
+};
+
+void holdKeys(frmMainWindow& window, const std::shared_ptr<HeldKey>& held) {
+    wave::WaveformMedia media = wave::programWaveformMedia();
+    media.readDigest = [held](const FolderItem& file, const std::function<bool()>& stillWanted)
+        -> std::optional<modReusableMethods::FileDigest> {
+        if (file.path() == held->file) {
+            std::unique_lock lock(held->m);
+            held->reading = true;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!held->released && std::chrono::steady_clock::now() < limit) {
+                if (!stillWanted()) {
+                    held->toldToStop = true;
+                    if (held->heedsStop) return std::nullopt;
+                }
+                // The loader's signal is a flag: it is asked again shortly.
+                held->changed.wait_for(lock, std::chrono::milliseconds(1));
+            }
+        }
+        return modReusableMethods::readMD5FileHash(file, [] { return true; });
+    };
+    waveformOf(window).setMedia(media);
+}
+
+std::string keyOf(const FolderItem& file) {
+    const std::string key = modReusableMethods::getMD5FileHash(file).substr(0, 31);
+    modReusableMethods::forgetHashMemo();
+    return key;
+}
+
+bool stripShows(frmMainWindow& window, wave::Placeholder kind) {
+    const platform::PicturePtr& shown = window.WaveformCanvas1->mPicture;
+    return shown && shown->image() == wave::makePlaceholder(kind)->image();
+}
+
+// The song loads and plays while its key is read; then the key finds its
+// cached picture, or the build runs and caches under it.
+TEST_F(SongLoading, TheSongPlaysWhileItsKeyIsReadThenTheKeyFindsOrBuildsItsWaveform) {
+    makeWindow();
+    struct Case {
+        const char* what;
+        bool cached;
+    };
+    const Case cases[] = {
+        {.what = "a picture cached under the key", .cached = true},
+        {.what = "nothing cached yet", .cached = false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++n;
+        const FolderItem file = song("song" + std::to_string(n) + ".wav", 3.0 + n);
+        const std::string key = keyOf(file);
+        if (c.cached) {
+            const auto seeded = wave::makePlaceholder(wave::Placeholder::Flat);
+            seeded->image().setPixel(100, 5, 0xffff0000);
+            wave::saveCachePicture(seeded, key, true);
+            wave::installIncompletePicture(nullptr);
+        }
+        auto held = std::make_shared<HeldKey>();
+        held->file = file.path();
+        holdKeys(*window, held);
+
+        load(file);
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return held->isReading(); },
+                                                    std::chrono::seconds(60)));
+        EXPECT_TRUE(Trainer::fileHash.empty());
+        EXPECT_TRUE(stripShows(*window, wave::Placeholder::Generating));
+        EXPECT_EQ(window->labTrackName->Text(), "Filename: " + file.Name());
+        EXPECT_EQ(window->waveTimer->Mode(), platform::Timer::kOff);
+        window->doPlay();
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().Position() > 0; },
+                                                    std::chrono::seconds(60)));
+        EXPECT_TRUE(Trainer::fileHash.empty()) << "the key is still being read";
+        window->doPause();
+
+        held->release();
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return Trainer::fileHash == key; },
+                                                    std::chrono::seconds(60)));
+        EXPECT_FALSE(stripShows(*window, wave::Placeholder::Generating) && c.cached);
+        EXPECT_EQ(wave::completePictureKey == key, c.cached) << "the cached picture is shown";
+        EXPECT_EQ(waveformOf(*window).buildsRunning(), c.cached ? 0 : 1);
+        EXPECT_EQ(window->waveTimer->Mode(),
+                  c.cached ? platform::Timer::kOff : platform::Timer::kMultiple);
+        ASSERT_TRUE(waveformSettled());
+        EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + key)));
+        EXPECT_EQ(wave::completePictureKey, key);
+        EXPECT_FALSE(stripShows(*window, wave::Placeholder::Generating));
+    }
+}
+
+// A second song loaded while the first's key is read tells the first's
+// reading to end, and the first's key never lands, even when its reading
+// finishes after all.
+TEST_F(SongLoading, ASecondLoadWhileTheFirstsKeyIsReadEndsIt) {
+    makeWindow();
+    const FolderItem first = song("first.wav", 3.0);
+    const FolderItem second = song("second.wav", 4.0);
+    const std::string firstKey = keyOf(first);
+    const std::string secondKey = keyOf(second);
+    auto held = std::make_shared<HeldKey>();
+    held->file = first.path();
+    held->heedsStop = false;
+    holdKeys(*window, held);
+
+    load(first);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return held->isReading(); },
+                                                std::chrono::seconds(60)));
+    load(second);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return held->wasToldToStop(); },
+                                                std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return Trainer::fileHash == secondKey; },
+                                                std::chrono::seconds(60)));
+    held->release();  // the first's reading ends with its key after all
+    ASSERT_TRUE(waveformSettled());
+    EXPECT_EQ(Trainer::fileHash, secondKey);
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: second.wav");
+    EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + secondKey)));
+    EXPECT_FALSE(std::filesystem::exists(supportFile("Cache/" + firstKey)));
+    EXPECT_EQ(modReusableMethods::getMD5FileHash(second).substr(0, 31), secondKey);
+}
+
+// The unload and the window's close while a key is read tell the reading to
+// end; neither waits for the whole file, and no key lands.
+TEST_F(SongLoading, UnloadOrCloseWhileTheKeyIsReadEndsTheReading) {
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "unload");
+        makeWindow();
+        const FolderItem file = song("tone.wav", 3.0);
+        auto held = std::make_shared<HeldKey>();
+        held->file = file.path();
+        holdKeys(*window, held);
+        load(file);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return held->isReading(); },
+                                                    std::chrono::seconds(60)));
+        if (close) {
+            window->close();
+            window.reset();  // joins the reading
+            EXPECT_TRUE(held->wasToldToStop());
+        } else {
+            window->clearPlayer();
+            ASSERT_TRUE(waveformSettled());
+            EXPECT_TRUE(held->wasToldToStop());
+            EXPECT_TRUE(Trainer::fileHash.empty());
+            EXPECT_EQ(window->waveTimer->Mode(), platform::Timer::kOff);
+        }
+    }
+}
+
 TEST_F(SongLoading, MarksAndLengthAreTheDecodedDurationNotTheHeadersClaim) {
     makeWindow();
     // The header claims ten seconds; the file holds two.
@@ -185,6 +368,84 @@ TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked
             ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
                                                         std::chrono::seconds(60)));
             EXPECT_NEAR(player().SelLength(), measured, 1e-3);
+        }
+    }
+}
+
+// A loop file loaded before its song's measured length is known: its marks
+// are held to the container's estimate while the song starts, then to the
+// measured length, so marks past a too short estimate are not cut there. A
+// section the user changed meanwhile stays.
+TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
+    makeWindow();
+    // An MP3 without a frame-count header whose first 4 s are coded at 320
+    // kb/s and the other 16 s at 32 kb/s: the estimate from the first
+    // frames' bit rate is under 6 s of the real 20.
+    const auto dense = songs / "dense.mp3";
+    const auto sparse = songs / "sparse.mp3";
+    using testsupport::SongFormat;
+    testsupport::encodeSong(dense, SongFormat::Mp3, 4.0, 2, 44100, 440,
+                            {.xingHeader = false, .bitRate = 320000});
+    testsupport::encodeSong(sparse, SongFormat::Mp3, 16.0, 2, 44100, 440,
+                            {.xingHeader = false, .bitRate = 32000});
+    const auto path = songs / "estimated-short.mp3";
+    songs.write("estimated-short.mp3", modReusableMethods::fileToString(FolderItem(dense)) +
+                                           modReusableMethods::fileToString(FolderItem(sparse)));
+    const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
+    ASSERT_NEAR(measured, 20.0, 0.2);
+
+    struct Case {
+        const char* what;
+        double start, end;          // as stored
+        bool userMarks;             // the user sets 1 .. 5 before the length comes
+        double heldStart, heldEnd;  // afterwards
+    };
+    const Case cases[] = {
+        {.what = "marks past the estimate",
+         .start = 8,
+         .end = 15,
+         .userMarks = false,
+         .heldStart = 8,
+         .heldEnd = 15},
+        {.what = "a mark out past the end",
+         .start = 2,
+         .end = 30,
+         .userMarks = false,
+         .heldStart = 2,
+         .heldEnd = measured},
+        {.what = "the user's own marks",
+         .start = 8,
+         .end = 15,
+         .userMarks = true,
+         .heldStart = 1,
+         .heldEnd = 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string loop = "[filetype]\npractello\n[track]\n" + path.string() +
+                                 "\n[start]\n" + platform::Str(c.start) + "\n[end]\n" +
+                                 platform::Str(c.end) + "\n[cleared]\n1\n[length]\n20\n";
+        load(FolderItem(songs.write("take.practello", loop)));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        ASSERT_LT(Trainer::intLength, 10) << "held to the estimate first";
+        if (c.userMarks) {
+            Trainer::intSelStart = 1;
+            Trainer::intSelEnd = 5;
+        }
+        ASSERT_TRUE(testsupport::ProcessEventsUntil(
+            [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(Trainer::intLength, 20);
+        EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.heldStart);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
+        EXPECT_EQ(Trainer::intCleared, 1);
+        if (!c.userMarks) {
+            EXPECT_NEAR(window->WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
+            EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(c.heldEnd));
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
+                                                        std::chrono::seconds(60)));
+            EXPECT_NEAR(player().SelStart(), c.heldStart, 1e-3);
+            EXPECT_NEAR(player().SelStart() + player().SelLength(), c.heldEnd, 1e-3);
         }
     }
 }

@@ -235,7 +235,7 @@ class ToneSource {
     bool padLast_ = false;
 };
 
-void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16) {
+void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16, int bitRate = 0) {
     AVCodecContext* c = encoder.ctx();
     c->sample_fmt = PickSampleFormat(encoder.codec());
     if (bitsPerSample == 24) {  // 24-bit samples travel in 32-bit ones
@@ -245,7 +245,7 @@ void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16
     c->sample_rate = rate;
     av_channel_layout_default(&c->ch_layout, channels);
     c->time_base = AVRational{1, rate};
-    c->bit_rate = 64000L * channels;
+    c->bit_rate = bitRate > 0 ? bitRate : 64000L * channels;
     encoder.Open();
 }
 
@@ -426,7 +426,7 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     FormatRecipe recipe = RecipeFor(format, options.bitsPerSample);
     Output output(path, recipe.muxer);
     Encoder audio(recipe.encoder, output);
-    SetUpAudio(audio, channels, rate, options.bitsPerSample);
+    SetUpAudio(audio, channels, rate, options.bitsPerSample, options.bitRate);
     std::unique_ptr<CoverArt> cover;
     if (options.coverArt) cover = std::make_unique<CoverArt>(output);
     AVDictionary* muxerOptions = nullptr;

@@ -49,6 +49,7 @@ struct SongOptions {
     // container's estimate from the bit rate counts as sound (at 128 kbit/s,
     // 16000 bytes a second) and a measurement does not.
     std::size_t trailingZeroBytes = 0;
+    int bitRate = 0;  // lossy formats: bits a second (0: 64 kb/s a channel)
 };
 
 // A song of the given length holding a sine tone of toneHz.
