@@ -247,3 +247,5 @@ class frmMainWindow : public platform::Window {
 // The main window, created (with its whole creation sequence, the Open event
 // included) on the first call; the same window on every later call.
 frmMainWindow* frmMain();
+// True once frmMain() has built the window.
+bool frmMainBuilt();

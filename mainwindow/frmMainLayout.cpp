@@ -193,11 +193,16 @@ void frmMainWindow::createExportButton() {
     bindEvents(*this, *BevelButton1, d.events);
 }
 
-frmMainWindow* frmMain() {
-    static frmMainWindow* window = nullptr;
-    if (!window) {
-        window = new frmMainWindow;
-        window->Construct();
-    }
-    return window;
+namespace {
+frmMainWindow* theMainWindow = nullptr;
 }
+
+frmMainWindow* frmMain() {
+    if (!theMainWindow) {
+        theMainWindow = new frmMainWindow;
+        theMainWindow->Construct();
+    }
+    return theMainWindow;
+}
+
+bool frmMainBuilt() { return theMainWindow != nullptr; }

@@ -180,8 +180,13 @@ TEST_F(Drops, OverTheListOnlyWhereTheListIsShown) {
 }
 
 TEST_F(Drops, OverTheListTheOthersBecomeRowsThenTheLoadedSong) {
-    // The playlist works on the program's one main window.
+    // The playlist works on the program's one main window, which an earlier
+    // test in this process may have left with rows and a song, and after
+    // other windows were built here it is told again which list is its.
     frmMainWindow* main = frmMain();
+    playlist::UseList(main->lstPlaylist);
+    main->lstPlaylist->DeleteAllRows();
+    main->clearPlayer();
     Trainer::intPlaylist = 1;
     main->checkPlayList();
     platform::DragItem drop({song("A.wav"), song("B.wav"), FolderItem(songs / "gone.wav")}, {});
@@ -208,6 +213,7 @@ TEST_F(Drops, OverTheListTheOthersBecomeRowsThenTheLoadedSong) {
     using namespace std::chrono_literals;
     EXPECT_TRUE(testsupport::ProcessEventsUntil(
         [&] { return waveformOf(*main).buildsRunning() == 0; }, 60s));
+    main->lstPlaylist->DeleteAllRows();
 }
 
 TEST_F(Drops, ADropWithNothingToLoadAsksForNothing) {

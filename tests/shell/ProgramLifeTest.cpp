@@ -2,8 +2,11 @@
 
 #include <QAction>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
@@ -99,6 +102,35 @@ TEST(ProgramLife, PopUpQuitTakesTheSamePath) {
     Outcome out = runProgramAndQuitWith("MenuQuit");
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.windowVisibleAfter);
+}
+
+// The program closed and started again in the same process (as these tests
+// do) opens its main window again: each start takes the start values and then
+// the preferences of its own support folder, never the state the previous
+// program's end left behind.
+TEST(ProgramLife, EachStartInTheSameProcessReadsItsOwnPreferences) {
+    testsupport::ensureQtApp();
+    std::vector<int> volumes, waveforms;
+    for (const char* volume : {"40", "200"}) {
+        testsupport::ScopedSupportFolder support;
+        std::filesystem::create_directories(support.dataHome() / "Practello");
+        std::ofstream(support.dataHome() / "Practello" / "Practello.dat", std::ios::binary)
+            << "[Volume]\n"
+            << volume << "\n";
+        QuietTargets targets;
+        shell::StartupSteps steps;
+        steps.targets = &targets;
+        steps.makeDefaultView = shell::_MakeDefaultView;
+        QTimer::singleShot(30, [&] {
+            volumes.push_back(Trainer::intVolume);
+            waveforms.push_back(Trainer::intUseWave);
+            MenuBar1()->_Lookup("FileQuit")->action()->trigger();
+        });
+        EXPECT_EQ(shell::_Main(steps), 0);
+    }
+    EXPECT_EQ(volumes, (std::vector<int>{40, 200}));
+    // The waveform setting the file leaves out keeps its start value.
+    EXPECT_EQ(waveforms, (std::vector<int>{1, 1}));
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <fstream>
 
 #include "engine/MakerSite.h"
 #include "mainwindow/SkinPictures.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/UrlCatcher.h"
+#include "tests/windows/HelpText.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 
@@ -93,14 +93,9 @@ TEST(MakerSite, TakesOnlyAPlainWebAddressFromTheEnvironment) {
     }
 }
 
-// The help text of these tests; read once a run, so every test writes the same.
-const char* const kHelpRtf =
-    "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs28 {\\b Opening a song}\\par "
-    "Choose Open from the File menu.\\par}";
-
 class HelpWindow : public MainWindowTest {
   protected:
-    void prepareResources() override { std::ofstream(resources.path() / "help.rtf") << kHelpRtf; }
+    void prepareResources() override { testsupport::writeHelpText(resources.path()); }
     frmHelpWindow* open() { return openSecondaryWindow<frmHelpWindow>(*window); }
 };
 

@@ -10,6 +10,7 @@
 
 #include "tests/mainwindow/MainWindowFixture.h"
 #include "tests/support/QtEventLoop.h"
+#include "tests/windows/HelpText.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 #include "windows/frmPrefs.h"
@@ -68,7 +69,9 @@ void expectCaptionsWhole(const platform::Window& window, const char* title) {
     }
 }
 
-class WindowCaptions : public MainWindowTest {};
+class WindowCaptions : public MainWindowTest {
+    void prepareResources() override { testsupport::writeHelpText(resources.path()); }
+};
 
 TEST_F(WindowCaptions, EveryCaptionOfEveryWindowShowsWhole) {
     expectCaptionsWhole(*window, "main window");
