@@ -7,11 +7,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/FileType.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
@@ -94,14 +97,30 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
     if (automatic && autoFile == AutoFile::Damaged) rowsFromDamagedFile = Rows();
 }
 
+// The file copied to `to` a block at a time, so that a file of any size
+// (one refused for its size, too) costs no more memory than a block; `to`
+// appears only once the copy is whole.
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    std::ifstream in(from, std::ios::binary);
+    platform::AtomicFile out(to);
+    if (!in || !out.ok()) return false;
+    std::vector<char> block(kBlockBytes);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0 && !out.Write(block.data(), got)) return false;
+    }
+    return !in.bad() && out.Commit();
+}
+
 // Before a file that did not read whole is first replaced, its content is
-// kept in the backup; a later session whose file reads whole leaves that copy
+// kept in the backup (a copy: the file itself stays where it is until the
+// list changes); a later session whose file reads whole leaves that copy
 // alone. False when the copy could not be made (the file then stays).
 bool backUpAutomaticFile(const platform::FolderItem& file) {
     if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return true;
-    std::optional<std::string> old = platform::ReadWholeFile(file.path());
-    if (!old) return false;
-    if (!platform::WriteFileAtomically(file.Parent().Child(kBackupName).path(), *old)) return false;
+    if (!copyFile(file.path(), file.Parent().Child(kBackupName).path())) return false;
     backupTaken = true;
     return true;
 }

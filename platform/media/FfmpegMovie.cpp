@@ -20,13 +20,17 @@ namespace platform {
 
 namespace {
 
-// A movie's length, measured once on a thread of its own and shared by every
-// asker: the load on the GUI thread (which never waits), the player and the
-// waveform build (which wait, or give up). Going away ends the measurement
-// within a packet's work.
+// A movie's length, measured once and shared by every asker: the load on the
+// GUI thread (which never waits), the player and the waveform build (which
+// wait, or give up). Measured on a thread of its own when started ahead of
+// the askers, else by the first asker that waits, on its own thread: a
+// waiting asker needs no other thread. Going away ends the measurement
+// within a packet's work. The first measurement starts from the container
+// and the decoder Movie::Open left unused.
 class LengthMeasurement {
   public:
-    explicit LengthMeasurement(std::filesystem::path path) : path_(std::move(path)) {}
+    LengthMeasurement(std::filesystem::path path, ffmpeg::UnusedOpening unused)
+        : path_(std::move(path)), unused_(std::move(unused)) {}
     ~LengthMeasurement() {
         cancelled_.store(true);
         if (thread_.joinable()) thread_.join();
@@ -43,11 +47,13 @@ class LengthMeasurement {
     // (a header and the last seconds); where it does not hold, the worker
     // starts.
     std::optional<double> Known() {
+        ffmpeg::FormatPtr unread;
         {
             std::lock_guard lock(mutex_);
             if (result_ || started_) return result_;
+            unread = std::move(unused_.container);
         }
-        std::optional<double> quick = ffmpeg::QuickSoundDuration(path_);
+        std::optional<double> quick = ffmpeg::QuickSoundDuration(path_, std::move(unread));
         std::lock_guard lock(mutex_);
         if (result_ || started_) return result_;
         if (quick) {
@@ -59,13 +65,32 @@ class LengthMeasurement {
         return std::nullopt;
     }
 
-    // Nothing when stillWanted turns false first (asked every few ms).
+    // Nothing when stillWanted turns false first (asked between packets
+    // while this asker measures, every few ms while another one does).
     std::optional<double> Wait(const std::function<bool()>& stillWanted) {
         std::unique_lock lock(mutex_);
-        StartLocked();
         while (!result_) {
             if (stillWanted && !stillWanted()) return std::nullopt;
-            done_.wait_for(lock, kAskEvery);
+            if (started_) {
+                done_.wait_for(lock, kAskEvery);
+                continue;
+            }
+            started_ = true;
+            ffmpeg::UnusedOpening unused = std::move(unused_);
+            lock.unlock();
+            bool gaveUp = false;
+            auto measured = Measure(std::move(unused), [&] {
+                if (stillWanted && !stillWanted()) gaveUp = true;
+                return !gaveUp;
+            });
+            lock.lock();
+            // An asker that gave up leaves the measurement to the next one.
+            if (gaveUp) {
+                started_ = false;
+            } else {
+                result_ = measured.value_or(0.0);
+            }
+            done_.notify_all();
         }
         return result_;
     }
@@ -79,14 +104,21 @@ class LengthMeasurement {
   private:
     static constexpr std::chrono::milliseconds kAskEvery{5};
 
+    // A file that cannot be read has no sound to count (nothing here but
+    // for a measurement given up).
+    std::optional<double> Measure(ffmpeg::UnusedOpening unused,
+                                  const std::function<bool()>& wanted) {
+        return ffmpeg::MeasureSoundDuration(path_, std::move(unused),
+                                            [&] { return !cancelled_.load() && wanted(); });
+    }
+
     void StartLocked() {
         if (started_) return;
         started_ = true;
-        thread_ = std::thread([this] {
-            auto measured = ffmpeg::MeasureSoundDuration(path_, [this] { return !cancelled_; });
+        thread_ = std::thread([this, unused = std::move(unused_)]() mutable {
+            auto measured = Measure(std::move(unused), [] { return true; });
             std::lock_guard lock(mutex_);
-            // A file that cannot be read has no sound to count; a cancelled
-            // measurement is never asked for again.
+            // A cancelled measurement is never asked for again.
             result_ = measured.value_or(0.0);
             done_.notify_all();
         });
@@ -95,6 +127,7 @@ class LengthMeasurement {
     const std::filesystem::path path_;
     std::mutex mutex_;
     std::condition_variable done_;
+    ffmpeg::UnusedOpening unused_;  // until a measurement takes it
     std::optional<double> result_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
@@ -104,11 +137,12 @@ class LengthMeasurement {
 class FfmpegMovie : public Movie {
   public:
     FfmpegMovie(FolderItem file, int quality, double estimatedDuration,
-                std::vector<std::shared_ptr<Track>> tracks, std::shared_ptr<Track> sound)
+                std::vector<std::shared_ptr<Track>> tracks, std::shared_ptr<Track> sound,
+                ffmpeg::UnusedOpening unused)
         : file_(std::move(file)),
           tracks_(std::move(tracks)),
           sound_(std::move(sound)),
-          length_(file_.path()) {
+          length_(file_.path(), std::move(unused)) {
         quality_ = quality;
         estimatedDuration_ = estimatedDuration;
     }
@@ -189,12 +223,16 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
     }
     const AVStream& soundStream = *container->streams[soundIndex];
     if (!ffmpeg::CheckSoundFormat(*soundStream.codecpar, reason)) return nullptr;
-    if (!ffmpeg::OpenStreamDecoder(soundStream, reason)) return nullptr;
+    ffmpeg::CodecPtr decoder = ffmpeg::OpenStreamDecoder(soundStream, reason);
+    if (!decoder) return nullptr;
 
     const double estimate = ffmpeg::EstimatedSeconds(*container, soundStream);
     auto list = ffmpeg::ReadTracks(*container, soundIndex);
-    return std::make_shared<FfmpegMovie>(file, quality, estimate, std::move(list.tracks),
-                                         std::move(list.sound));
+    // Nothing was read from the container, nor given to the decoder, yet: the
+    // length measurement starts from them.
+    return std::make_shared<FfmpegMovie>(
+        file, quality, estimate, std::move(list.tracks), std::move(list.sound),
+        ffmpeg::UnusedOpening{std::move(container), std::move(decoder)});
 }
 
 std::string NameExtensionMBS(const FolderItem& file) { return file.Extension(); }

@@ -92,9 +92,10 @@ class Movie {
 
     // Seconds of sound, as decoded: the container's figure where it holds,
     // otherwise the packets' durations added up, and decoded only where the
-    // packets carry none. Measured once for the movie on a worker thread of
-    // its own; this waits for it (a fraction of a second on a long song):
-    // never on the GUI thread.
+    // packets carry none. Measured once for the movie: on a worker thread of
+    // its own once started (StartDurationMBS, KnownDurationMBS), else by the
+    // first caller that asks, on its own thread. This waits for it (a
+    // fraction of a second on a long song): never on the GUI thread.
     virtual double DurationMBS() = 0;
     // The same, but gives up (nothing) as soon as stillWanted turns false.
     virtual std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) {

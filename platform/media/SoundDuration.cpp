@@ -33,9 +33,10 @@ struct OpenSound {
     int rate() const { return stream().codecpar->sample_rate; }
 };
 
-std::optional<OpenSound> Open(const std::filesystem::path& path) {
+// The sound of an opened container, the other streams left unread.
+std::optional<OpenSound> SoundOf(FormatPtr container) {
     OpenSound sound;
-    sound.container = OpenContainer(path, nullptr);
+    sound.container = std::move(container);
     if (!sound.container) return std::nullopt;
     sound.index = SoundStreamIndex(*sound.container);
     if (sound.index < 0 || sound.rate() <= 0) return std::nullopt;
@@ -46,6 +47,30 @@ std::optional<OpenSound> Open(const std::filesystem::path& path) {
     }
     return sound;
 }
+
+// The file opened for the steps of a measurement: the container and the
+// decoder the file's opener left unused first, then the file opened anew. A
+// step that reads nothing from the container leaves it for the next.
+class SoundOpener {
+  public:
+    SoundOpener(const std::filesystem::path& path, UnusedOpening unused)
+        : path_(path), unused_(std::move(unused)) {}
+
+    std::optional<OpenSound> Take() {
+        return SoundOf(unused_.container ? std::move(unused_.container)
+                                         : OpenContainer(path_, nullptr));
+    }
+    // The container of a step that read nothing from it.
+    void Leave(OpenSound&& sound) { unused_.container = std::move(sound.container); }
+    // A decoder for the file's sound, never fed.
+    CodecPtr Decoder(const AVStream& stream) {
+        return unused_.decoder ? std::move(unused_.decoder) : OpenStreamDecoder(stream, nullptr);
+    }
+
+  private:
+    const std::filesystem::path& path_;
+    UnusedOpening unused_;
+};
 
 // MPEG audio headers count whole frames, the encoder's delay and padding
 // included; the decoder drops both, as the packets tell it.
@@ -132,11 +157,14 @@ std::int64_t DroppedAtStart(OpenSound& sound) {
 
 // The container's claim, when the file really holds sound up to it, less
 // the samples the decoder drops.
-std::optional<double> TrustedClaim(const std::filesystem::path& path) {
-    auto sound = Open(path);
+std::optional<double> TrustedClaim(SoundOpener& opener) {
+    auto sound = opener.Take();
     if (!sound) return std::nullopt;
     auto claimed = ClaimedDuration(*sound);
-    if (!claimed) return std::nullopt;
+    if (!claimed) {
+        opener.Leave(std::move(*sound));
+        return std::nullopt;
+    }
     const AVCodecParameters& codec = *sound->stream().codecpar;
     std::int64_t droppedAtStart =
         IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
@@ -170,8 +198,7 @@ bool SampleExactTimeBase(const AVStream& stream, int rate) {
 
 // Samples the decoder gives for a packet on its own (codecs whose packets
 // need no earlier ones): a packet cut short by a truncated file gives none.
-std::int64_t DecodedAlone(const AVStream& stream, const AVPacket& packet) {
-    CodecPtr decoder = OpenStreamDecoder(stream, nullptr);
+std::int64_t DecodedAlone(CodecPtr decoder, const AVPacket& packet) {
     FramePtr frame(av_frame_alloc());
     if (!decoder || !frame) return 0;
     std::int64_t samples = 0;
@@ -196,8 +223,8 @@ struct Count {
     int rate = 0;  // the sound's own
 };
 
-Count SamplesFromPackets(const std::filesystem::path& path, const StillWanted& stillWanted) {
-    auto sound = Open(path);
+Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
+    auto sound = opener.Take();
     PacketPtr packet(av_packet_alloc());
     if (!sound || !packet) return {0, NoCount::Unreadable};
     const AVStream& stream = sound->stream();
@@ -207,7 +234,10 @@ Count SamplesFromPackets(const std::filesystem::path& path, const StillWanted& s
     // ends where the last packet does.
     const bool timed = std::string_view(sound->container->iformat->name) == "ogg";
     const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    if (!SampleExactTimeBase(stream, sound->rate())) return {0, NoCount::NoDurations};
+    if (!SampleExactTimeBase(stream, sound->rate())) {
+        opener.Leave(std::move(*sound));
+        return {0, NoCount::NoDurations};
+    }
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(stream.codecpar->codec_id);
     const bool standalone = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
     PacketPtr last(av_packet_alloc());
@@ -238,7 +268,7 @@ Count SamplesFromPackets(const std::filesystem::path& path, const StillWanted& s
                                  : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
     // The last packet of a truncated file counts only what it decodes to.
     if (standalone && !timed && last->size > 0) {
-        samples += DecodedAlone(stream, *last) -
+        samples += DecodedAlone(opener.Decoder(stream), *last) -
                    (av_rescale_q(last->duration, stream.time_base, samplesBase) -
                     DroppedSamples(*last).start - DroppedSamples(*last).end);
     }
@@ -252,10 +282,10 @@ struct Decoded {
     double seconds = 0;
 };
 
-std::optional<Decoded> Decode(const std::filesystem::path& path, const StillWanted& stillWanted) {
-    auto sound = Open(path);
+std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWanted) {
+    auto sound = opener.Take();
     if (!sound) return std::nullopt;
-    CodecPtr decoder = OpenStreamDecoder(sound->stream(), nullptr);
+    CodecPtr decoder = opener.Decoder(sound->stream());
     FramePtr frame(av_frame_alloc());
     if (!decoder || !frame) return std::nullopt;
     FrameReader frames(*sound->container, *decoder, sound->index);
@@ -271,32 +301,41 @@ std::optional<Decoded> Decode(const std::filesystem::path& path, const StillWant
 
 }  // namespace
 
-std::optional<double> QuickSoundDuration(const std::filesystem::path& path) {
-    return TrustedClaim(path);
+std::optional<double> QuickSoundDuration(const std::filesystem::path& path, FormatPtr unread) {
+    SoundOpener opener(path, {std::move(unread), nullptr});
+    return TrustedClaim(opener);
 }
 
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
                                                     const StillWanted& stillWanted) {
-    const Count count = SamplesFromPackets(path, stillWanted);
+    SoundOpener opener(path, {});
+    const Count count = SamplesFromPackets(opener, stillWanted);
     if (count.none) return std::nullopt;
     return count.samples;
 }
 
 std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
                                                 const StillWanted& stillWanted) {
-    auto decoded = Decode(path, stillWanted);
+    SoundOpener opener(path, {});
+    auto decoded = Decode(opener, stillWanted);
     if (!decoded) return std::nullopt;
     return decoded->samples;
 }
 
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
                                            const StillWanted& stillWanted) {
-    if (auto trusted = TrustedClaim(path)) return trusted;
+    return MeasureSoundDuration(path, UnusedOpening{}, stillWanted);
+}
+
+std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
+                                           const StillWanted& stillWanted) {
+    SoundOpener opener(path, std::move(unused));
+    if (auto trusted = TrustedClaim(opener)) return trusted;
     if (!Wanted(stillWanted)) return std::nullopt;
-    const Count count = SamplesFromPackets(path, stillWanted);
+    const Count count = SamplesFromPackets(opener, stillWanted);
     if (!count.none) return static_cast<double>(count.samples) / count.rate;
     if (count.none != NoCount::NoDurations) return std::nullopt;
-    auto decoded = Decode(path, stillWanted);
+    auto decoded = Decode(opener, stillWanted);
     if (!decoded) return std::nullopt;
     return decoded->seconds;
 }

@@ -1,6 +1,7 @@
 #include "platform/media/SoundPackets.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +17,7 @@ extern "C" {
 namespace platform::ffmpeg {
 
 SoundPackets::SoundPackets(const std::filesystem::path& path)
-    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
-      records_(std::make_unique<std::unique_ptr<Record[]>[]>(kMostBlocks)) {}
+    : file_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
 
 SoundPackets::~SoundPackets() {
     avcodec_parameters_free(&params_);
@@ -126,7 +126,14 @@ const std::uint8_t* FileWindow::Read(int file, std::int64_t pos, std::size_t siz
     const bool inside =
         start_ >= 0 && pos >= start_ && static_cast<std::size_t>(pos - start_) + size <= length_;
     if (!inside) {
-        bytes_.resize(std::max(kWindowBytes, size));
+        // No further than the file's end as it is now: a short file's window
+        // is no larger than the file.
+        std::size_t left = kWindowBytes;
+        struct stat status {};
+        if (::fstat(file, &status) == 0) {
+            left = status.st_size > pos ? static_cast<std::size_t>(status.st_size - pos) : 0;
+        }
+        bytes_.resize(std::max(std::min(kWindowBytes, left), size));
         start_ = pos;
         length_ = 0;
         while (length_ < bytes_.size()) {
@@ -151,7 +158,7 @@ bool SoundPackets::InFileAsIs(const AVPacket& packet) {
 
 bool SoundPackets::Add(const AVPacket& packet) {
     const std::size_t count = count_.load(std::memory_order_relaxed);
-    if (count / kBlockRecords >= kMostBlocks) return false;
+    if (count >= kMostRecords) return false;
     if (packet.pts == AV_NOPTS_VALUE || (count > 0 && packet.pts < lastPts_)) ordered_.store(false);
     lastPts_ = packet.pts;
     Record record;
@@ -165,8 +172,10 @@ bool SoundPackets::Add(const AVPacket& packet) {
     } else if (packet.size > 0 && packet.data) {
         const auto size = static_cast<std::size_t>(packet.size);
         if (size > blockLeft_) {
-            blockLeft_ = std::max(kBlockBytes, size);
-            block_ = memory_.NewBlock(blockLeft_);
+            if (!memory_) memory_ = std::make_unique<ScratchMemory>();
+            blockLeft_ = std::max(nextBlockBytes_, size);
+            nextBlockBytes_ = std::min(nextBlockBytes_ * 2, kBlockBytes);
+            block_ = memory_->NewBlock(blockLeft_);
             if (!block_) {
                 blockLeft_ = 0;
                 return false;  // no scratch memory left: the reading ends here
@@ -187,9 +196,10 @@ bool SoundPackets::Add(const AVPacket& packet) {
         }
         record.sides = &sides;
     }
-    std::unique_ptr<Record[]>& block = records_[count / kBlockRecords];
-    if (!block) block = std::make_unique_for_overwrite<Record[]>(kBlockRecords);
-    block[count % kBlockRecords] = record;
+    const RecordPlace place = PlaceOf(count);
+    std::unique_ptr<Record[]>& block = records_[place.block];
+    if (!block) block = std::make_unique_for_overwrite<Record[]>(kFirstBlockRecords << place.block);
+    block[place.offset] = record;
     count_.store(count + 1);  // seen before wakeAt_ is looked at
     return true;
 }

@@ -3,7 +3,9 @@
 // turn those packets into interleaved signed 16-bit frames. Private to
 // platform/media (the parallel span decoding).
 
+#include <array>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -99,7 +101,10 @@ class SoundPackets {
     // Wakes the readers waiting; finished: the reading ended.
     void Wake(bool finished, bool complete);
 
-    // Bytes kept together in one block of scratch memory at a time.
+    // Bytes kept together in one block of scratch memory: the first block
+    // small, each next one twice as large up to the most, so that a short
+    // file's few bytes take no large block.
+    static constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
     static constexpr std::size_t kBlockBytes = std::size_t{16} << 20;
     struct Record {
         struct Side {
@@ -114,13 +119,28 @@ class SoundPackets {
         const std::vector<Side>* sides = nullptr;
     };
     bool InFileAsIs(const AVPacket& packet);
-    const Record& At(std::size_t i) const { return records_[i / kBlockRecords][i % kBlockRecords]; }
+    const Record& At(std::size_t i) const {
+        const RecordPlace place = PlaceOf(i);
+        return records_[place.block][place.offset];
+    }
 
     // Records kept in blocks that never move: a long song's hundreds of
     // thousands are never copied to a larger array, and readers find them
-    // while more come.
-    static constexpr std::size_t kBlockRecords = 8192;
-    static constexpr std::size_t kMostBlocks = 65536;
+    // while more come. Block b holds kFirstBlockRecords << b records, so that
+    // a short file's few packets take a small block and a long song's take
+    // a few dozen.
+    static constexpr std::size_t kFirstBlockRecords = 64;
+    static constexpr std::size_t kMostBlocks = 24;
+    static constexpr std::size_t kMostRecords = std::size_t{1} << 29;
+    static_assert(kFirstBlockRecords * ((std::size_t{1} << kMostBlocks) - 1) >= kMostRecords);
+    struct RecordPlace {
+        std::size_t block;
+        std::size_t offset;
+    };
+    static RecordPlace PlaceOf(std::size_t i) {
+        const std::size_t block = std::bit_width(i / kFirstBlockRecords + 1) - 1;
+        return {block, i - kFirstBlockRecords * ((std::size_t{1} << block) - 1)};
+    }
     // Packets a reader waits for at least.
     static constexpr std::size_t kWaitPackets = 1024;
 
@@ -135,10 +155,11 @@ class SoundPackets {
     FileWindow compare_;
     std::int64_t lastPts_ = 0;
     std::deque<std::vector<Record::Side>> sides_;
-    std::unique_ptr<std::unique_ptr<Record[]>[]> records_;
-    ScratchMemory memory_;
+    std::array<std::unique_ptr<Record[]>, kMostBlocks> records_;
+    std::unique_ptr<ScratchMemory> memory_;  // made when a packet first needs it
     std::uint8_t* block_ = nullptr;
     std::size_t blockLeft_ = 0;
+    std::size_t nextBlockBytes_ = kFirstBlockBytes;
 
     std::atomic<std::size_t> count_{0};
     std::atomic<bool> ordered_{true};

@@ -11,9 +11,7 @@ SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std
       next_(first * r.spanFrames),
       span_(first),
       end_(end),
-      joinFrames_(joinFrames) {
-    buffer_.reserve(static_cast<std::size_t>(r.spanFrames * r.channels));
-}
+      joinFrames_(joinFrames) {}
 
 void SpanCutter::Keep(std::vector<std::int16_t>& into, const std::int16_t* values,
                       std::int64_t frames) {

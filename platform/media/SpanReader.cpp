@@ -6,6 +6,7 @@ namespace platform::ffmpeg {
 
 namespace {
 
+constexpr std::int64_t kFirstBlockFrames = 1 << 12;
 constexpr std::int64_t kBlockFrames = 1 << 16;
 constexpr std::int64_t kReserveFrames = 1 << 22;
 
@@ -37,7 +38,6 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first, st
     }
     const auto ch = static_cast<std::size_t>(channels_);
     std::vector<std::int16_t> span;
-    span.reserve(static_cast<std::size_t>(std::min(count, kReserveFrames)) * ch);
     const std::int64_t stop = first + count;
     if (first < position_) {
         // The part this span shares with the last one.
@@ -55,9 +55,11 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first, st
         }
     }
     // In blocks, so that a span asked far beyond the end costs no more memory
-    // than the sound it gets.
+    // than the sound it gets: a small one first, and room for the whole span
+    // once the sound fills that.
+    std::int64_t blockFrames = kFirstBlockFrames;
     while (position_ < stop) {
-        auto block = static_cast<std::size_t>(std::min(stop - position_, kBlockFrames));
+        auto block = static_cast<std::size_t>(std::min(stop - position_, blockFrames));
         std::size_t have = span.size();
         span.resize(have + block * ch);
         std::size_t got = stream_->Read(span.data() + have, block);
@@ -66,6 +68,10 @@ std::optional<std::vector<std::int16_t>> SpanReader::Read(std::int64_t first, st
         if (got < block) {
             end_ = position_;
             break;
+        }
+        if (blockFrames < kBlockFrames) {
+            blockFrames = kBlockFrames;
+            span.reserve(static_cast<std::size_t>(std::min(count, kReserveFrames)) * ch);
         }
     }
     if (span.empty()) return std::nullopt;

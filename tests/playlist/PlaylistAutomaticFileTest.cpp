@@ -4,7 +4,11 @@
 // when it is read, and failures are told.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -195,6 +199,44 @@ TEST_F(PlaylistAutomaticFileTest, AFileBeyondTheLimitsIsNoPlaylist) {
         EXPECT_EQ(fs::file_size(automatic()), fs::file_size(path));
         EXPECT_EQ(fs::last_write_time(automatic()), before);
     }
+}
+
+// The address space the process holds now, in bytes.
+std::uint64_t addressSpaceBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// A refused automatic file of any size is kept in the backup without being
+// held in memory: in a process whose address space may grow by far less than
+// the file, the backup is made all the same and the file stays.
+TEST_F(PlaylistAutomaticFileTest, ARefusedFileIsBackedUpWithoutBeingHeldInMemory) {
+    constexpr std::uintmax_t kFileBytes = std::uintmax_t{128} << 20;  // sparse
+    constexpr std::uint64_t kHeadroomBytes = std::uint64_t{32} << 20;
+    std::ofstream(automatic(), std::ios::binary) << kPlaylistHeader << "\n";
+    fs::resize_file(automatic(), kFileBytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{addressSpaceBytes() + kHeadroomBytes,
+                           addressSpaceBytes() + kHeadroomBytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(2);
+        loadPlaylist();
+        std::error_code ec;
+        const bool kept = fs::file_size(backup(), ec) == kFileBytes &&
+                          fs::file_size(automatic(), ec) == kFileBytes;
+        const bool told = dialogs.messages == std::vector<std::string>{
+                                                  "The playlist could not be read in full.\n"
+                                                  "A copy of its file is kept in:\n" +
+                                                  backup().string()};
+        ::_exit(kept && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
 TEST_F(PlaylistAutomaticFileTest, AFileTheUserOpensThatIsNoPlaylistLeavesTheListAndIsTold) {
