@@ -113,7 +113,7 @@ bool appendFileRow(const platform::FolderItem& file) {
     list->AddRow(CellText(row[Column::Name]));
     int r = list->LastIndex();
     for (int c = 1; c < kColumnCount; ++c) list->SetCell(r, c, CellText(row[c]));
-    measureRowLength(r, std::move(movie));
+    measureRowLength(r, file, quality);
     return true;
 }
 

@@ -30,10 +30,10 @@ class RowLengths : public QObject {
     RowLengths(const RowLengths&) = delete;
     RowLengths& operator=(const RowLengths&) = delete;
 
-    void Measure(std::uint64_t tag, std::shared_ptr<platform::Movie> movie) {
+    void Measure(std::uint64_t tag, platform::FolderItem file, int quality) {
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back({tag, round_, std::move(movie)});
+            jobs_.push_back({tag, round_, std::move(file), quality});
         }
         ++pending_;
         queued_.notify_one();
@@ -47,7 +47,7 @@ class RowLengths : public QObject {
         {
             std::lock_guard lock(mutex_);
             stopping_.store(true);
-            dropped.swap(jobs_);  // movies whose measurement never started
+            dropped.swap(jobs_);  // songs whose measurement never started
         }
         queued_.notify_all();
         if (worker_.joinable()) worker_.join();
@@ -60,7 +60,8 @@ class RowLengths : public QObject {
     struct Job {
         std::uint64_t tag = 0;
         std::uint64_t round = 0;
-        std::shared_ptr<platform::Movie> movie;
+        platform::FolderItem file;
+        int quality = 0;
     };
 
     void Work() {
@@ -74,27 +75,31 @@ class RowLengths : public QObject {
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            const std::optional<double> seconds =
-                job.movie->DurationMBS([this] { return !stopping_.load(); });
-            // The movie's own measurement ends with it, here rather than on
-            // the GUI thread.
-            job.movie.reset();
-            if (!seconds) return;  // stopping
-            platform::PostCall(this, [this, tag = job.tag, round = job.round, length = *seconds] {
-                Arrived(tag, round, length);
+            const auto wanted = [this] { return !stopping_.load(); };
+            // The movie and its measurement end with this block, here rather
+            // than on the GUI thread.
+            std::optional<double> seconds;
+            if (std::shared_ptr<platform::Movie> movie =
+                    platform::Movie::Open(job.file, job.quality)) {
+                seconds = movie->DurationMBS(wanted);
+                if (!seconds) return;  // stopping
+            }
+            if (!wanted()) return;
+            platform::PostCall(this, [this, tag = job.tag, round = job.round, seconds] {
+                Arrived(tag, round, seconds);
             });
         }
     }
 
-    // GUI thread.
-    void Arrived(std::uint64_t tag, std::uint64_t round, double seconds) {
+    // GUI thread. seconds is nothing for a song that no longer opens.
+    void Arrived(std::uint64_t tag, std::uint64_t round, std::optional<double> seconds) {
         if (round != round_) return;
         if (pending_ > 0) --pending_;
         platform::ListBox* list = detail::List();
         const int row = list ? list->RowTagged(tag) : -1;
-        if (row >= 0) {
-            list->SetRowTag(row, 0);
-            const std::string text = platform::Str(platform::SaturatingInt32(seconds));
+        if (row >= 0) list->SetRowTag(row, 0);
+        if (row >= 0 && seconds) {
+            const std::string text = platform::Str(platform::SaturatingInt32(*seconds));
             if (list->Cell(row, Column::Length) != text) {
                 list->SetCell(row, Column::Length, text);
                 changed_ = true;
@@ -123,13 +128,13 @@ std::uint64_t lastTag = 0;
 
 }  // namespace
 
-void measureRowLength(int row, std::shared_ptr<platform::Movie> movie) {
+void measureRowLength(int row, const platform::FolderItem& file, int quality) {
     platform::ListBox* list = detail::List();
-    if (!movie || !detail::HasRow(row)) return;
+    if (file.isNil() || !detail::HasRow(row)) return;
     if (!measurements || measurements->parent() != list) measurements = new RowLengths(list);
     const std::uint64_t tag = ++lastTag;
     list->SetRowTag(row, tag);
-    measurements->Measure(tag, std::move(movie));
+    measurements->Measure(tag, file, quality);
 }
 
 int lengthsPending() {

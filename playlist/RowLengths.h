@@ -4,21 +4,20 @@
 // length cell; one worker thread measures the songs one after another and
 // hands each length back to the GUI thread, which writes it to the row it was
 // measured for, found by a tag that stays with the row (a row removed, or a
-// list cleared or replaced meanwhile, gets nothing). The functions are called
-// on the GUI thread; the worker touches only its queue and the movies.
+// list cleared or replaced meanwhile, gets nothing). The worker opens each
+// song itself when its turn comes, so a long queue holds no open files. The
+// functions are called on the GUI thread; the worker touches only its queue
+// and the songs it opens.
 
-#include <memory>
-
-namespace platform {
-class Movie;
-}
+#include "platform/files/FolderItem.h"
 
 namespace playlist {
 
-// Measures the length of movie, the song of the list's row `row`, and puts it
-// into that row once known (the automatic playlist file is saved once the
-// last pending length has come, when a cell changed).
-void measureRowLength(int row, std::shared_ptr<platform::Movie> movie);
+// Measures the length of file, the song of the list's row `row`, opened at
+// the render quality given, and puts it into that row once known (the
+// automatic playlist file is saved once the last pending length has come,
+// when a cell changed). A song that no longer opens keeps its row's figure.
+void measureRowLength(int row, const platform::FolderItem& file, int quality);
 
 // The rows still waiting for their measured length.
 int lengthsPending();
