@@ -16,7 +16,7 @@ constexpr float kToFloat = 1.0f / 32768.0f;
 
 }  // namespace
 
-SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr) {}
+SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr), fromFile_(kMaxChunks, 0) {}
 
 bool SongBuffer::CanHold(std::int64_t frames) const {
     const std::int64_t kept = std::clamp<std::int64_t>(frames, 0, kMaxChunks * kChunkFrames);
@@ -29,9 +29,11 @@ bool SongBuffer::Append(const float* interleaved, std::int64_t frames) {
         if (chunk >= kMaxChunks) return false;  // longer than we keep
         std::int64_t offset = written_ % kChunkFrames;
         if (!chunks_[chunk]) {
+            bool fromFile = false;
             chunks_[chunk] = reinterpret_cast<std::int16_t*>(
-                memory_.NewBlock(kChunkFrames * 2 * sizeof(std::int16_t)));
+                memory_.NewBlock(kChunkFrames * 2 * sizeof(std::int16_t), &fromFile));
             if (!chunks_[chunk]) return false;  // no scratch memory left
+            fromFile_[chunk] = fromFile ? 1 : 0;
         }
         std::int64_t n = std::min(frames, kChunkFrames - offset);
         std::int16_t* dst = chunks_[chunk] + offset * 2;
@@ -50,9 +52,13 @@ void SongBuffer::MarkComplete() {
     complete_.store(true, std::memory_order_release);
 }
 
+// The writer calls it for the chunk it has filled, the reader for one below
+// the published count: neither touches the blocks' list, which the writer
+// grows meanwhile.
 void SongBuffer::ReleaseChunk(std::int64_t chunk) const {
-    memory_.Release(reinterpret_cast<const std::uint8_t*>(chunks_[chunk]),
-                    kChunkFrames * 2 * sizeof(std::int16_t));
+    if (!fromFile_[chunk]) return;
+    ScratchMemory::ReleaseFilePages(reinterpret_cast<const std::uint8_t*>(chunks_[chunk]),
+                                    kChunkFrames * 2 * sizeof(std::int16_t));
 }
 
 void SongBuffer::Read(std::int64_t first, std::int64_t count, float* left, float* right) const {

@@ -51,6 +51,9 @@ class SongBuffer {
 
     ScratchMemory memory_;
     std::vector<std::int16_t*> chunks_;
+    // Whether each chunk is the scratch file's (only those leave resident
+    // memory); written with the chunk, before its frames are published.
+    std::vector<std::uint8_t> fromFile_;
     std::int64_t written_ = 0;  // writer's own count
     std::atomic<std::int64_t> decoded_{0};
     std::atomic<bool> complete_{false};

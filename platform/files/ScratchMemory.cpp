@@ -55,7 +55,8 @@ ScratchMemory::~ScratchMemory() {
     if (file_ >= 0) ::close(file_);
 }
 
-std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes) {
+std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes, bool* fromFile) {
+    if (fromFile) *fromFile = false;
     const std::size_t page = PageBytes();
     if (bytes > SIZE_MAX - page) return nullptr;
     const std::size_t rounded = std::max<std::size_t>((bytes + page - 1) / page * page, page);
@@ -69,6 +70,7 @@ std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes) {
             if (address != MAP_FAILED) {
                 fileBytes_ += rounded;
                 mapped_.push_back({address, rounded});
+                if (fromFile) *fromFile = true;
                 return static_cast<std::uint8_t*>(address);
             }
         }
@@ -99,21 +101,14 @@ bool ScratchMemory::CanHold(std::uint64_t bytes) const {
     return bytes <= room;
 }
 
-void ScratchMemory::Release(const std::uint8_t* address, std::size_t bytes) const {
+void ScratchMemory::ReleaseFilePages(const std::uint8_t* address, std::size_t bytes) {
+    // Only whole pages: dropping them from a shared file mapping keeps their
+    // contents in the file.
     const auto start = reinterpret_cast<std::uintptr_t>(address);
-    for (const Mapped& m : mapped_) {
-        const auto block = reinterpret_cast<std::uintptr_t>(m.address);
-        if (start < block || start >= block + m.bytes) continue;
-        // Only whole pages of the file's mapping: dropping them from a shared
-        // file mapping keeps their contents in the file.
-        const std::size_t page = PageBytes();
-        const std::uintptr_t first = (start + page - 1) / page * page;
-        const std::uintptr_t end = std::min(start + bytes, block + m.bytes) / page * page;
-        if (end > first) {
-            ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
-        }
-        return;
-    }
+    const std::size_t page = PageBytes();
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 }  // namespace platform

@@ -11,7 +11,8 @@
 // process; beyond that there is no block.
 //
 // One thread makes blocks; a block, once made, may be read and written from
-// any thread until the object is destroyed.
+// any thread until the object is destroyed. ReleaseFilePages touches nothing
+// of the object, so a reader may call it while the maker makes more blocks.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,16 +31,18 @@ class ScratchMemory {
     static constexpr std::size_t kMostAnonymousBytes = std::size_t{256} << 20;
 
     // A new zero-filled block of at least bytes bytes; nullptr when neither
-    // the file nor the anonymous memory left has room for it.
-    std::uint8_t* NewBlock(std::size_t bytes);
+    // the file nor the anonymous memory left has room for it. *fromFile (when
+    // given) says whether the block is the file's.
+    std::uint8_t* NewBlock(std::size_t bytes, bool* fromFile = nullptr);
     // Whether blocks of bytes bytes in all could still be had now: the room
     // on the file's disk (within the process's file-size limit) and the
     // anonymous memory left.
     bool CanHold(std::uint64_t bytes) const;
-    // The whole pages within [address, address + bytes) of a block leave
-    // the resident memory, keeping their contents (blocks not backed by the
-    // file stay as they are). Not while another thread writes them.
-    void Release(const std::uint8_t* address, std::size_t bytes) const;
+    // The whole pages within [address, address + bytes), which lie in one
+    // block from the file, leave the resident memory, keeping their contents
+    // in the file. Only for a block from the file: an anonymous block's pages
+    // would come back zeroed. Not while another thread writes them.
+    static void ReleaseFilePages(const std::uint8_t* address, std::size_t bytes);
 
   private:
     struct Mapped {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/SongBuffer.h"
@@ -115,6 +117,45 @@ TEST(ScratchMemory, ADecodedSongStaysOutOfResidentMemoryWhileItIsWrittenAndRead)
         }
     }
     EXPECT_LT(RssMb() - before, 20.0) << "read through";
+}
+
+// The player reads a song while its decoder still writes it: the reader
+// passes chunk after chunk (letting each go from resident memory) while the
+// writer makes new ones, and reads back exactly what was written.
+TEST(ScratchMemory, ASongIsReadWhileItIsStillBeingWritten) {
+    constexpr std::int64_t kFrames = 120 * platform::audio::SongBuffer::kChunkFrames;
+    platform::audio::SongBuffer song;
+    std::thread writer([&] {
+        std::vector<float> block(kBlock * 2);
+        for (std::int64_t done = 0; done < kFrames; done += kBlock) {
+            for (std::int64_t i = 0; i < kBlock; ++i) {
+                block[2 * i] = sampleAt(done + i);
+                block[2 * i + 1] = -block[2 * i];
+            }
+            song.Append(block.data(), kBlock);
+        }
+        song.MarkComplete();
+    });
+    std::vector<float> left(kBlock), right(kBlock);
+    std::int64_t read = 0;
+    while (read < kFrames) {
+        const std::int64_t ready = song.DecodedFrames() - read;
+        if (ready <= 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const std::int64_t n = std::min<std::int64_t>(ready, kBlock);
+        song.Read(read, n, left.data(), right.data());
+        for (std::int64_t i = 0; i < n; i += 331) {
+            EXPECT_NEAR(left[i], sampleAt(read + i), 2.0 / 32767) << read + i;
+            EXPECT_NEAR(right[i], -sampleAt(read + i), 2.0 / 32767) << read + i;
+        }
+        if (HasFailure()) break;
+        read += n;
+    }
+    writer.join();
+    EXPECT_EQ(read, kFrames);
+    EXPECT_TRUE(song.IsComplete());
 }
 
 }  // namespace
