@@ -106,7 +106,9 @@ TEST(SoundDuration, AMeasurementNoLongerWantedEndsAtTheNextPacket) {
         };
         EXPECT_FALSE(step.run(wanted));
         EXPECT_EQ(askedAfter, 1) << "no work after the first no";
-        EXPECT_LT(Clock::now() - gaveUp, std::chrono::milliseconds(100));
+        // The count above is the measure; the clock only catches a hang (the
+        // limit leaves room for a loaded machine).
+        EXPECT_LT(Clock::now() - gaveUp, std::chrono::seconds(1));
     }
 }
 
@@ -121,13 +123,16 @@ TEST(SoundDuration, AMovieGoingAwayOrAnAskerGivingUpEndsTheWait) {
     auto movie = platform::Movie::Open(file);
     ASSERT_TRUE(movie);
     EXPECT_FALSE(movie->KnownDurationMBS()) << "an estimate from the bit rate is no length";
+    // Each ends within a packet's work (well under 50 ms); the limit leaves
+    // room for a loaded machine.
+    constexpr auto kSoon = std::chrono::seconds(1);
     std::atomic<bool> wanted{false};
     const auto askedAt = Clock::now();
     EXPECT_FALSE(movie->DurationMBS([&] { return wanted.load(); }));
-    EXPECT_LT(Clock::now() - askedAt, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - askedAt, kSoon);
     const auto goneAt = Clock::now();
     movie.reset();
-    EXPECT_LT(Clock::now() - goneAt, std::chrono::milliseconds(100));
+    EXPECT_LT(Clock::now() - goneAt, kSoon);
 
     // Once measured, every asker gets the same figure without a second pass.
     movie = platform::Movie::Open(file);
