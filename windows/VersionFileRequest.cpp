@@ -63,8 +63,8 @@ void VersionFileRequest::finished() {
         finish(replyText(body_));
 }
 
-// The reply may be inside one of its own signals here, where aborting it
-// confuses it: it is let go, and the answer given, once that has returned.
+// The reply may be inside one of its own signals here, where deleting it is
+// not allowed: it is let go, and the answer given, once that has returned.
 void VersionFileRequest::finish(std::optional<std::string> reply) {
     if (!reply_ || finishing_) return;  // one answer only
     finishing_ = true;
@@ -79,7 +79,12 @@ void VersionFileRequest::finish(std::optional<std::string> reply) {
         Qt::QueuedConnection);
 }
 
-// Lets the reply go without any further signal from it.
+// Lets the reply go without any further signal from it. It is deleted at
+// once rather than aborted: the network thread may already have queued the
+// reply's own end or error (an error page, the server closing), which would
+// reach an aborted reply as a second error. Deleting it stops the transfer
+// and throws away whatever was queued for it. Never called from inside one
+// of the reply's signals.
 void VersionFileRequest::drop() {
     ++serial_;
     finishing_ = false;
@@ -88,10 +93,7 @@ void VersionFileRequest::drop() {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->disconnect(this);
-    // A reply that has met its error already ends by itself; aborting it
-    // then makes it report the error a second time.
-    if (reply->isRunning() && reply->error() == QNetworkReply::NoError) reply->abort();
-    reply->deleteLater();
+    delete reply;
 }
 
 std::string replyText(const QByteArray& body) {

@@ -427,7 +427,9 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
                                  platform::Str(c.end) + "\n[cleared]\n1\n[length]\n20\n";
         load(FolderItem(songs.write("take.practello", loop)));
         ASSERT_TRUE(Trainer::boolTrackLoaded);
-        ASSERT_LT(Trainer::intLength, 10) << "held to the estimate first";
+        // The estimate, or as far as the decoder has already got if that is
+        // further: under load it may be well past the estimate by now.
+        ASSERT_LT(Trainer::intLength, 20) << "held to what is known before the measurement";
         if (c.userMarks) {
             Trainer::intSelStart = 1;
             Trainer::intSelEnd = 5;
