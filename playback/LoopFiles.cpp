@@ -114,15 +114,18 @@ std::optional<std::string> readLoopFile(const platform::FolderItem& loopFile) {
         return std::nullopt;
     }
     auto number = [&](const char* key) { return platform::Val(read(key)); };
+    // A setting the file leaves out or empty (a file from elsewhere) stays
+    // as it is, like one not stored.
+    auto given = [](const std::string& value) { return !value.empty() && value != kNotStored; };
     const std::string volume = read("volume");
-    if (volume != kNotStored && Trainer::intSaveVol == 1) {
+    if (given(volume) && Trainer::intSaveVol == 1) {
         Trainer::intVolume = engine::heldInt(platform::Val(volume), engine::kVolumeRange);
     }
     for (auto [key, target, range] : {std::tuple{"treble", &Trainer::intTreble, engine::kToneRange},
                                       std::tuple{"bass", &Trainer::intBass, engine::kToneRange},
                                       std::tuple{"pan", &Trainer::intPan, engine::kPanRange}}) {
         const std::string value = read(key);
-        if (value != kNotStored && Trainer::intSaveEQ == 1) {
+        if (given(value) && Trainer::intSaveEQ == 1) {
             *target = engine::heldInt(platform::Val(value), range);
         }
     }

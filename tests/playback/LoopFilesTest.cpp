@@ -238,6 +238,8 @@ TEST_F(LoopFiles, ThePlayerGetsTheSectionThatPlayMarksPlays) {
 // set, and the labels show it: marks within the song, pitch within two
 // octaves, the knobs within their ranges, flags 1 or 0. (A missing number
 // reads as 0.)
+// The cases load in turn: a volume, tone or pan a case leaves out stays as
+// the one before left it (the fixture's volume is 128).
 TEST_F(LoopFiles, EveryValueIsHeldToWhatTheControlsCanSet) {
     struct Case {
         const char* entries;
@@ -246,7 +248,7 @@ TEST_F(LoopFiles, EveryValueIsHeldToWhatTheControlsCanSet) {
     };
     const Case cases[] = {
         {.entries = "[start]\n1e300\n[end]\n2e300\n[pitch]\n99999999999\n[length]\n1e300\n",
-         .held = {.pitch = 2400, .selEnd = 3},
+         .held = {.volume = 128, .pitch = 2400, .selEnd = 3},
          .semi = "+24",
          .cents = "0",
          .tempo = "100%",
@@ -271,7 +273,7 @@ TEST_F(LoopFiles, EveryValueIsHeldToWhatTheControlsCanSet) {
          .markOut = "00:00:03.00"},
         {.entries = "[start]\n2\n[end]\n1\n[speed]\n-2\n[pan]\n-1e300\n[volume]\n-1\n"
                     "[repeat]\n1\n[cleared]\n1\n[length]\n3\n",
-         .held = {.pan = -128, .selEnd = 3, .repeat = 1},
+         .held = {.treble = -255, .bass = 255, .pan = -128, .selEnd = 3, .repeat = 1},
          .semi = "0",
          .cents = "0",
          .tempo = "100%",
@@ -292,6 +294,29 @@ TEST_F(LoopFiles, EveryValueIsHeldToWhatTheControlsCanSet) {
         EXPECT_EQ(window->labSelEnd->Text(), c.markOut);
         EXPECT_DOUBLE_EQ(window->WaveformCanvas1->inMarker, c.held.selStart / 3);
         EXPECT_DOUBLE_EQ(window->WaveformCanvas1->outMarker, c.held.selEnd / 3);
+    }
+}
+
+// A file from elsewhere may leave entries out, or leave them empty: the
+// volume, tone and pan it does not give stay as the user set them (not 0,
+// which would silence the song).
+TEST_F(LoopFiles, ASettingTheFileDoesNotGiveIsLeftAsItIs) {
+    for (const char* entries :
+         {"[end]\n2\n[length]\n3\n", "[volume]\n\n[treble]\n\n[bass]\n\n[pan]\n\n[end]\n2\n"}) {
+        SCOPED_TRACE(entries);
+        Trainer::intSaveVol = 1;
+        Trainer::intSaveEQ = 1;
+        Trainer::intVolume = 150;
+        Trainer::intTreble = 20;
+        Trainer::intBass = -30;
+        Trainer::intPan = 10;
+        load(loopFile("sparse.practello", entries));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_EQ(Trainer::intVolume, 150);
+        EXPECT_EQ(Trainer::intTreble, 20);
+        EXPECT_EQ(Trainer::intBass, -30);
+        EXPECT_EQ(Trainer::intPan, 10);
+        EXPECT_EQ(Trainer::intSelEnd, 2);
     }
 }
 
