@@ -70,9 +70,10 @@ constexpr std::int64_t kBlock = 4096;
 
 float sampleAt(std::int64_t frame) { return static_cast<float>(frame % 1000) / 1000.0f; }
 
-void writeTenMinutes(platform::audio::SongBuffer& song) {
+// frames of the saw, appended block by block, and the song then complete.
+void writeSong(platform::audio::SongBuffer& song, std::int64_t frames) {
     std::vector<float> block(kBlock * 2);
-    for (std::int64_t done = 0; done < kTenMinutes; done += kBlock) {
+    for (std::int64_t done = 0; done < frames; done += kBlock) {
         for (std::int64_t i = 0; i < kBlock; ++i) {
             block[2 * i] = sampleAt(done + i);
             block[2 * i + 1] = -block[2 * i];
@@ -81,6 +82,8 @@ void writeTenMinutes(platform::audio::SongBuffer& song) {
     }
     song.MarkComplete();
 }
+
+void writeTenMinutes(platform::audio::SongBuffer& song) { writeSong(song, kTenMinutes); }
 
 TEST(ScratchMemory, ADecodedSongStaysOutOfAnonymousMemory) {
 #if defined(__SANITIZE_THREAD__)
@@ -125,17 +128,7 @@ TEST(ScratchMemory, ADecodedSongStaysOutOfResidentMemoryWhileItIsWrittenAndRead)
 TEST(ScratchMemory, ASongIsReadWhileItIsStillBeingWritten) {
     constexpr std::int64_t kFrames = 120 * platform::audio::SongBuffer::kChunkFrames;
     platform::audio::SongBuffer song;
-    std::thread writer([&] {
-        std::vector<float> block(kBlock * 2);
-        for (std::int64_t done = 0; done < kFrames; done += kBlock) {
-            for (std::int64_t i = 0; i < kBlock; ++i) {
-                block[2 * i] = sampleAt(done + i);
-                block[2 * i + 1] = -block[2 * i];
-            }
-            song.Append(block.data(), kBlock);
-        }
-        song.MarkComplete();
-    });
+    std::thread writer([&] { writeSong(song, kFrames); });
     std::vector<float> left(kBlock), right(kBlock);
     std::int64_t read = 0;
     while (read < kFrames) {
