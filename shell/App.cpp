@@ -15,9 +15,10 @@ static const char* const kNoSoundMessage =
     "Connect or enable a sound device and start Practello again to hear them.";
 
 void App::Event_Open() {
-    if (!targets_.soundOutputAvailable()) targets_.msgBox(kNoSoundMessage);
+    // The menu bar is drawn behind the message box, so it is complete first.
     FileMenu()->SetVisible(false);
     HiddenMenu()->SetVisible(false);
+    if (!targets_.soundOutputAvailable()) targets_.msgBox(kNoSoundMessage);
 }
 
 void App::Event_OpenDocument(const platform::FolderItem& file) {

@@ -160,7 +160,15 @@ TEST_F(AppDispatch, OpenDocumentHandsTheFileToTheLoader) {
 TEST_F(AppDispatch, OpenHidesThePopUpAndApplicationMenusAndWarnsOnceWithoutSound) {
     targets.soundAvailable = false;
     targets.calls.clear();
+    // The menu bar behind the box already shows only the menus a user picks from.
+    std::vector<bool> shownBehindTheBox;
+    targets.whileMessageShows = [&] {
+        shownBehindTheBox = {MenuBar1()->Child("FileMenu")->Visible(),
+                             MenuBar1()->Child("HiddenMenu")->Visible()};
+    };
     app.Event_Open();
+    targets.whileMessageShows = nullptr;
+    EXPECT_EQ(shownBehindTheBox, (std::vector<bool>{false, false}));
     ASSERT_EQ(targets.calls.size(), 1u);
     EXPECT_EQ(targets.calls[0].rfind("msgBox:", 0), 0u);
     EXPECT_NE(targets.calls[0].find("silently"), std::string::npos);

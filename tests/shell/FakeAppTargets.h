@@ -1,6 +1,7 @@
 #pragma once
 // Records every command the application object gives, in order.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class FakeAppTargets : public AppTargets {
     bool soundAvailable = true;
     int answer = 6;
     bool pauseClickedAtPause = false;
+    std::function<void()> whileMessageShows;  // run while a message box is up
 
     void doLoad() override { calls.push_back("doLoad"); }
     void doSave() override { calls.push_back("doSave"); }
@@ -57,7 +59,10 @@ class FakeAppTargets : public AppTargets {
     void showHelp() override { calls.push_back("showHelp"); }
     void checkUpdate() override { calls.push_back("checkUpdate"); }
     bool soundOutputAvailable() override { return soundAvailable; }
-    void msgBox(const std::string& text) override { calls.push_back("msgBox:" + text); }
+    void msgBox(const std::string& text) override {
+        calls.push_back("msgBox:" + text);
+        if (whileMessageShows) whileMessageShows();
+    }
     int msgBoxQuestion(const std::string& text, int buttons, const std::string& title) override {
         calls.push_back("ask:" + title + ":" + text + ":" + std::to_string(buttons));
         return answer;
