@@ -184,10 +184,11 @@ class frmMainWindow : public platform::Window {
     // Until movie's measured length arrives the load shows the container's
     // estimate; then the length becomes the measured one, and the marks the
     // load set follow it unless the user has changed them meanwhile: the
-    // whole song's section, or a loop file's marks as stored (loopMarks)
-    // held to it.
+    // whole song's section, or a loop file's or playlist row's marks as
+    // stored (storedMarks) held to it. The playing playlist row then keeps
+    // the measured length and section.
     void followSongLength(const std::shared_ptr<platform::Movie>& movie,
-                          const std::optional<engine::StoredMarks>& loopMarks);
+                          const std::optional<engine::StoredMarks>& storedMarks);
     void resetVU();
     void setSpeed(int percent);
     void setSemi(int semitones);

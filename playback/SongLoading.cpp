@@ -43,10 +43,11 @@ constexpr const char* kLengthWatchName = "songLengthWatch";
 }  // namespace
 
 // Takes the song's measured length once its worker has it: the marks the
-// load set (the whole song, or the loop file's) follow it when the user has
-// not changed the section meanwhile. A new load or the unload ends the watch.
+// load set (the whole song, or the loop file's or playlist row's) follow it
+// when the user has not changed the section meanwhile. A new load or the
+// unload ends the watch.
 void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
-                                     const std::optional<engine::StoredMarks>& loopMarks) {
+                                     const std::optional<engine::StoredMarks>& storedMarks) {
     delete findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
     auto* watch = new QTimer(this);
     watch->setObjectName(kLengthWatchName);
@@ -70,8 +71,8 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         end();
         platform::MoviePlayer& player = MoviePlayer1->player();
         const bool asLoaded = Trainer::intSelStart == loadStart && Trainer::intSelEnd == loadEnd;
-        if (asLoaded && loopMarks) {
-            engine::holdMarks(*loopMarks, *length);
+        if (asLoaded && storedMarks) {
+            engine::holdMarks(*storedMarks, *length);
             selectPlayedSection(player);
             WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, *length);
             WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, *length);
@@ -82,6 +83,12 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         }
         Trainer::intLength = platform::SaturatingInt32(*length);
         updateScreen();
+        // The song's playlist row, stored while the estimate stood, keeps the
+        // measured length and section.
+        if (Trainer::intPlaylist == 1 && playlist::checkPlaylistPlaying()) {
+            storePlaylistSettings();
+            playlist::savePlaylistIndex();
+        }
     });
     watch->start(kLengthPollMs);
 }

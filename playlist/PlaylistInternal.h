@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/StoredValues.h"
 #include "platform/gui/ListBox.h"
 #include "playlist/PlaylistRow.h"
 
@@ -27,10 +28,12 @@ std::string CellOf(int row, int column);
 void SetCellOf(int row, int column, std::string_view text);
 
 // Applies a row's stored settings to the player state, for a loaded song of
-// duration seconds; answers the mark fractions (in, out) for the waveform.
+// duration seconds; answers the mark fractions (in, out) for the waveform,
+// and the marks as the row stores them, before they were held to duration.
 struct MarkerFractions {
     double in = 0;
     double out = 0;
+    engine::StoredMarks stored;
 };
 MarkerFractions ApplyRow(const Row& row, double duration);
 

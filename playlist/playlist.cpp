@@ -11,6 +11,7 @@
 #include "engine/StoredValues.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistInternal.h"
 
@@ -62,12 +63,14 @@ MarkerFractions ApplyRow(const Row& row, double duration) {
     if (!row[Column::SelStart].empty()) intSelStart = platform::Val(row[Column::SelStart]);
     if (!row[Column::SelEnd].empty()) intSelEnd = platform::Val(row[Column::SelEnd]);
     storedInt(row[Column::Cleared], {.lo = 0, .hi = 1}, intCleared);
+    const engine::StoredMarks stored = engine::currentMarks();
     // Right after a load the duration may still be the container's
-    // estimate, a little short of the real end: a mark out past it is held
-    // at it.
+    // estimate, short of the real end: a mark out past it is held at it
+    // until the measured length comes (setItems).
     engine::holdMarks(duration);
     return {.in = platform::RatioOrZero(intSelStart, duration),
-            .out = platform::RatioOrZero(intSelEnd, duration)};
+            .out = platform::RatioOrZero(intSelEnd, duration),
+            .stored = stored};
 }
 
 }  // namespace detail
@@ -123,10 +126,16 @@ void setItems(int row) {
     for (int c = 0; c < kColumnCount; ++c) cells[c] = theList->Cell(row, c);
     frmMainWindow* w = detail::Window();
     if (!w) return;
-    detail::MarkerFractions marks = detail::ApplyRow(cells, w->MoviePlayer1->Duration());
+    // The measured length where it is known, otherwise the estimate; then
+    // the row's marks are held again to the measured length when it comes.
+    const std::shared_ptr<platform::Movie>& movie = w->MoviePlayer1->Movie();
+    const std::optional<double> known = movie ? movie->KnownDurationMBS() : std::nullopt;
+    detail::MarkerFractions marks =
+        detail::ApplyRow(cells, known ? *known : w->MoviePlayer1->Duration());
     w->WaveformCanvas1->outMarker = marks.out;
     w->WaveformCanvas1->inMarker = marks.in;
     w->WaveformCanvas1->Redraw();
+    if (movie && !known) w->followSongLength(movie, marks.stored);
 }
 
 int getCurrentPlaying() {

@@ -378,19 +378,7 @@ TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked
 // section the user changed meanwhile stays.
 TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
     makeWindow();
-    // An MP3 without a frame-count header whose first 4 s are coded at 320
-    // kb/s and the other 16 s at 32 kb/s: the estimate from the first
-    // frames' bit rate is under 6 s of the real 20.
-    const auto dense = songs / "dense.mp3";
-    const auto sparse = songs / "sparse.mp3";
-    using testsupport::SongFormat;
-    testsupport::encodeSong(dense, SongFormat::Mp3, 4.0, 2, 44100, 440,
-                            {.xingHeader = false, .bitRate = 320000});
-    testsupport::encodeSong(sparse, SongFormat::Mp3, 16.0, 2, 44100, 440,
-                            {.xingHeader = false, .bitRate = 32000});
-    const auto path = songs / "estimated-short.mp3";
-    songs.write("estimated-short.mp3", modReusableMethods::fileToString(FolderItem(dense)) +
-                                           modReusableMethods::fileToString(FolderItem(sparse)));
+    const auto path = testsupport::estimatedShortMp3(songs.path());
     const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
     ASSERT_NEAR(measured, 20.0, 0.2);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,9 +16,13 @@
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
 #include "platform/gui/Canvas.h"
+#include "platform/media/Movie.h"
+#include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/SongSettings.h"
 #include "tests/support/WidgetInput.h"
 
@@ -195,6 +201,53 @@ TEST_F(PlaylistSongsTest, AddingTheLoadedOrAChosenSongAppendsItMarked) {
     doAddPlaylist();
     EXPECT_EQ(Rows(), std::vector<Row>{songRow("Only", song("b.wav"))});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A song whose container gives too short an estimate, in the playlist: a
+// row's marks past the estimate are held to the measured length once it
+// comes, not cut at the estimate, and the song added while only the estimate
+// was known has its row brought up to the measured length and section.
+TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
+    // Sixteen minutes, estimated at about two: long enough that a load is
+    // over before its length is measured.
+    const std::string path = testsupport::estimatedShortMp3(songs.path(), 60).string();
+    const double measured = platform::Movie::Open(platform::FolderItem(path))->DurationMBS();
+    ASSERT_NEAR(measured, 964, 1);
+    const std::string length = platform::Str(platform::SaturatingInt32(measured));
+    auto lengthMeasured = [] {
+        return testsupport::ProcessEventsUntil(
+            [] { return !w().findChild<QTimer*>("songLengthWatch"); }, std::chrono::seconds(60));
+    };
+
+    // A row whose marks lie past the estimate, clicked.
+    SetRows({songRow("Late marks", path,
+                     {{Column::SelStart, "300"},
+                      {Column::SelEnd, "400"},
+                      {Column::Length, length},
+                      {Column::Cleared, "1"}})});
+    Trainer::intPlaylist = 1;
+    w().lstPlaylist_CellClick(0, 0, 5, 5);
+    ASSERT_EQ(marked(), 0);
+    ASSERT_TRUE(lengthMeasured());
+    EXPECT_EQ(platform::Str(Trainer::intLength), length);
+    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 300);
+    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 400);
+    EXPECT_NEAR(w().WaveformCanvas1->outMarker, 400 / measured, 1e-9);
+    EXPECT_EQ(list().Cell(0, Column::SelEnd), "400");
+
+    // The loaded song added to the playlist while only its estimate is known.
+    Trainer::fileInputFile = platform::FolderItem(path);
+    w().doLoad();
+    addCurrentPlaylist();
+    const int added = list().LastIndex();
+    ASSERT_EQ(marked(), added);
+    ASSERT_LT(platform::Val(list().Cell(added, Column::Length)), 300);
+    ASSERT_TRUE(lengthMeasured());
+    EXPECT_EQ(list().Cell(added, Column::Length), length);
+    EXPECT_DOUBLE_EQ(platform::Val(list().Cell(added, Column::SelEnd)), measured);
+    EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows());
+    EXPECT_TRUE(dialogs.messages.empty());
+    w().clearPlayer();  // the long song's waveform build ends here
 }
 
 TEST_F(PlaylistSongsTest, TheExportWritesTheListWhereTheUserChoosesAndTellsAFailure) {

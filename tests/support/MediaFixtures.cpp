@@ -414,6 +414,31 @@ std::filesystem::path toneSong(const std::filesystem::path& folder, const std::s
     return path;
 }
 
+std::filesystem::path estimatedShortMp3(const std::filesystem::path& folder, int sparseRepeats) {
+    const std::filesystem::path path =
+        folder / ("estimated-short-" + std::to_string(sparseRepeats) + ".mp3");
+    if (std::filesystem::exists(path)) return path;
+    const std::filesystem::path dense = folder / "estimated-short-dense.mp3";
+    const std::filesystem::path sparse = folder / "estimated-short-sparse.mp3";
+    encodeSong(dense, SongFormat::Mp3, 4.0, 2, 44100, 440,
+               {.xingHeader = false, .bitRate = 320000});
+    encodeSong(sparse, SongFormat::Mp3, 16.0, 2, 44100, 440,
+               {.xingHeader = false, .bitRate = 32000});
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ifstream head(dense, std::ios::binary);
+        out << head.rdbuf();
+        for (int i = 0; i < sparseRepeats; ++i) {
+            std::ifstream part(sparse, std::ios::binary);
+            out << part.rdbuf();
+        }
+        if (!out) Fail("could not write " + path.string());
+    }
+    std::filesystem::remove(dense);
+    std::filesystem::remove(sparse);
+    return path;
+}
+
 void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
                 int rate, double toneHz, const SongOptions& options) {
     if (options.coverArt && format != SongFormat::Mp3 && format != SongFormat::M4a) {

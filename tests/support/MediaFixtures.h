@@ -61,6 +61,13 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
 std::filesystem::path toneSong(const std::filesystem::path& folder, const std::string& name,
                                double seconds, double toneHz = 440);
 
+// An MP3 in folder without a frame-count header whose first 4 s are coded at
+// 320 kb/s and the rest at 32 kb/s: 16 s, written sparseRepeats times over.
+// The container's estimate from the first frames' bit rate is well short of
+// the real length (under 6 s of 20 for one repeat); a long one takes a
+// while to measure. Made by the first call for its repeats.
+std::filesystem::path estimatedShortMp3(const std::filesystem::path& folder, int sparseRepeats = 1);
+
 enum class MovieContainer { Matroska, Mp4 };
 
 // A movie with a generated MPEG-4 picture stream (64 x 48, 25 frames a
