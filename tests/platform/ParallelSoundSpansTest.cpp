@@ -76,7 +76,10 @@ Decoded throughTheMovie(const fs::path& file, int rate) {
 }
 
 // Several decoders give exactly what one continuous decoding gives, and that
-// is what the movie gives span after span.
+// is what the movie gives span after span. Its cost: nine formats, each song
+// decoded five times (one, two, four and seven decoders, and the movie's
+// spans): about 5 s plain, 15 s under AddressSanitizer and 35 s under
+// ThreadSanitizer, on eight idle cores running the suite.
 TEST_F(ParallelSoundSpans, SpansEqualOneContinuousDecoding) {
     using F = testsupport::SongFormat;
     struct Case {
