@@ -1,10 +1,13 @@
 #include "shell/LiveAppTargets.h"
 
+#include <QApplication>
+
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/LaunchFeedback.h"
 #include "playback/ButtonFaces.h"
 #include "playlist/playlist.h"
 #include "windows/SecondaryWindows.h"
@@ -34,11 +37,13 @@ void LiveAppTargets::highlightControl(int n) { frmMain()->highlightControl(n); }
 void LiveAppTargets::checkPlayList() { frmMain()->checkPlayList(); }
 void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
-void LiveAppTargets::raiseMainWindow() {
-    frmMainWindow* window = frmMain();
-    if (window->isMinimized()) window->showNormal();
-    window->raise();
-    window->activateWindow();
+void LiveAppTargets::raiseMainWindow(const std::string& launchId) {
+    platform::RaiseForLaunch(*frmMain(), launchId);
+    // A dialog open over the window stays in front of it and keeps the keyboard.
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 void LiveAppTargets::showRepeatButton(bool lit) {

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -37,15 +38,24 @@ using namespace std::chrono_literals;
 // Starting the program under a sanitizer on a busy machine takes a while.
 constexpr int kProcessLimitMs = 120000;
 
+// Records the launch each later start brought the window forward for.
 class CountingTargets : public LiveAppTargets {
   public:
-    int raised = 0;
+    std::vector<std::string> launches;
     bool soundOutputAvailable() override { return true; }
-    void raiseMainWindow() override {
-        ++raised;
-        LiveAppTargets::raiseMainWindow();
+    void raiseMainWindow(const std::string& launchId) override {
+        launches.push_back(launchId);
+        LiveAppTargets::raiseMainWindow(launchId);
     }
 };
+
+// A file's address as a desktop passes it (%U): spaces and non-ASCII
+// percent-encoded.
+std::string fileAddress(const fs::path& file) {
+    return QUrl::fromLocalFile(QString::fromStdString(file.string()))
+        .toString(QUrl::FullyEncoded)
+        .toStdString();
+}
 
 QString programPath() { return QCoreApplication::applicationDirPath() + "/practello"; }
 
@@ -89,17 +99,20 @@ void quitWhen(const std::function<bool()>& done) {
     poll->start(50);
 }
 
-TEST(OnePlayer, LaterStartsHandTheirSongToTheRunningPlayerAndEnd) {
+TEST(OnePlayer, LaterStartsHandTheirSongsAndLaunchToTheRunningPlayerAndEnd) {
     testsupport::ensureQtApp();
     testsupport::ScopedSupportFolder support;
     testsupport::ScopedDialogs dialogs;
     testsupport::TempFolder songs;
-    const fs::path song = testsupport::toneSong(songs.path(), "Handed Over.wav", 2.0);
+    const fs::path relative = testsupport::toneSong(songs.path(), "By Name.wav", 1.0);
+    const fs::path song = testsupport::toneSong(songs.path(), "Handed Över.wav", 2.0);
+    const std::string launch = "launcher-of-the-test_TIME4242";
     const fs::path folder = support.dataHome() / "Practello";
     CountingTargets targets;
 
-    // Once the player listens: a start with the song (from another working
-    // folder, by a relative name), then one without files.
+    // Once the player listens: a start launched by a desktop with two songs
+    // (from another working folder, by a relative name and by its address),
+    // then one without files.
     Finished withSong, withoutFiles;
     std::unique_ptr<QProcess> second, third;
     std::string nameAfterSecond;
@@ -107,7 +120,11 @@ TEST(OnePlayer, LaterStartsHandTheirSongToTheRunningPlayerAndEnd) {
     QTimer::singleShot(0, [&] {
         second = std::make_unique<QProcess>();
         second->setProgram(programPath());
-        second->setArguments({QString::fromStdString(song.filename().string())});
+        second->setArguments({QString::fromStdString(relative.filename().string()),
+                              QString::fromStdString(fileAddress(song))});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DESKTOP_STARTUP_ID", QString::fromStdString(launch));
+        second->setProcessEnvironment(env);
         second->setWorkingDirectory(QString::fromStdString(songs.path().string()));
         second->setProcessChannelMode(QProcess::ForwardedChannels);
         QObject::connect(second.get(), &QProcess::finished, [&](int code, QProcess::ExitStatus s) {
@@ -138,10 +155,10 @@ TEST(OnePlayer, LaterStartsHandTheirSongToTheRunningPlayerAndEnd) {
     EXPECT_EQ(withSong.status, 0);
     EXPECT_TRUE(withoutFiles.done && withoutFiles.normal);
     EXPECT_EQ(withoutFiles.status, 0);
-    EXPECT_EQ(nameAfterSecond, "Filename: Handed Over.wav");
+    EXPECT_EQ(nameAfterSecond, "Filename: Handed Över.wav");
     EXPECT_EQ(movieAfterSecond, song);
-    // Each later start brought the window to the front.
-    EXPECT_EQ(targets.raised, 2);
+    // Each later start brought the window to the front, ending its launch.
+    EXPECT_EQ(targets.launches, (std::vector<std::string>{launch, ""}));
     // Nothing was written while the later starts ran: the preferences come
     // from the player alone, when it quits.
     EXPECT_FALSE(withSong.prefsThen);
@@ -160,7 +177,7 @@ TEST(OnePlayer, AStartAfterAKilledPlayerBecomesThePlayer) {
     testsupport::ScopedSupportFolder support;
     testsupport::ScopedDialogs dialogs;
     testsupport::TempFolder songs;
-    const fs::path song = testsupport::toneSong(songs.path(), "after.wav", 2.0);
+    const fs::path song = testsupport::toneSong(songs.path(), "after the kill ü.wav", 2.0);
     const std::string name =
         platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
 
@@ -178,10 +195,12 @@ TEST(OnePlayer, AStartAfterAKilledPlayerBecomesThePlayer) {
         if (Trainer::boolTrackLoaded) loaded = trackName();
         return !loaded.empty();
     });
-    const int status = shell::RunPlayer(playerSteps(targets, {song.string()}));
+    // The song by its address, as a desktop passes it.
+    const int status = shell::RunPlayer(playerSteps(targets, {fileAddress(song)}));
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(loaded, "Filename: after.wav");
+    EXPECT_EQ(loaded, "Filename: after the kill ü.wav");
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(fs::exists(name));
     EXPECT_FALSE(fs::exists(name + ".lock"));
 }
