@@ -96,8 +96,9 @@ std::string UnopenedDocumentsMessage(const std::vector<UnopenedDocument>& unopen
     if (unopened.empty()) return {};
     if (unopened.size() == 1) return unopened.front().message;
     const std::string eol(platform::kLineEnd);
-    std::string text = "Practello could not open " + std::to_string(unopened.size()) + " of the " +
-                       std::to_string(total) + " files it was given:" + eol;
+    const std::string which = unopened.size() == total ? "any" : std::to_string(unopened.size());
+    std::string text = "Practello could not open " + which + " of the " + std::to_string(total) +
+                       " files it was given:" + eol;
     const std::size_t shown = std::min(unopened.size(), kNamesShown);
     for (std::size_t i = 0; i < shown; ++i) text += unopened[i].path + eol;
     if (unopened.size() > shown)

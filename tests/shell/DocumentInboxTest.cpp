@@ -105,6 +105,7 @@ TEST_F(DocumentInbox, TheFilesOfOneHandOverThatFailAreToldInOneMessage) {
     std::vector<std::string> many;
     for (int i = 0; i < 1000; ++i) many.push_back("/music/bad" + std::to_string(i) + ".mp3");
     many.insert(many.begin() + 2, "/music/good.mp3");
+    const std::vector<std::string> allBad = {"/music/bad-a.mp3", "https://example.org/b.mp3"};
     shell::OpenHandedDocuments();
     shell::HandOverDocuments(many, "");
     testsupport::ProcessEventsUntil([&] { return !dialogs.messages.empty(); },
@@ -131,6 +132,11 @@ TEST_F(DocumentInbox, TheFilesOfOneHandOverThatFailAreToldInOneMessage) {
          .message = "Practello opens files only; it cannot open the address:\n"
                     "https://example.org/song.mp3"},
         {.name = "nothing failing", .paths = {"/music/good.mp3"}, .message = ""},
+        {.name = "all failing",
+         .paths = allBad,
+         .message = "Practello could not open any of the 2 files it was given:\n"
+                    "/music/bad-a.mp3\nhttps://example.org/b.mp3\n\n"
+                    "The first one said:\nError Loading Track:\nno sound in bad-a.mp3"},
     };
     for (const Single& s : singles) {
         dialogs.messages.clear();

@@ -230,6 +230,11 @@ TEST(OnePlayer, StartsAtTheSameTimeLeaveOnePlayer) {
             p->waitForFinished(kProcessLimitMs);
         }
     }
+    // What the killed player left goes with the test.
+    const std::string name =
+        platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
+    fs::remove(name);
+    fs::remove(name + ".lock");
 }
 
 }  // namespace
