@@ -4,16 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/gui/LaunchFeedback.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -46,87 +42,20 @@ TEST(LaunchFeedback, AMessageIsCutIntoTwentyBytesWithItsEndingZero) {
     }
 }
 
-// An X server of the test's own, on a display it picks.
-class OwnXServer {
-  public:
-    OwnXServer() {
-        const QString program = QStandardPaths::findExecutable("Xvfb");
-        if (program.isEmpty()) return;
-        server_.setProgram(program);
-        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-        server_.start();
-        // The server writes its display's number once it accepts clients.
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (display_.isEmpty() && std::chrono::steady_clock::now() < deadline &&
-               server_.state() != QProcess::NotRunning) {
-            server_.waitForReadyRead(100);
-            const QByteArray out = server_.readAllStandardOutput().trimmed();
-            if (!out.isEmpty()) display_ = ":" + out;
-        }
-    }
-    ~OwnXServer() {
-        server_.terminate();
-        if (!server_.waitForFinished(10000)) server_.kill();
-        server_.waitForFinished(10000);
-    }
-    bool running() const { return !display_.isEmpty(); }
-    std::string display() const { return display_.toStdString(); }
-
-  private:
-    QProcess server_;
-    QByteArray display_;
-};
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 TEST(LaunchFeedback, AListenerOnTheRootWindowReadsTheRemoveMessageWhole) {
     testsupport::ensureQtApp();
-    OwnXServer x;
+    testsupport::OwnXServer x;
     if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
-    using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-    Connection listener(xcb_connect(x.display().c_str(), nullptr), &xcb_disconnect);
-    Connection sender(xcb_connect(x.display().c_str(), nullptr), &xcb_disconnect);
-    ASSERT_FALSE(xcb_connection_has_error(listener.get()));
+    testsupport::StartupMessageListener listener(x.display());
+    ASSERT_TRUE(listener.connected());
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> sender(
+        xcb_connect(x.display().c_str(), nullptr), &xcb_disconnect);
     ASSERT_FALSE(xcb_connection_has_error(sender.get()));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(listener.get())).data->root;
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(listener.get(), root, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t begin = atom(listener.get(), "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(listener.get(), "_NET_STARTUP_INFO");
 
     const std::string id = "a-launcher-with-a-long-name/practello/4242-0-host_TIME123456";
-    ASSERT_TRUE(
-        platform::SendStartupMessage(sender.get(), root, platform::StartupRemoveMessage(id)));
-
-    std::string heard;
-    bool began = false, ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-            xcb_poll_for_event(listener.get()), &std::free);
-        if (!event) {
-            std::this_thread::sleep_for(10ms);
-            continue;
-        }
-        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) continue;
-        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event.get());
-        if (message->type == begin) began = true, heard.clear();
-        if (message->type != begin && message->type != more) continue;
-        EXPECT_EQ(message->format, 8);
-        const char* data = reinterpret_cast<const char*>(message->data.data8);
-        const std::size_t n = strnlen(data, 20);
-        heard.append(data, n);
-        ended = n < 20;
-    }
-    EXPECT_TRUE(began);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(heard, "remove: ID=" + id);
+    ASSERT_TRUE(platform::SendStartupMessage(sender.get(), listener.root(),
+                                             platform::StartupRemoveMessage(id)));
+    EXPECT_EQ(listener.next(30s), "remove: ID=" + id);
 }
 
 }  // namespace

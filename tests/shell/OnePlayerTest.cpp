@@ -25,6 +25,7 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OwnXServer.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
@@ -235,6 +236,47 @@ TEST(OnePlayer, StartsAtTheSameTimeLeaveOnePlayer) {
         platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
     fs::remove(name);
     fs::remove(name + ".lock");
+}
+
+// Under an X server: a start launched by a desktop hands its song over, and
+// the running player ends that launch on the root window, which the
+// desktop's busy cursor waits for.
+TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
+    testsupport::ensureQtApp();
+    testsupport::OwnXServer x;
+    if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder runtime;  // private, as a session's is
+    testsupport::TempFolder songs;
+    const fs::path song = testsupport::toneSong(songs.path(), "launched.wav", 1.0);
+    testsupport::StartupMessageListener listener(x.display());
+    ASSERT_TRUE(listener.connected());
+
+    const auto start = [&](const std::string& launch, const QStringList& args) {
+        auto p = std::make_unique<QProcess>();
+        p->setProgram(programPath());
+        p->setArguments(args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(x.display()));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+        env.insert("DESKTOP_STARTUP_ID", QString::fromStdString(launch));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start();
+        return p;
+    };
+    const auto limit = std::chrono::milliseconds(kProcessLimitMs);
+    std::unique_ptr<QProcess> player = start("player-launch_TIME10", {});
+    // The player's own launch ends as its window shows.
+    EXPECT_EQ(listener.next(limit), "remove: ID=player-launch_TIME10");
+    std::unique_ptr<QProcess> later =
+        start("later-launch_TIME20", {QString::fromStdString(song.string())});
+    ASSERT_TRUE(later->waitForFinished(kProcessLimitMs));
+    EXPECT_EQ(later->exitCode(), 0);
+    EXPECT_EQ(listener.next(limit), "remove: ID=later-launch_TIME20");
+    player->kill();
+    player->waitForFinished(kProcessLimitMs);
 }
 
 }  // namespace
