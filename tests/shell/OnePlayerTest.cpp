@@ -4,6 +4,7 @@
 // shell starts it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -277,6 +278,42 @@ TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
     EXPECT_EQ(listener.next(limit), "remove: ID=later-launch_TIME20");
     player->kill();
     player->waitForFinished(kProcessLimitMs);
+}
+
+// A socket folder that others may enter (as one another user made first
+// would be) is never used: the start says so on its error stream and is a
+// player of its own.
+TEST(OnePlayer, AFolderOthersMayEnterLeavesTheStartAPlayerOfItsOwn) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder temp;
+    const fs::path folder = temp / ("practello-" + std::to_string(::geteuid()));
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+
+    QProcess start;
+    start.setProgram(programPath());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", QString::fromStdString(temp.path().string()));
+    start.setProcessEnvironment(env);
+    start.start();
+    QByteArray said;
+    const bool told = testsupport::ProcessEventsUntil(
+        [&] {
+            said += start.readAllStandardError();
+            return said.contains("opens its files itself");
+        },
+        std::chrono::milliseconds(kProcessLimitMs));
+    EXPECT_TRUE(told) << said.toStdString();
+    EXPECT_TRUE(said.contains(("the folder " + folder.string() + " has mode 0777").c_str()))
+        << said.toStdString();
+    // It stays: a player, not a start that handed over and ended.
+    testsupport::ProcessEventsUntil([] { return false; }, 500ms);
+    EXPECT_EQ(start.state(), QProcess::Running);
+    EXPECT_TRUE(fs::is_empty(folder));
+    start.kill();
+    start.waitForFinished(kProcessLimitMs);
 }
 
 }  // namespace
