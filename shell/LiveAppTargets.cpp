@@ -1,7 +1,5 @@
 #include "shell/LiveAppTargets.h"
 
-#include <QApplication>
-
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
@@ -39,11 +37,6 @@ void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
 void LiveAppTargets::raiseMainWindow(const std::string& launchId) {
     platform::RaiseForLaunch(*frmMain(), launchId);
-    // A dialog open over the window stays in front of it and keeps the keyboard.
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-        dialog->raise();
-        dialog->activateWindow();
-    }
 }
 
 void LiveAppTargets::showRepeatButton(bool lit) {

@@ -1,6 +1,6 @@
 #include "platform/gui/LaunchFeedback.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -46,7 +46,7 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
 // X11: the launch ends, the window carries the launch's id (so the window
 // manager knows whose start it is) and asks to be activated at the launch's
 // time, which a focus-stealing guard accepts.
-void endLaunchOnX11(QWidget& window, const std::string& launchId) {
+void endLaunchOnX11(const QWidget& window, const std::string& launchId) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return;
@@ -83,13 +83,20 @@ std::string LaunchIdFromEnvironment() {
 void RaiseForLaunch(QWidget& window, const std::string& launchId) {
     if (window.isMinimized()) window.showNormal();
     window.raise();
+    // A dialog open over the window stays in front of it and takes the
+    // keyboard (and the launch's token) itself.
+    QWidget* front = QApplication::activeModalWidget();
+    if (front)
+        front->raise();
+    else
+        front = &window;
     const QString platform = QGuiApplication::platformName();
     if (!launchId.empty() && platform.startsWith(QLatin1String("wayland"))) {
         // The Wayland plugin activates the next window with this token.
         qputenv(kActivationTokenVariable, QByteArray::fromStdString(launchId));
     }
-    window.activateWindow();
-    if (!launchId.empty() && platform == QLatin1String("xcb")) endLaunchOnX11(window, launchId);
+    front->activateWindow();
+    if (!launchId.empty() && platform == QLatin1String("xcb")) endLaunchOnX11(*front, launchId);
 }
 
 std::string StartupRemoveMessage(const std::string& launchId) {

@@ -21,9 +21,10 @@ namespace platform {
 // application object exists: the windowing plugin takes it for itself.
 std::string LaunchIdFromEnvironment();
 
-// Brings window (a top-level window) forward for a later start: ends that
-// start's launch and activates the window with its id (empty: no launch;
-// the window is raised as it is).
+// Brings window (a top-level window), with any modal dialog open over it on
+// top, forward for a later start: ends that start's launch and activates the
+// dialog or the window with its id (empty: no launch; they are raised as
+// they are).
 void RaiseForLaunch(QWidget& window, const std::string& launchId);
 
 // The startup-notification message that ends the launch id.
