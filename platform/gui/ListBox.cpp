@@ -189,10 +189,21 @@ bool ListBox::bindEvent(std::string_view event, const EventHandler& h) {
 }
 
 // A press: MouseDown first; unless the program took it, CellClick on the
-// cell under the mouse and, unless that took it, the row is selected and may
-// be dragged.
-void ListBox::onMousePress(QMouseEvent& e) {
+// cell under the mouse and, unless that took it, the row is selected. A left
+// press on a list whose rows can be dragged selects the row at once and
+// keeps its CellClick for the release: a press that turns into a drag is no
+// click.
+void ListBox::onMousePress(QMouseEvent& e) { press(e, e.button() == Qt::LeftButton); }
+
+// The second press of a double click is a click at once and starts no drag.
+void ListBox::onMouseDoubleClick(QMouseEvent& e) {
+    press(e, false);
+    if (DoubleClick) DoubleClick();
+}
+
+void ListBox::press(QMouseEvent& e, bool mayDrag) {
     e.accept();
+    endPress();
     int x = int(e.position().x()), y = int(e.position().y());
     ContextualClickScope contextual(e.button() == Qt::RightButton);
     if (MouseDown && MouseDown(x, y)) return;
@@ -202,18 +213,23 @@ void ListBox::onMousePress(QMouseEvent& e) {
         return;
     }
     QRect cell = visualRect(model()->index(row, column));
-    if (CellClick && CellClick(row, column, x - cell.x(), y - cell.y())) return;
+    QPoint inCell(x - cell.x(), y - cell.y());
+    if (mayDrag && dragReorder_) {
+        SetListIndex(row);
+        pressed_ = QPersistentModelIndex(model()->index(row, column));
+        pressInCell_ = inCell;
+        pressPos_ = e.position().toPoint();
+        return;
+    }
+    if (CellClick && CellClick(row, column, inCell.x(), inCell.y())) return;
     if (row >= rowCount()) return;  // the handler removed rows
     SetListIndex(row);
-    if (e.button() == Qt::LeftButton) {
-        dragRow_ = row;
-        pressPos_ = e.position().toPoint();
-    }
 }
 
-void ListBox::onMouseDoubleClick(QMouseEvent& e) {
-    onMousePress(e);
-    if (DoubleClick) DoubleClick();
+void ListBox::endPress() {
+    pressed_ = QPersistentModelIndex();
+    reordering_ = false;
+    dropRow_ = -1;
 }
 
 int ListBox::insertionRow(int y) const {
@@ -225,7 +241,7 @@ int ListBox::insertionRow(int y) const {
 
 void ListBox::onMouseMove(QMouseEvent& e) {
     e.accept();
-    if (dragRow_ < 0 || !dragReorder_ || !(e.buttons() & Qt::LeftButton)) return;
+    if (!pressed_.isValid() || !(e.buttons() & Qt::LeftButton)) return;
     if (!reordering_ &&
         (e.position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
         return;
@@ -234,20 +250,28 @@ void ListBox::onMouseMove(QMouseEvent& e) {
     viewport()->update();
 }
 
+// The release ends the press before the program hears of it: its handlers
+// may run dialogs whose event loops bring the next press.
 void ListBox::onMouseRelease(QMouseEvent& e) {
     e.accept();
     if (e.button() != Qt::LeftButton) return;
-    int from = dragRow_, insertAt = dropRow_;
-    bool reordered = reordering_;
-    dragRow_ = dropRow_ = -1;
-    reordering_ = false;
+    const QPersistentModelIndex pressed = pressed_;
+    const int insertAt = dropRow_;
+    const bool reordered = reordering_;
+    endPress();
     viewport()->update();
-    if (!reordered || from < 0 || from >= rowCount()) return;
+    if (!pressed.isValid()) return;  // no press held, or its row went meanwhile
+    const int from = pressed.row();
+    if (!reordered) {
+        if (CellClick && CellClick(from, pressed.column(), pressInCell_.x(), pressInCell_.y()))
+            SetListIndex(-1);
+        return;
+    }
     int to = insertAt > from ? insertAt - 1 : insertAt;
     if (to == from) return;
     if (DragReorderRows && DragReorderRows(to, -1)) return;
-    if (from >= rowCount()) return;
-    moveRow(from, std::min(to, rowCount() - 1));
+    if (!pressed.isValid()) return;
+    moveRow(pressed.row(), std::min(to, rowCount() - 1));
 }
 
 void ListBox::moveRow(int from, int to) {

@@ -159,6 +159,88 @@ TEST_F(ListBoxTest, AClickWithoutDragMovesNothing) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"a", "b"}));
 }
 
+// On a list whose rows can be dragged, a left press is a click only once it
+// is released without having dragged its row: the click comes at the
+// release, for the row pressed, wherever that row is by then.
+TEST_F(ListBoxTest, ALeftPressClicksAtItsReleaseUnlessItDraggedTheRow) {
+    const int h = list.RowHeight();
+    const int slight = std::max(1, QApplication::startDragDistance() / 2);
+    struct Case {
+        const char* name;
+        std::vector<QPoint> moves;
+        QPoint releaseAt;
+        bool removeFirstRowWhileHeld;
+        std::vector<std::string> clicks;
+        std::vector<std::string> order;
+    } cases[] = {
+        {.name = "still",
+         .moves = {},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {"b"},
+         .order = {"a", "b", "c"}},
+        {.name = "a slight slip",
+         .moves = {rowPoint(1) + QPoint(0, slight)},
+         .releaseAt = rowPoint(1) + QPoint(0, slight),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {"b"},
+         .order = {"a", "b", "c"}},
+        {.name = "dragged below the last row",
+         .moves = {rowPoint(1) + QPoint(0, h / 2), rowPoint(2), rowPoint(2) + QPoint(0, h / 2)},
+         .releaseAt = rowPoint(2) + QPoint(0, h / 2),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {},
+         .order = {"a", "c", "b"}},
+        {.name = "dragged away and back",
+         .moves = {rowPoint(2), rowPoint(1)},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {},
+         .order = {"a", "b", "c"}},
+        {.name = "a row above removed while held",
+         .moves = {},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = true,
+         .clicks = {"b"},
+         .order = {"b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.DeleteAllRows();
+        addRows({"a", "b", "c"});
+        std::vector<std::string> clicks;
+        bool clickedWhileHeld = false, held = false;
+        list.CellClick = [&](int row, int, int, int) {
+            clickedWhileHeld |= held;
+            clicks.push_back(list.Cell(row, 0));
+            return false;
+        };
+        list.DragReorderRows = [](int, int) { return false; };
+        held = true;
+        Press(*list.viewport(), rowPoint(1));
+        EXPECT_EQ(list.ListIndex(), 1) << "the pressed row shows selected";
+        if (c.removeFirstRowWhileHeld) list.RemoveRow(0);
+        for (QPoint to : c.moves) testsupport::Drag(*list.viewport(), to);
+        held = false;
+        Release(*list.viewport(), c.releaseAt);
+        EXPECT_FALSE(clickedWhileHeld);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(column(0), c.order);
+    }
+
+    // A press whose row goes while it is held clicks nothing and drags nothing.
+    list.DeleteAllRows();
+    addRows({"a", "b"});
+    int clicks = 0;
+    list.CellClick = [&](int, int, int, int) { return ++clicks, false; };
+    Press(*list.viewport(), rowPoint(1));
+    list.RemoveRow(1);
+    testsupport::Drag(*list.viewport(), rowPoint(0));
+    Release(*list.viewport(), rowPoint(0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(column(0), std::vector<std::string>{"a"});
+}
+
 TEST_F(ListBoxTest, ACommittedEditRaisesCellActionAndACancelledOneDoesNot) {
     addRows({"a", "b"});
     std::vector<std::pair<int, int>> actions;

@@ -5,6 +5,8 @@
 // told once, with the place of its copy; removing the playing row leaves no
 // row selected.
 
+#include <sys/stat.h>
+
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -149,6 +151,72 @@ TEST_F(PlaylistByHandScenario, RemovingThePlayingRowLeavesNoRowSelected) {
     EXPECT_FALSE(list().currentIndex().isValid());
     testsupport::ProcessEvents();
     EXPECT_EQ(list().ListIndex(), -1);
+}
+
+// Four songs added with the Add button, the last one playing; the first row
+// dragged below the third, the mouse moving in steps as a hand does. A drag
+// is no click: it loads nothing, the playing mark stays with its song at its
+// new place, Delete removes that song, and the automatic playlist is written
+// once, by the reorder timer, not at the drop.
+TEST_F(PlaylistByHandScenario, ADraggedRowLoadsNothingAndThePlayingMarkStaysWithItsSong) {
+    showPanel();
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        dialogs.openAnswers.push_back(song(name));
+        click(*window->imgButton(Button::PlaylistAdd));
+        ASSERT_TRUE(waitUntil([&] { return list().LastIndex() >= 0 && player().IsReady(); }));
+    }
+    auto names = [&] {
+        std::vector<std::string> v;
+        for (int r = 0; r < list().ListCount(); ++r) v.push_back(list().Cell(r, Column::Name));
+        return v;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(names(), (Names{"a.wav", "b.wav", "c.wav", "d.wav"}));
+    ASSERT_EQ(playlist::getCurrentPlaying(), 3);
+    const fs::path playing = Trainer::fileTrackBackup.path();
+    ASSERT_EQ(playing.filename(), "d.wav");
+    const fs::path automatic = supportFolder() / "Playlist.prplaylist";
+    auto fileId = [&] {
+        struct stat st {};
+        return ::stat(automatic.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t beforeId = fileId();
+
+    QWidget& viewport = *list().viewport();
+    const int h = list().RowHeight();
+    auto onRowAt = [&](int row, int dy) { return QPoint(20, row * h + h / 2 + dy); };
+    testsupport::Press(viewport, onRowAt(0, 0));
+    for (int y = onRowAt(0, 0).y() + 2; y <= onRowAt(2, h / 2 - 1).y(); y += 2)
+        testsupport::Drag(viewport, QPoint(20, y));
+    testsupport::Release(viewport, onRowAt(2, h / 2 - 1));
+    EXPECT_EQ(names(), (Names{"b.wav", "c.wav", "a.wav", "d.wav"}));
+    EXPECT_EQ(window->Timer3->Mode(), platform::Timer::kMultiple);
+
+    // Until the reorder timer has run its period, the file is as it was; then
+    // it is written once and the timer stops.
+    int writes = 0;
+    bool writtenEarly = false;
+    ino_t seen = beforeId;
+    ASSERT_TRUE(waitUntil([&] {
+        if (ino_t now = fileId(); now != seen) ++writes, seen = now;
+        const bool timing = window->Timer3->Mode() != platform::Timer::kOff;
+        writtenEarly |= timing && writes > 0;
+        return !timing;
+    }));
+    EXPECT_FALSE(writtenEarly);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(playlist::ParsePlaylist(platform::ReadWholeFile(automatic).value_or("")).rows,
+              playlist::Rows());
+
+    EXPECT_EQ(Trainer::fileTrackBackup.path(), playing) << "the drag loaded a song";
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: d.wav");
+    EXPECT_EQ(playlist::getCurrentPlaying(), 3);
+    EXPECT_EQ(list().ListIndex(), -1);
+
+    click(*window->imgButton(Button::PlaylistDelete));
+    EXPECT_EQ(names(), (Names{"b.wav", "c.wav", "a.wav"}));
+    EXPECT_EQ(playlist::getCurrentPlaying(), -1);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(PlaylistByHandScenario, AtStartUpTheRestoredPlayingRowIsInView) {
