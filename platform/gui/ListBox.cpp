@@ -26,6 +26,7 @@ ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -73,10 +74,58 @@ void ListBox::SetTextSize(int pixels) {
     QFont f = font();
     f.setPixelSize(textSize_);
     setFont(f);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+    fitRows();
 }
 
-int ListBox::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+void ListBox::SetRowsShown(int rows) {
+    rowsShown_ = std::max(0, rows);
+    fitRows();
+}
+
+void ListBox::SetScrollBarColors(Color track, Color handle) {
+    // A plain track and handle, without arrows, that the style leaves alone.
+    QString sheet = QString(
+                        "QScrollBar:vertical { background: %1; width: 10px; margin: 0; "
+                        "border: none; }"
+                        "QScrollBar::handle:vertical { background: %2; min-height: 20px; "
+                        "margin: 1px 2px; border-radius: 3px; }"
+                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                        "{ height: 0; border: none; background: none; }"
+                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                        "{ background: none; }")
+                        .arg(ToQColor(track).name(), ToQColor(handle).name());
+    verticalScrollBar()->setStyleSheet(sheet);
+}
+
+// Worked out from the size the list has, so that it holds before the list
+// is shown too.
+int ListBox::RowHeight() const {
+    if (rowsShown_ > 0) return std::max(1, contentsRect().height() / rowsShown_);
+    return QFontMetrics(font()).height() + 4;
+}
+
+// Gives the rows their height and the viewport the whole rows shown; the
+// rest of the height lies below the viewport.
+void ListBox::fitRows() {
+    verticalHeader()->setDefaultSectionSize(RowHeight());
+    updateGeometries();
+}
+
+// The table sets the viewport's margins for its (hidden) headings each time
+// it lays itself out; the strip below the rows is set after it.
+void ListBox::updateGeometries() {
+    QTableWidget::updateGeometries();
+    const int below =
+        rowsShown_ > 0 ? std::max(0, contentsRect().height() - rowsShown_ * RowHeight()) : 0;
+    if (viewportMargins() != QMargins(0, 0, 0, below)) setViewportMargins(0, 0, 0, below);
+}
+
+bool ListBox::event(QEvent* e) {
+    if (e->type() == QEvent::Resize) fitRows();
+    const bool handled = QTableWidget::event(e);
+    if (e->type() == QEvent::Paint) paintMarginBelowRows();
+    return handled;
+}
 
 void ListBox::checkCell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())

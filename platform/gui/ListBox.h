@@ -12,6 +12,7 @@
 
 #include "platform/gui/Control.h"
 #include "platform/gui/MouseRoute.h"
+#include "platform/gui/Picture.h"
 
 namespace platform {
 
@@ -30,6 +31,14 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     bool ColumnVisible(int column) const { return !isColumnHidden(column); }
     void SetTextSize(int pixels);
     int TextSize() const { return textSize_; }
+    // The number of whole rows the list shows in its height. The rows share
+    // the height in whole pixels and what is left below the last of them is
+    // painted as the empty rows are; 0 (at creation) sizes the rows by the
+    // text instead.
+    void SetRowsShown(int rows);
+    // The vertical scroll bar's colours: its track and the handle that
+    // stands for the rows in view.
+    void SetScrollBarColors(Color track, Color handle);
     bool EnableDragReorder() const { return dragReorder_; }
     void SetEnableDragReorder(bool enable) { dragReorder_ = enable; }
 
@@ -82,6 +91,8 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
+    bool event(QEvent* e) override;
+    void updateGeometries() override;
     void onMousePress(QMouseEvent& e) override;
     void onMouseMove(QMouseEvent& e) override;
     void onMouseRelease(QMouseEvent& e) override;
@@ -98,10 +109,13 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void endPress();
     int insertionRow(int y) const;
     void moveRow(int from, int to);
+    void fitRows();
     void paintEmptyRows(QPainter& p);
+    void paintMarginBelowRows();
     void paintDropLine(QPainter& p);
 
     int textSize_ = 12;
+    int rowsShown_ = 0;
     bool dragReorder_ = false;
     int lastIndex_ = -1;
     int pendingScroll_ = -1;  // a scroll position set while the list was not shown

@@ -295,6 +295,48 @@ TEST_F(ListBoxTest, TheRowsShownAreTheViewportHeightInWholeRows) {
     EXPECT_EQ(list.VisibleRowCount(), 1);
 }
 
+// A list told how many rows it shows shares its height between them in
+// whole pixels, before it is shown too; the strip left below them belongs to
+// no row and is painted as the empty rows are.
+TEST_F(ListBoxTest, AListOfAFixedRowCountShowsThatManyWholeRows) {
+    ListBox hidden(nullptr, "hidden", 14);
+    hidden.resize(211, 263);
+    hidden.SetRowsShown(17);
+    EXPECT_EQ(hidden.RowHeight(), 15);
+    EXPECT_EQ(hidden.VisibleRowCount(), 17);
+
+    for (int i = 0; i < 30; ++i) list.AddRow("row " + std::to_string(i));
+    list.CellBackgroundPaint = [](Graphics& g, int, int) {
+        g.ForeColor = 0x0E1421;
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    struct Case {
+        int height, rows, rowHeight;
+    } cases[] = {{.height = 263, .rows = 17, .rowHeight = 15},
+                 {.height = 100, .rows = 7, .rowHeight = 14},
+                 {.height = 120, .rows = 8, .rowHeight = 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        list.SetRowsShown(c.rows);
+        list.resize(211, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(list.RowHeight(), c.rowHeight);
+        EXPECT_EQ(list.rowHeight(0), c.rowHeight);
+        EXPECT_EQ(list.VisibleRowCount(), c.rows);
+        EXPECT_EQ(list.viewport()->height(), c.rows * c.rowHeight);
+        list.SetScrollPosition(list.ListCount());
+        EXPECT_EQ(list.ScrollPosition(), list.ListCount() - c.rows) << "the last row whole";
+        Picture shot(list.grab().toImage());
+        for (int y = c.rows * c.rowHeight; y < c.height; ++y)
+            EXPECT_EQ(shot.PixelAt(20, y), 0x0E1421u) << y;
+        list.SetScrollPosition(0);
+    }
+    list.SetRowsShown(0);  // the rows follow the text again
+    EXPECT_EQ(list.RowHeight(), QFontMetrics(list.font()).height() + 4);
+    EXPECT_EQ(list.viewport()->height(), list.height());
+}
+
 TEST_F(ListBoxTest, TheProgramPaintsCellsAndTheEmptyRowsBelow) {
     addRows({"plain", "marked"});
     list.SetCell(1, 2, "*");

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -233,6 +234,59 @@ TEST_F(PlaylistByHandScenario, AtStartUpTheRestoredPlayingRowIsInView) {
     EXPECT_TRUE(list().viewport()->rect().contains(shown))
         << "row 30 at " << shown.top() << ", rows from " << list().ScrollPosition() << " shown";
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The panel shows 17 whole rows in the list's designed place, and a scroll
+// bar in the list's own colours; scrolled to the end, the last row is whole.
+TEST_F(PlaylistByHandScenario, ThePanelShowsSeventeenWholeRowsAndASkinColouredScrollBar) {
+    const platform::FolderItem tone = song("tone.wav");
+    std::vector<playlist::Row> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(row("Song " + std::to_string(i), tone));
+    startWith(playlist::FormatPlaylist(rows));
+    testsupport::ProcessEvents();
+    ASSERT_EQ(list().ListCount(), 30);
+    EXPECT_EQ(window->Width(), 1000);
+    EXPECT_EQ(window->Height(), 352);
+    EXPECT_EQ(list().geometry(), QRect(764, 33, 211, 263));
+    const int h = list().RowHeight();
+    EXPECT_EQ(list().VisibleRowCount(), 17);
+    EXPECT_EQ(list().viewport()->height(), 17 * h);
+    EXPECT_LE(17 * h, 263);
+    EXPECT_GT(18 * h, 263);
+    EXPECT_LE(QFontMetrics(list().font()).height(), h) << "the text fits its row";
+
+    // Scrolled to the last row: rows 13 to 29 are shown, the last one whole.
+    playlist::checkListVisible(29);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(list().ScrollPosition(), 13);
+    EXPECT_TRUE(
+        list().viewport()->rect().contains(list().visualRect(list().model()->index(29, 0))));
+    EXPECT_EQ(list().rowAt(0), 13);
+
+    // The strip below the rows is the rows' dark background, and the scroll
+    // bar is drawn in the list's two colours and what lies between them.
+    const QImage shot = list().grab().toImage();
+    const QColor dark(0x0E, 0x14, 0x21), light(0x00, 0x8B, 0x9D);
+    for (int y = 17 * h; y < list().height(); ++y)
+        EXPECT_EQ(shot.pixelColor(10, y), dark) << "strip at " << y;
+    QScrollBar& bar = *list().verticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const QRect barRect(bar.mapTo(&list(), QPoint(0, 0)), bar.size());
+    EXPECT_EQ(barRect.height(), list().height());
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    int foreign = 0, handle = 0, track = 0;
+    for (int y = barRect.top(); y <= barRect.bottom(); ++y)
+        for (int x = barRect.left(); x <= barRect.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            foreign += !(between(c.red(), dark.red(), light.red()) &&
+                         between(c.green(), dark.green(), light.green()) &&
+                         between(c.blue(), dark.blue(), light.blue()));
+            handle += c == light;
+            track += c == dark;
+        }
+    EXPECT_EQ(foreign, 0);
+    EXPECT_GT(handle, barRect.height() / 4);
+    EXPECT_GT(track, barRect.height() / 4);
 }
 
 TEST_F(PlaylistByHandScenario, ADamagedAutomaticPlaylistIsToldOnceWithThePlaceOfItsCopy) {
