@@ -3,6 +3,7 @@
 // GUI thread only.
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "platform/gui/Application.h"
@@ -16,8 +17,9 @@ class App : public platform::Application {
 
     void Event_Open() override;
     void Event_OpenDocument(const platform::FolderItem& file) override;
-    // A later start of the program: the main window comes to the front.
-    void raiseMainWindow() { targets_.raiseMainWindow(); }
+    // A later start of the program (launched with launchId, perhaps empty):
+    // the main window comes to the front.
+    void raiseMainWindow(const std::string& launchId) { targets_.raiseMainWindow(launchId); }
 
     bool _MenuSettings_Action();
     bool _MenuAboutPractello_Action();

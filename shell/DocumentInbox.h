@@ -5,21 +5,37 @@
 // nested event loop runs (a load must not start inside the one that box
 // interrupts), then go one after another to the application's open-document
 // event, as the desktop hands them in: the last song named loads, a loop file
-// or a playlist file goes its own way. A later start also brings the main
-// window to the front, first. GUI thread only.
+// or a playlist file goes its own way. A later start brings the main window
+// (with any dialog open over it) to the front at once, while its documents
+// wait their turn. The documents of one hand-over that cannot be opened are
+// told in one message, after the last of them. GUI thread only.
 
 #include <string>
 #include <vector>
 
 namespace shell {
 
-// Queues paths (in order); raise: bring the main window to the front first.
-void HandDocuments(std::vector<std::string> paths, bool raise);
+// Queues the documents of this program's own command line, in order: each an
+// absolute path, or an address that names no local file.
+void HandDocuments(std::vector<std::string> paths);
+
+// A later start's documents (as above), launched with launchId (perhaps
+// empty): the main window comes to the front now, the documents are queued.
+void HandOverDocuments(std::vector<std::string> paths, const std::string& launchId);
 
 // Start-up raised the Open event: documents open from now on.
 void OpenHandedDocuments();
 
 // Forgets every queued document (the program ends).
 void ForgetHandedDocuments();
+
+// The one message for the documents of one hand-over that could not be
+// opened (each with what its load said), of total handed over.
+struct UnopenedDocument {
+    std::string path;
+    std::string message;
+};
+std::string UnopenedDocumentsMessage(const std::vector<UnopenedDocument>& unopened,
+                                     std::size_t total);
 
 }  // namespace shell

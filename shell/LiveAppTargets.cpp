@@ -5,6 +5,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/LaunchFeedback.h"
 #include "playback/ButtonFaces.h"
 #include "playlist/playlist.h"
 #include "windows/SecondaryWindows.h"
@@ -34,11 +35,8 @@ void LiveAppTargets::highlightControl(int n) { frmMain()->highlightControl(n); }
 void LiveAppTargets::checkPlayList() { frmMain()->checkPlayList(); }
 void LiveAppTargets::closeMainWindow() { frmMain()->close(); }
 
-void LiveAppTargets::raiseMainWindow() {
-    frmMainWindow* window = frmMain();
-    if (window->isMinimized()) window->showNormal();
-    window->raise();
-    window->activateWindow();
+void LiveAppTargets::raiseMainWindow(const std::string& launchId) {
+    platform::RaiseForLaunch(*frmMain(), launchId);
 }
 
 void LiveAppTargets::showRepeatButton(bool lit) {

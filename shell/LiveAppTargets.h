@@ -31,7 +31,7 @@ class LiveAppTargets : public AppTargets {
     void highlightControl(int n) override;
     void checkPlayList() override;
     void closeMainWindow() override;
-    void raiseMainWindow() override;
+    void raiseMainWindow(const std::string& launchId) override;
     void showRepeatButton(bool lit) override;
     void deleteAllPlaylistRows() override;
     void addCurrentPlaylist() override;

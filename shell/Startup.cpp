@@ -1,7 +1,9 @@
 #include "shell/Startup.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +61,7 @@ int _Main(const StartupSteps& steps) {
     }
     // Once the loop runs: the application's Open event, then each document
     // named on the command line, one after another, then those of later starts.
-    HandDocuments(steps.documents, false);
+    HandDocuments(steps.documents);
     QTimer::singleShot(0, [] {
         if (!::App()) return;
         ::App()->Event_Open();
@@ -76,28 +78,59 @@ int _Main(const StartupSteps& steps) {
     return status;
 }
 
-int RunPlayer(const StartupSteps& steps) {
-    // The running player may have been started in another folder.
-    StartupSteps own = steps;
-    for (std::string& path : own.documents) {
-        if (path.empty()) continue;
-        std::error_code ec;
-        std::filesystem::path full = std::filesystem::absolute(path, ec);
-        if (!ec) path = full.lexically_normal().string();
+std::string DocumentPath(const std::string& argument, const std::filesystem::path& folder) {
+    if (argument.empty()) return argument;
+    const QString text = QString::fromStdString(argument);
+    static const QRegularExpression address(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(text);
+        const QString host = url.host();
+        if (!url.isValid() ||
+            !(host.isEmpty() || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0))
+            return argument;  // not a file of this computer
+        // The path's own bytes, whatever their encoding.
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8());
+        if (bytes.isEmpty() || bytes.front() != '/') return argument;
+        return std::filesystem::path(bytes.toStdString()).lexically_normal().string();
     }
-    platform::SingleInstance player(platform::SingleInstance::NameFor(platform::SupportFolder()));
-    switch (player.claim(own.documents)) {
+    if (address.match(text).hasMatch()) return argument;
+    // The running player may have been started in another folder.
+    return (folder / argument).lexically_normal().string();
+}
+
+int RunPlayer(const StartupSteps& steps) {
+    StartupSteps own = steps;
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    for (std::string& path : own.documents) path = DocumentPath(path, here);
+    std::erase(own.documents, std::string());
+    constexpr std::size_t kMostFiles = platform::SingleInstance::kMostFiles;
+    if (own.documents.size() > kMostFiles) {
+        std::fprintf(stderr, "Practello: %zu files given; only the first %zu are opened\n",
+                     own.documents.size(), kMostFiles);
+        own.documents.resize(kMostFiles);
+    }
+    std::string note;
+    platform::SingleInstance player(
+        platform::SingleInstance::NameFor(platform::SupportFolder(), &note));
+    if (!note.empty()) std::fprintf(stderr, "Practello: %s\n", note.c_str());
+    switch (player.claim({.files = own.documents, .launchId = own.launchId})) {
         case platform::SingleInstance::Claim::HandedOver:
             return 0;
         case platform::SingleInstance::Claim::Failed:
             std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
             platform::MsgBox("Practello could not start:\n" + player.failure());
             return 1;
+        case platform::SingleInstance::Claim::Alone:
+            // Nothing of the user's is harmed: this start is a player of its own.
+            std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
+            return _Main(own);
         case platform::SingleInstance::Claim::Running:
             break;
     }
-    player.onRequest = [](std::vector<std::string> paths) {
-        HandDocuments(std::move(paths), true);
+    player.onRequest = [](platform::SingleInstance::Request request) {
+        HandOverDocuments(std::move(request.files), request.launchId);
     };
     return _Main(own);
 }

@@ -3,6 +3,7 @@
 // the application object with its menu bar, the menu bindings, then the main
 // window; then the event loop, and the files named on the command line.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,9 +17,17 @@ struct StartupSteps {
     // Creates the main window (its Open event runs inside) and gives it the
     // menu bar.
     std::function<void()> makeDefaultView;
-    // Files to open once the event loop runs, in order.
+    // Files to open once the event loop runs, in order: as the command line
+    // names them (paths, or file:// addresses).
     std::vector<std::string> documents;
+    // The launcher's id for this start (platform::LaunchIdFromEnvironment).
+    std::string launchId;
 };
+
+// A document as the command line names it, as the program opens it: a path
+// made absolute against folder, a file:// address turned into its local
+// path; any other address stays as it is (it opens no file, and says so).
+std::string DocumentPath(const std::string& argument, const std::filesystem::path& folder);
 
 // The start-up step; throws whatever a step throws.
 void _Startup(const StartupSteps& steps);
@@ -32,11 +41,13 @@ void _ApplicationAddMenuHandlers();
 int _Main(const StartupSteps& steps);
 
 // The program's start: with a player already running for this user and
-// support folder, hands it the documents (made absolute) and returns 0 at
-// once, touching neither the preferences nor the playlist; else becomes that
+// support folder, hands it the documents (see DocumentPath; at most
+// SingleInstance::kMostFiles) and the launch id and returns 0 at once,
+// touching neither the preferences nor the playlist; else becomes that
 // player (taking over what a killed one left) and runs _Main, and every later
-// start's documents open here as the command line's do. Returns the exit
-// status.
+// start's documents open here as the command line's do. What stands in the
+// way and is not the user's own is told on the error stream, and the start
+// runs a player of its own. Returns the exit status.
 int RunPlayer(const StartupSteps& steps);
 
 // Releases the application object and the program-wide references.

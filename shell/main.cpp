@@ -1,16 +1,20 @@
 // Practello: a music-practice player.
 
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/LaunchFeedback.h"
 #include "shell/DefaultView.h"
 #include "shell/LiveAppTargets.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    // Before the application object takes it for its own first window.
+    const std::string launchId = platform::LaunchIdFromEnvironment();
     platform::GuiApplication app(argc, argv);
     LiveAppTargets targets;
     shell::StartupSteps steps;
     steps.targets = &targets;
     steps.makeDefaultView = shell::_MakeDefaultView;
+    steps.launchId = launchId;
     // Files named on the command line are opened as documents, by the player
     // already running when there is one.
     for (int i = 1; i < argc; ++i) steps.documents.emplace_back(argv[i]);

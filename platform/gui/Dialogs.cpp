@@ -13,7 +13,15 @@ DialogHooks& dialogHooks() {
     return hooks;
 }
 
+namespace {
+HeldMessages* heldMessages = nullptr;
+}
+
+HeldMessages::HeldMessages() : outer_(heldMessages) { heldMessages = this; }
+HeldMessages::~HeldMessages() { heldMessages = outer_; }
+
 void MsgBox(const std::string& text) {
+    if (heldMessages) return heldMessages->texts_.push_back(text);
     if (dialogHooks().msgBox) return dialogHooks().msgBox(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Practello"), QString::fromStdString(text),
                     QMessageBox::Ok, QApplication::activeWindow());

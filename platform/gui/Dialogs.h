@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files/FileType.h"
 #include "platform/files/FolderItem.h"
@@ -16,6 +17,22 @@ namespace platform {
 
 // Shows text (plain text; a line end starts a new line) and waits for OK.
 void MsgBox(const std::string& text);
+
+// While one lives, MsgBox keeps its texts here instead of showing them (the
+// newest scope takes them), so that many loads say what failed in one box.
+class HeldMessages {
+  public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    const std::vector<std::string>& texts() const { return texts_; }
+
+  private:
+    friend void MsgBox(const std::string& text);
+    HeldMessages* outer_;
+    std::vector<std::string> texts_;
+};
 
 // Button codes of the question box, as the old platform numbered them.
 inline constexpr int kYesNoQuestion = 36;  // Yes and No buttons, question icon

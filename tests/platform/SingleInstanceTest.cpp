@@ -2,14 +2,17 @@
 // start runs on a thread of its own (it blocks while it waits for the
 // answer), the running one answers from this thread's event loop.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QLocalSocket>
-#include <QLockFile>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,9 +24,11 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using platform::SingleInstance;
 using namespace std::chrono_literals;
 using Files = std::vector<std::string>;
+using Request = SingleInstance::Request;
 
 // Runs work on a thread while this thread's event loop runs; its result.
 template <typename Work>
@@ -39,88 +44,284 @@ auto onLaterStart(Work work) {
     return result;
 }
 
-TEST(SingleInstance, LaterStartsHandTheirFilesToTheRunningOneWhole) {
-    testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
-    SingleInstance running(name);
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    std::vector<Files> got;
-    running.onRequest = [&](Files f) { got.push_back(std::move(f)); };
+// Somebody else, as the peer check sees them.
+std::optional<uid_t> aStranger(int) { return ::geteuid() + 1; }
 
-    const Files files = {"/music/a song.mp3", "/music/line\nbreak.wav", "/music/Übung.practello",
-                         "/lists/Playlist.prplaylist"};
-    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim(files, 30s); }),
-              SingleInstance::Claim::HandedOver);
-    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({}, 30s); }),
-              SingleInstance::Claim::HandedOver);
-    EXPECT_EQ(got, (std::vector<Files>{files, {}}));
+// A request as the program writes it, by hand.
+QByteArray requestBytes(const QByteArray& payload) {
+    QByteArray out("PRA2");
+    const auto n = static_cast<std::uint32_t>(payload.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((n >> shift) & 0xFF));
+    return out + payload;
 }
 
-TEST(SingleInstance, AMalformedRequestIsDroppedAndTheNextIsTaken) {
+// Connects to name, writes bytes, and keeps the connection open until the
+// running program answers or drops it (at most a minute): true when it
+// answered.
+bool answered(const std::string& name, const QByteArray& bytes, bool* dropped = nullptr) {
+    QLocalSocket s;
+    s.connectToServer(QString::fromStdString(name));
+    if (!s.waitForConnected(5000)) return false;
+    s.write(bytes);
+    s.waitForBytesWritten(5000);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (s.state() == QLocalSocket::ConnectedState && s.bytesAvailable() == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        s.waitForReadyRead(100);
+    if (dropped) *dropped = s.bytesAvailable() == 0 && s.state() != QLocalSocket::ConnectedState;
+    return s.bytesAvailable() > 0;
+}
+
+TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
     testsupport::ensureQtApp();
     testsupport::TempFolder dir;
     const std::string name = (dir / "player").string();
     SingleInstance running(name);
     ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    int requests = 0;
-    running.onRequest = [&](Files) { ++requests; };
+    std::vector<Request> got;
+    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
 
+    const Request withFiles = {.files = {"/music/a song.mp3", "/music/line\nbreak.wav",
+                                         "/music/Übung.practello", "/lists/Playlist.prplaylist"},
+                               .launchId = "desktop-launcher-42_TIME1234"};
+    Files many;
+    for (std::size_t i = 0; i <= SingleInstance::kMostFiles; ++i)
+        many.push_back("/music/" + std::to_string(i) + ".mp3");
+    for (const Request& r : {withFiles, Request{}, Request{.files = many}}) {
+        EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim(r, 30s); }),
+                  SingleInstance::Claim::HandedOver);
+    }
+    // One request carries at most its limit of files, the first ones.
+    const Files first(many.begin(), many.begin() + SingleInstance::kMostFiles);
+    EXPECT_EQ(got, (std::vector<Request>{withFiles, Request{}, Request{.files = first}}));
+}
+
+// Each is dropped as soon as its bytes break a rule, long before the time a
+// request may take (set far beyond the test's own wait here).
+TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
+    testsupport::ensureQtApp();
+    testsupport::TempFolder dir;
+    const std::string name = (dir / "player").string();
+    SingleInstance running(name);
+    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
+    running.requestLimit = 10min;
+    int requests = 0;
+    running.onRequest = [&](Request) { ++requests; };
+
+    QByteArray tooManyFiles("\0", 1);
+    for (std::size_t i = 0; i <= SingleInstance::kMostFiles; ++i) tooManyFiles.append("/a\0", 3);
     struct Bad {
         const char* name;
         QByteArray bytes;
     };
     const Bad bad[] = {
         {.name = "not ours", .bytes = "GET / HTTP/1.0\r\n\r\n"},
-        {.name = "too long", .bytes = QByteArray("PRAC\x7f\xff\xff\xff", 8) + "x"},
-        {.name = "unended path", .bytes = QByteArray("PRAC\0\0\0\x03/ab", 11)},
+        {.name = "an older program's", .bytes = QByteArray("PRAC\0\0\0\x03/a\0", 11)},
+        {.name = "longer than the largest request", .bytes = QByteArray("PRA2\x7f\xff\xff\xff", 8)},
+        {.name = "empty", .bytes = QByteArray("PRA2\0\0\0\0", 8)},
+        // Announced longer than what follows: the count alone refuses it.
+        {.name = "more files than a request carries",
+         .bytes = requestBytes(tooManyFiles + QByteArray(100, 'x')).left(8 + tooManyFiles.size())},
+        {.name = "launch id too long", .bytes = requestBytes(QByteArray(5000, 'x')).left(8 + 2000)},
+        {.name = "unended path", .bytes = requestBytes(QByteArray("\0/ab", 4))},
     };
     for (const Bad& b : bad) {
-        const bool answered = onLaterStart([&] {
-            QLocalSocket s;
-            s.connectToServer(QString::fromStdString(name));
-            if (!s.waitForConnected(5000)) return true;
-            s.write(b.bytes);
-            s.waitForBytesWritten(5000);
-            while (s.state() == QLocalSocket::ConnectedState && s.bytesAvailable() == 0)
-                s.waitForReadyRead(100);
-            return s.bytesAvailable() > 0;
-        });
-        EXPECT_FALSE(answered) << b.name;
+        bool dropped = false;
+        EXPECT_FALSE(onLaterStart([&] { return answered(name, b.bytes, &dropped); })) << b.name;
+        EXPECT_TRUE(dropped) << b.name;
     }
     EXPECT_EQ(requests, 0);
-    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({"/a.mp3"}, 30s); }),
+    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/a.mp3"}}, 30s); }),
               SingleInstance::Claim::HandedOver);
     EXPECT_EQ(requests, 1);
 }
 
+// Neither side deals with another user: the running program ignores a start
+// of somebody else's, and a start hands nothing to a listener of somebody
+// else's but runs on its own.
+TEST(SingleInstance, NeitherSideDealsWithAnotherUser) {
+    testsupport::ensureQtApp();
+    testsupport::TempFolder dir;
+    const std::string name = (dir / "player").string();
+    SingleInstance running(name);
+    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
+    int requests = 0;
+    running.onRequest = [&](Request) { ++requests; };
+
+    running.peerUser = aStranger;
+    bool dropped = false;
+    EXPECT_FALSE(onLaterStart(
+        [&] { return answered(name, requestBytes(QByteArray("\0/a.mp3\0", 8)), &dropped); }));
+    EXPECT_TRUE(dropped);
+
+    std::string said;
+    EXPECT_EQ(onLaterStart([&] {
+                  SingleInstance later(name);
+                  later.peerUser = aStranger;
+                  const SingleInstance::Claim claim = later.claim({.files = {"/b.mp3"}}, 30s);
+                  said = later.failure();
+                  return claim;
+              }),
+              SingleInstance::Claim::Alone);
+    EXPECT_NE(said.find("user " + std::to_string(::geteuid() + 1)), std::string::npos) << said;
+    EXPECT_EQ(requests, 0);
+}
+
+// The socket's folder is one only the user enters; anything else there, or
+// at its place, leaves the start alone at once, saying what it found.
+TEST(SingleInstance, AFolderThatIsNotPrivateLeavesTheStartAloneAtOnce) {
+    testsupport::ensureQtApp();
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {.name = "a link",
+         .make =
+             [](const fs::path& f) {
+                 fs::create_directory(f.string() + "-real");
+                 ::chmod((f.string() + "-real").c_str(), 0700);
+                 fs::create_directory_symlink(f.string() + "-real", f);
+             },
+         .said = "is a link"},
+        {.name = "open to others",
+         .make =
+             [](const fs::path& f) {
+                 fs::create_directory(f);
+                 ::chmod(f.c_str(), 0755);
+             },
+         .said = "has mode 0755"},
+        {.name = "a plain file",
+         .make = [](const fs::path& f) { std::ofstream(f) << "x"; },
+         .said = "is not a folder"},
+        {.name = "somebody else's",
+         .make =
+             [](const fs::path& f) {
+                 fs::create_directory(f);
+                 ::chmod(f.c_str(), 0700);
+                 if (::chown(f.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0) return;
+             },
+         .said = "belongs to user",
+         .needsRoot = true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
+        testsupport::TempFolder dir;
+        const fs::path folder = dir / "sockets";
+        c.make(folder);
+        SingleInstance start((folder / "player").string());
+        EXPECT_EQ(start.claim({.files = {"/a.mp3"}}), SingleInstance::Claim::Alone) << c.name;
+        EXPECT_NE(start.failure().find(c.said), std::string::npos)
+            << c.name << ": " << start.failure();
+        EXPECT_FALSE(fs::exists(folder / "player")) << c.name;
+    }
+
+    // A missing folder is made, for the user alone.
+    testsupport::TempFolder dir;
+    SingleInstance start((dir / "new" / "player").string());
+    EXPECT_EQ(start.claim({}), SingleInstance::Claim::Running);
+    EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms::owner_all);
+}
+
+// In the private folder, what a killed program left, or whatever sits at the
+// lock's or the socket's name, never makes a start wait: it is taken over
+// when it is ours, or the start runs alone.
+TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
+    testsupport::ensureQtApp();
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& socketName)> make;
+        SingleInstance::Claim claim;
+    };
+    const Case cases[] = {
+        {.name = "a lock of junk",
+         .make = [](const std::string& n) { std::ofstream(n + ".lock") << "junk\n\x01\x02"; },
+         .claim = SingleInstance::Claim::Running},
+        {.name = "a plain file at the socket's name",
+         .make = [](const std::string& n) { std::ofstream(n) << "planted"; },
+         .claim = SingleInstance::Claim::Running},
+        {.name = "a folder at the socket's name",
+         .make = [](const std::string& n) { fs::create_directory(n); },
+         .claim = SingleInstance::Claim::Alone},
+        {.name = "a folder as the lock",
+         .make = [](const std::string& n) { fs::create_directory(n + ".lock"); },
+         .claim = SingleInstance::Claim::Alone},
+        {.name = "a link as the lock",
+         .make = [](const std::string& n) { fs::create_symlink("/nowhere", n + ".lock"); },
+         .claim = SingleInstance::Claim::Alone},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempFolder dir;
+        const std::string name = (dir / "player").string();
+        c.make(name);
+        SingleInstance start(name);
+        EXPECT_EQ(start.claim({}, 60s), c.claim) << c.name << ": " << start.failure();
+        if (c.claim == SingleInstance::Claim::Running) {
+            // Listening where the leftover was: a later start hands over.
+            EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({}, 30s); }),
+                      SingleInstance::Claim::HandedOver)
+                << c.name;
+        }
+    }
+}
+
 // A start that holds the lock and does not listen (yet) is waited for, as
 // long as patience lasts; then the later start gives up rather than become a
-// second running program.
+// second running program. When the program ends, its lock and socket go.
 TEST(SingleInstance, ALockHeldWithoutAnswerIsWaitedForThenGivenUp) {
     testsupport::ensureQtApp();
     testsupport::TempFolder dir;
     const std::string name = (dir / "player").string();
-    QLockFile starting(QString::fromStdString(name + ".lock"));
-    ASSERT_TRUE(starting.tryLock(0));
-
-    SingleInstance later(name);
-    const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(later.claim({"/a.mp3"}, 300ms), SingleInstance::Claim::Failed);
-    EXPECT_GE(std::chrono::steady_clock::now() - before, 300ms);
-    EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
+    {
+        const int starting = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(starting, 0);
+        ASSERT_EQ(::flock(starting, LOCK_EX | LOCK_NB), 0);
+        SingleInstance later(name);
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(later.claim({.files = {"/a.mp3"}}, 300ms), SingleInstance::Claim::Failed);
+        EXPECT_GE(std::chrono::steady_clock::now() - before, 300ms);
+        EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
+        ::close(starting);
+    }
+    {
+        SingleInstance running(name);
+        EXPECT_EQ(running.claim({}), SingleInstance::Claim::Running);
+        EXPECT_TRUE(fs::exists(name));
+    }
+    EXPECT_FALSE(fs::exists(name));
+    EXPECT_FALSE(fs::exists(name + ".lock"));
 }
 
-TEST(SingleInstance, OneNamePerSupportFolder) {
+TEST(SingleInstance, OneNamePerSupportFolderInAPrivateFolder) {
     testsupport::TempFolder dir;
     std::filesystem::create_directories(dir / "one");
     const auto nameOf = [](const std::filesystem::path& p) {
         return SingleInstance::NameFor(platform::FolderItem(p));
     };
+    const auto folderOf = [](const std::string& name) { return fs::path(name).parent_path(); };
     EXPECT_EQ(nameOf(dir / "one"), nameOf(dir.path() / "one" / ".." / "one"));
     EXPECT_NE(nameOf(dir / "one"), nameOf(dir / "two"));
-    EXPECT_NE(nameOf(dir / "one").find("/practello-" + std::to_string(::getuid()) + "-"),
-              std::string::npos);
+
+    // $XDG_RUNTIME_DIR when it is private, else a folder of our own.
+    testsupport::TempFolder runtime;
+    {
+        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().string());
+        EXPECT_EQ(folderOf(nameOf(dir / "one")), runtime.path());
+    }
+    const fs::path ownFolder =
+        fs::temp_directory_path() / ("practello-" + std::to_string(::geteuid()));
+    ::chmod(runtime.path().c_str(), 0755);
+    for (const std::string& value : {runtime.path().string(), std::string("relative/run")}) {
+        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", value);
+        std::string note;
+        EXPECT_EQ(folderOf(SingleInstance::NameFor(platform::FolderItem(dir / "one"), &note)),
+                  ownFolder);
+        EXPECT_NE(note.find("XDG_RUNTIME_DIR (" + value + ")"), std::string::npos) << note;
+    }
+    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(folderOf(nameOf(dir / "one")), ownFolder);
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ class FakeAppTargets : public AppTargets {
     }
     void checkPlayList() override { calls.push_back("checkPlayList"); }
     void closeMainWindow() override { calls.push_back("closeMainWindow"); }
-    void raiseMainWindow() override { calls.push_back("raiseMainWindow"); }
+    void raiseMainWindow(const std::string& launchId) override {
+        calls.push_back(launchId.empty() ? "raiseMainWindow" : "raiseMainWindow:" + launchId);
+    }
     void showRepeatButton(bool lit) override {
         calls.push_back(lit ? "repeatLit" : "repeatNormal");
     }

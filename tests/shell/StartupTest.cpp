@@ -153,4 +153,31 @@ TEST_F(Startup, AnErrorInAnEventHandlerGoesToTheReportAndTheLoopGoesOn) {
     EXPECT_TRUE(ranAfter);
 }
 
+// What the command line names, as the program opens it: desktops pass
+// addresses where an entry says %U, users paste them.
+TEST(StartupDocuments, PathsAreMadeAbsoluteAndFileAddressesBecomeTheirPaths) {
+    struct Case {
+        const char* argument;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"file:///home/u/a%20b%C3%BC.mp3", "/home/u/a b\xC3\xBC.mp3"},
+        {"file:///home/u/a b.mp3", "/home/u/a b.mp3"},
+        {"file://localhost/music/x.wav", "/music/x.wav"},
+        {"FILE:/music/../x.wav", "/x.wav"},
+        {"file:///music/caf%E9.mp3", "/music/caf\xE9.mp3"},  // not UTF-8: the bytes as they are
+        {"file:///music/100%25.mp3", "/music/100%.mp3"},
+        {"song.mp3", "/work/here/song.mp3"},
+        {"../up/song.mp3", "/work/up/song.mp3"},
+        {"file name: with colon.mp3", "/work/here/file name: with colon.mp3"},
+        {"/abs/./song.mp3", "/abs/song.mp3"},
+        // Addresses that name no file here stay as they are: they say so.
+        {"https://example.org/a.mp3", "https://example.org/a.mp3"},
+        {"smb://server/share/a.mp3", "smb://server/share/a.mp3"},
+        {"file://otherhost/a.mp3", "file://otherhost/a.mp3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::DocumentPath(c.argument, "/work/here"), c.path) << c.argument;
+}
+
 }  // namespace
