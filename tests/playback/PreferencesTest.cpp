@@ -10,9 +10,12 @@
 #include <thread>
 
 #include "engine/PlayerConstants.h"
+#include "engine/WavePictures.h"
 #include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/ResourceLimits.h"
+#include "windows/SecondaryWindow.h"
+#include "windows/frmPrefs.h"
 
 namespace {
 
@@ -67,6 +70,7 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
         const char* what;
         std::string text;
         std::vector<int> expected;
+        bool loadsSong = false;  // a song is loaded: its waveform is built or not
     };
     auto withDefaults = [](std::initializer_list<std::pair<int, int>> changes) {
         std::vector<int> v = kFileDefaults;
@@ -76,7 +80,8 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
     const Case cases[] = {
         {.what = "only the volume",
          .text = "[Volume]\n200\n",
-         .expected = withDefaults({{0, 200}})},
+         .expected = withDefaults({{0, 200}}),
+         .loadsSong = true},
         {.what = "empty file", .text = "", .expected = kFileDefaults},
         {.what = "empty values and a key without a value line",
          .text = "[Volume]\n\n[SlidersEnabled]\n\n[Quality]",
@@ -105,7 +110,11 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
                  "[SaveEQ]\n5\n[SaveVol]\n-1\n[WaveForm]\n2\n[Playlist]\n7\n[Slider]\n99999\n"
                  "[SlidersEnabled]\n3\n[VUEnabled]\n2\n[DirectEntry]\n-4\n[NewWave]\n2\n"
                  "[NewWaveExport]\n-1\n[NewWaveTimeout]\n5\n",
-         .expected = {256, -255, 255, 4, 50, 127, 0, 0, 1, 0, 2000, 2, 0, 0, 1, 1, 30000}},
+         .expected = {256, -255, 255, 4, 50, 127, 0, 0, 0, 0, 2000, 2, 0, 0, 1, 1, 30000}},
+        {.what = "waveforms on only when the file says 1",
+         .text = "[WaveForm]\n2\n",
+         .expected = withDefaults({{8, 0}}),
+         .loadsSong = true},
         {.what = "zero for the Booleans",
          .text = "[NewWave]\n0\n[NewWaveExport]\n0\n",
          .expected = withDefaults({{14, 0}})},
@@ -119,6 +128,37 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
         EXPECT_EQ(window->Width(), Trainer::intPlaylist == 1 ? 1000 : 744);
         EXPECT_EQ(window->tmrSlider->Period(), Trainer::intSliderPause);
         EXPECT_EQ(window->WaveformCanvas1->useWave, Trainer::intUseWave == 1);
+        // The preferences window shows the on/off settings as they were read.
+        frmPrefsWindow* prefs = openSecondaryWindow<frmPrefsWindow>(*window);
+        prefs->Show();
+        testsupport::ProcessEvents();
+        EXPECT_EQ(prefs->CheckBox1->Value(), c.expected[6] == 1);
+        EXPECT_EQ(prefs->CheckBox2->Value(), c.expected[7] == 1);
+        EXPECT_EQ(prefs->CheckBox3->Value(), c.expected[8] == 1);
+        EXPECT_EQ(prefs->CheckBox4->Value(), c.expected[12] == 1);
+        EXPECT_EQ(prefs->CheckBox6->Value(), c.expected[13] == 1);
+        prefs->Close();
+        testsupport::ProcessEvents();
+        if (c.loadsSong) {
+            // A waveform is built (and cached) only while waveforms are on;
+            // off, the strip shows the flat line.
+            const FolderItem file = song();
+            load(file);
+            ASSERT_TRUE(Trainer::boolTrackLoaded);
+            ASSERT_TRUE(waveformSettled());
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return !Trainer::fileHash.empty(); },
+                                                        std::chrono::seconds(60)));
+            ASSERT_TRUE(waveformSettled());
+            const bool on = c.expected[8] == 1;
+            EXPECT_EQ(std::filesystem::exists(supportFile("Cache/" + Trainer::fileHash)), on);
+            EXPECT_EQ(window->WaveformCanvas1->mPicture->image() ==
+                          wave::makePlaceholder(wave::Placeholder::Flat)->image(),
+                      !on);
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+            std::filesystem::remove_all(support.dataHome() / "Practello" / "Cache");
+            modReusableMethods::forgetHashMemo();
+            wave::completePictureKey.clear();
+        }
         window.reset();
     }
 }
