@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -159,6 +160,75 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
             modReusableMethods::forgetHashMemo();
             wave::completePictureKey.clear();
         }
+        window.reset();
+    }
+}
+
+// The file is read once and only up to a megabyte, the bound of a loop file:
+// one larger, or one that cannot be read, is moved aside to "Practello.dat.bak"
+// and the user told where; every setting takes its default, and closing writes
+// a new file.
+TEST_F(Preferences, AFileTooLargeOrUnreadableIsSetAsideAndTheDefaultsApply) {
+    namespace fs = std::filesystem;
+    constexpr std::size_t kLargest = 1024 * 1024;
+    const std::string volumeLast = "[Volume]\n200\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {.what = "20 MB of blank lines",
+         .make = [](const fs::path& p) { std::ofstream(p) << std::string(20 << 20, '\n'); },
+         .setAside = true},
+        {.what = "a megabyte, its setting at the very end",
+         .make =
+             [&](const fs::path& p) {
+                 std::ofstream(p) << std::string(kLargest - volumeLast.size(), '\n') << volumeLast;
+             },
+         .setAside = false},
+        {.what = "one byte more",
+         .make =
+             [&](const fs::path& p) {
+                 std::ofstream(p) << std::string(kLargest + 1 - volumeLast.size(), '\n')
+                                  << volumeLast;
+             },
+         .setAside = true},
+        {.what = "a folder in its place",
+         .make = [](const fs::path& p) { fs::create_directories(p / "inside"); },
+         .setAside = true},
+    };
+    const fs::path file = supportFile("Practello.dat");
+    const fs::path kept = file.string() + ".bak";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trainer::resetToProgramStart();
+        fs::remove_all(support.dataHome() / "Practello");
+        fs::create_directories(support.dataHome() / "Practello");
+        c.make(file);
+        const fs::file_status before = fs::status(file);
+        const std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(file) : 0;
+        dialogs.messages.clear();
+        makeWindow();
+        EXPECT_EQ(window->isVisible(), true);
+        if (c.setAside) {
+            EXPECT_EQ(settings(), kFileDefaults);
+            EXPECT_EQ(dialogs.messages,
+                      std::vector<std::string>{"The preferences could not be read in full.\n"
+                                               "Their file is kept in:\n" +
+                                               kept.string()});
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_EQ(fs::status(kept).type(), before.type()) << "moved aside whole";
+            if (size) {
+                EXPECT_EQ(fs::file_size(kept), size);
+            }
+        } else {
+            EXPECT_EQ(settings()[0], 200);
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_FALSE(fs::exists(kept));
+        }
+        window->close();
+        EXPECT_NE(prefsText().find("[Volume]\n"), std::string::npos) << "a new file at closing";
         window.reset();
     }
 }
