@@ -60,7 +60,7 @@ class Preferences : public LoadingTest {
 TEST_F(Preferences, AFirstRunKeepsTheStartValuesAndMakesTheFolders) {
     makeWindow();
     EXPECT_EQ(settings(), kStartValues);
-    EXPECT_TRUE(std::filesystem::is_directory(support.dataHome() / "Practello" / "Cache"));
+    EXPECT_TRUE(std::filesystem::is_directory(support.cacheHome() / "practello"));
     EXPECT_EQ(window->Width(), 744);
     EXPECT_EQ(window->tmrSlider->Period(), 500);
     EXPECT_FALSE(std::filesystem::exists(supportFile("Practello.dat")));
@@ -151,12 +151,12 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
                                                         std::chrono::seconds(60)));
             ASSERT_TRUE(waveformSettled());
             const bool on = c.expected[8] == 1;
-            EXPECT_EQ(std::filesystem::exists(supportFile("Cache/" + Trainer::fileHash)), on);
+            EXPECT_EQ(std::filesystem::exists(cacheFile(Trainer::fileHash)), on);
             EXPECT_EQ(window->WaveformCanvas1->mPicture->image() ==
                           wave::makePlaceholder(wave::Placeholder::Flat)->image(),
                       !on);
             EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
-            std::filesystem::remove_all(support.dataHome() / "Practello" / "Cache");
+            std::filesystem::remove_all(cacheFile(""));
             modReusableMethods::forgetHashMemo();
             wave::completePictureKey.clear();
         }
@@ -342,18 +342,20 @@ TEST_F(Preferences, StartingRemovesWhatCutShortSavesLeftBehind) {
                                                 "Cache/.0f3a9c.QWERTY"};
     const std::vector<std::string> kept = {"Playlist.prplaylist", ".hidden", "notes.abcdef",
                                            ".Practello.dat.abc", "Cache/0f3a9c"};
+    // "Cache/": in the cache folder.
+    const auto place = [&](const std::string& name) {
+        return name.rfind("Cache/", 0) == 0 ? cacheFile(name.substr(6)) : supportFile(name);
+    };
     for (const auto& names : {leftovers, kept}) {
         for (const std::string& name : names) {
-            std::filesystem::create_directories(
-                std::filesystem::path(supportFile(name)).parent_path());
-            std::ofstream(supportFile(name)) << "x";
+            std::filesystem::create_directories(std::filesystem::path(place(name)).parent_path());
+            std::ofstream(place(name)) << "x";
         }
     }
     makeWindow();
     for (const std::string& name : leftovers)
-        EXPECT_FALSE(std::filesystem::exists(supportFile(name))) << name;
-    for (const std::string& name : kept)
-        EXPECT_TRUE(std::filesystem::exists(supportFile(name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(place(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(place(name))) << name;
 }
 
 }  // namespace
