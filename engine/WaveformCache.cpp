@@ -68,7 +68,7 @@ namespace {
 // The number is raised whenever a build draws songs differently: a picture
 // without the mark, or with an older number, is built again rather than shown.
 constexpr const char* kFormatKey = "Waveform";
-constexpr const char* kFormat = "2";
+constexpr const char* kFormat = "3";
 
 // The cache file of key drawn scaled into a new picture of the view's size;
 // nothing when there is no such file or it is no picture.

@@ -1,7 +1,6 @@
 #include "engine/WaveformReading.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <mutex>
 
 #include "platform/media/Movie.h"
@@ -33,8 +32,18 @@ std::int64_t spansBelow(double duration) {
 
 void sampleSpan(const std::int16_t* values, std::size_t count,
                 std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
-    for (std::size_t i = 0; i < count; i += kStride) {
-        const std::int32_t m = std::abs(static_cast<std::int32_t>(values[i]));
+    magnitudes.reserve(magnitudes.size() + (count + kStride - 1) / kStride);
+    for (std::size_t first = 0; first < count; first += kStride) {
+        const std::size_t end = std::min(count, first + kStride);
+        // The block's extremes first (a loop the compiler vectorises), then
+        // the larger magnitude of the two.
+        std::int16_t low = 0;
+        std::int16_t high = 0;
+        for (std::size_t i = first; i < end; ++i) {
+            low = std::min(low, values[i]);
+            high = std::max(high, values[i]);
+        }
+        const std::int32_t m = std::max(-static_cast<std::int32_t>(low), std::int32_t{high});
         magnitudes.push_back(m);
         if (m > peak) peak = m;
     }

@@ -1,9 +1,10 @@
 #pragma once
-// Reading a song's sound for its waveform: ten seconds at a time, keeping the
-// magnitude of every 300th 16-bit value of each span (the count starts anew
-// in each span). Sound is always asked for as 2 channels of 16 bits at the
-// song's own whole-hertz rate, so every value kept belongs to the first
-// channel and a whole span is exactly ten seconds long.
+// Reading a song's sound for its waveform: ten seconds at a time, each span
+// cut into blocks of 300 16-bit values (the blocks start anew in each span),
+// of which the loudest magnitude is kept: a block stands for its 150 frames
+// of both channels, so that a steady tone of any pitch keeps its level from
+// block to block. Sound is always asked for as 2 channels of 16 bits at the
+// song's own whole-hertz rate, so a whole span is exactly ten seconds long.
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,8 @@ struct SongMagnitudes {
     bool complete = false;
 };
 
-// Appends |v| of values[0], values[300], ... to magnitudes and raises peak.
+// Appends the largest |v| of values[0..300), values[300..600), ... (the last
+// block may be shorter) to magnitudes and raises peak.
 void sampleSpan(const std::int16_t* values, std::size_t count,
                 std::vector<std::int32_t>& magnitudes, std::int32_t& peak);
 

@@ -16,22 +16,51 @@ static std::string asciiLower(std::string s) {
     return s;
 }
 
+BracketKeyText::BracketKeyText(std::string_view text) {
+    // The key whose "[key]" line came last, awaiting its value line.
+    std::optional<std::string> awaiting;
+    auto takeLine = [&](std::string_view line) {
+        std::optional<std::string> valueOf;  // the key this line is the value of
+        if (awaiting) {
+            values_[*awaiting] = std::string(line);
+            valueOf = std::move(awaiting);
+            awaiting.reset();
+        }
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            std::string key = asciiLower(std::string(line.substr(1, line.size() - 2)));
+            if (key != valueOf) awaiting = std::move(key);
+        }
+    };
+    // Lines as platform::SplitLines cuts them: at CR, LF or CRLF, with no
+    // empty line after a final line end.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        takeLine(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) takeLine(text.substr(start));
+    if (awaiting) values_[*awaiting] = std::string();
+}
+
+std::string BracketKeyText::value(const std::string& key) const {
+    const auto found = values_.find(asciiLower(key));
+    return found == values_.end() ? std::string() : found->second;
+}
+
+std::string BracketKeyText::valueOr(const std::string& key, const std::string& defaultValue) const {
+    std::string v = value(key);
+    return v.empty() ? defaultValue : v;
+}
+
 // Reads the value of key; nothing when the file cannot be read.
 static std::optional<std::string> readKey(const FolderItem& f, const std::string& key) {
     if (f.isNil() || !f.Exists()) return std::string();
     auto text = platform::ReadWholeFile(f.path());
     if (!text) return std::nullopt;
-    std::vector<std::string> lines = platform::SplitLines(*text);
-    const std::string wanted = "[" + asciiLower(key) + "]";
-    std::string result;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (asciiLower(lines[i]) == wanted) {
-            // The value line is consumed: it is never tested as a key line.
-            result = i + 1 < lines.size() ? lines[i + 1] : std::string();
-            ++i;
-        }
-    }
-    return result;
+    return BracketKeyText(*text).value(key);
 }
 
 std::string loadFromIni(const FolderItem& f, const std::string& key) {

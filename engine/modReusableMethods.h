@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/files/FolderItem.h"
 
@@ -20,6 +21,22 @@ using platform::FolderItem;
 // Linux has no such codes; they are kept for the file types that name them.
 inline constexpr const char* kMacCreator = "prac";
 inline constexpr const char* kMacType = "pral";
+
+// Bracket-key text taken apart in one pass: for every key, the value line
+// after its last "[key]" line (keys without regard to ASCII case). A key line
+// that is the last line has the empty value; a value line is never taken for
+// a key line of its own key (it may be one of another key's).
+class BracketKeyText {
+  public:
+    explicit BracketKeyText(std::string_view text);
+    // The value of key; empty when the text has none.
+    std::string value(const std::string& key) const;
+    // As value, but defaultValue wherever that would be empty.
+    std::string valueOr(const std::string& key, const std::string& defaultValue) const;
+
+  private:
+    std::unordered_map<std::string, std::string> values_;
+};
 
 // The value line after the last "[key]" line (case ignored); empty when the
 // file is nil or missing, the key is absent, or on any error.

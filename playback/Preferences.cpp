@@ -1,10 +1,14 @@
 // The preferences file "Practello.dat" in the support folder: the 17
 // settings as bracket-key text, written whole when the main window closes
-// (and on OK in the preferences window), read once when it opens. GUI thread.
+// (and on OK in the preferences window), read once when it opens (one read
+// of at most a megabyte, taken apart once). GUI thread.
 
+#include <QTimer>
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <variant>
 
 #include "engine/Trainer.h"
@@ -18,16 +22,29 @@
 namespace {
 
 constexpr const char* kPreferencesFileName = "Practello.dat";
-
-std::string lowerCase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
+constexpr const char* kSetAsideSuffix = ".bak";
+// The file is well under a kilobyte; one as large as this is no preferences
+// file (the same bound as a loop file's), and reading it must not hold up
+// the start.
+constexpr std::uintmax_t kLargestPreferencesFile = 1024 * 1024;
 
 std::int32_t currentValue(const Trainer::PreferenceSetting& s) {
     if (auto* b = std::get_if<bool*>(&s.value)) return modReusableMethods::boolToInt(**b);
     return *std::get<std::int32_t*>(s.value);
+}
+
+// A file that could not be read is moved aside (to the same name with ".bak"),
+// so that it is kept as it is and the next save and start meet no such file;
+// the user is told once the window shows. A file that cannot be moved stays.
+void setAside(const platform::FolderItem& file, QObject* owner) {
+    const std::filesystem::path kept = file.path().string() + kSetAsideSuffix;
+    std::error_code ec;
+    std::filesystem::rename(file.path(), kept, ec);
+    const std::string eol(platform::kLineEnd);
+    const std::string text = "The preferences could not be read in full." + eol +
+                             (ec ? "Their file is left as it is:" + eol + file.path().string()
+                                 : "Their file is kept in:" + eol + kept.string());
+    QTimer::singleShot(0, owner, [text] { platform::MsgBox(text); });
 }
 
 }  // namespace
@@ -49,9 +66,16 @@ void frmMainWindow::loadPrefs() {
     platform::FolderItem support = platform::SupportFolder();
     platform::FolderItem file = support.Child(kPreferencesFileName);
     if (support.Directory() && file.Exists()) {
+        // Read and taken apart once. A file too large or unreadable is set
+        // aside, and every setting takes its default.
+        const platform::BoundedRead read =
+            platform::ReadFileWithin(file.path(), kLargestPreferencesFile);
+        if (read.status == platform::BoundedReadStatus::TooLarge ||
+            read.status == platform::BoundedReadStatus::Unreadable)
+            setAside(file, this);
+        const modReusableMethods::BracketKeyText keys(read.text);
         for (const Trainer::PreferenceSetting& s : Trainer::kPreferenceSettings) {
-            const std::string text =
-                modReusableMethods::loadFromIniDefault(file, lowerCase(s.key), s.fileDefault);
+            const std::string text = keys.valueOr(s.key, s.fileDefault);
             const std::int32_t value = platform::SaturatingInt32(platform::Val(text));
             // Held to what the setting's control can produce: a value out of
             // range (or junk) must not break a later load. A flag keeps the

@@ -84,6 +84,43 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     return std::move(buffer).str();
 }
 
+BoundedRead ReadFileWithin(const std::filesystem::path& path, std::uintmax_t largest) {
+    namespace fs = std::filesystem;
+    BoundedRead read;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return read;
+    read.status = BoundedReadStatus::Unreadable;
+    if (!fs::is_regular_file(st)) return read;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return read;
+    if (size > largest) {
+        read.status = BoundedReadStatus::TooLarge;
+        return read;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return read;
+    // One byte more than allowed tells a file that grew since its size was taken.
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    std::string text;
+    while (in && text.size() <= largest) {
+        const std::uintmax_t room = largest - text.size();
+        const std::size_t want = room >= kBlock ? kBlock : static_cast<std::size_t>(room) + 1;
+        const std::size_t had = text.size();
+        text.resize(had + want);
+        in.read(text.data() + had, static_cast<std::streamsize>(want));
+        text.resize(had + static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) return read;
+    if (text.size() > largest) {
+        read.status = BoundedReadStatus::TooLarge;
+        return read;
+    }
+    read.status = BoundedReadStatus::Read;
+    read.text = std::move(text);
+    return read;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
     AtomicFile file(path);
     return file.Write(data.data(), data.size()) && file.Commit();

@@ -38,6 +38,21 @@ inline constexpr std::string_view kLineEnd = "\n";
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
+// A file read whole only while it holds at most `largest` bytes: a larger one
+// is never read beyond that (also one that grows while it is read), so what
+// a read costs is bounded whatever the file.
+enum class BoundedReadStatus {
+    Read,        // text holds the whole file
+    Missing,     // nothing at the path
+    TooLarge,    // more than `largest` bytes
+    Unreadable,  // no regular file, or it could not be opened or read
+};
+struct BoundedRead {
+    BoundedReadStatus status = BoundedReadStatus::Missing;
+    std::string text;
+};
+BoundedRead ReadFileWithin(const std::filesystem::path& path, std::uintmax_t largest);
+
 // Writes data to path through an AtomicFile (platform/files/AtomicFile.h), so
 // the file holds either its old content or exactly data, a link at path stays
 // a link, and a write cut short leaves no file behind. False on any failure,

@@ -25,6 +25,10 @@ TEST_P(BracketKeyReading, ReadsTheValueAfterTheLastKeyLine) {
     FolderItem f(dir.write("prefs.dat", GetParam().content));
     EXPECT_EQ(loadFromIni(f, GetParam().key), GetParam().expected);
     EXPECT_EQ(loadFromIniDefault(f, GetParam().key, "dflt"), GetParam().expectedDefault);
+    // Taken apart once, the text gives every key the same value.
+    const modReusableMethods::BracketKeyText keys(GetParam().content);
+    EXPECT_EQ(keys.value(GetParam().key), GetParam().expected);
+    EXPECT_EQ(keys.valueOr(GetParam().key, "dflt"), GetParam().expectedDefault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"KeyLineLastGivesEmpty", "[A]\n1\n[A]", "A", "", "dflt"},
         IniCase{"ValueLineTakenWhole", "[A]\n[B]\nx\n", "A", "[B]", "[B]"},
         IniCase{"ValueLineNeverTestedAsKey", "[B]\n[B]\nx\n", "B", "[B]", "[B]"},
+        IniCase{"ValueLineStillAnotherKeysKeyLine", "[A]\n[B]\nx\n", "B", "x", "x"},
+        IniCase{"KeyLineThriceInARow", "[A]\n[A]\n[a]\nx\n", "A", "x", "x"},
+        IniCase{"ValueLineOfItsOwnKeyLast", "[A]\n[A]", "A", "[A]", "[A]"},
         IniCase{"ValueNotTrimmed", "[A]\n  7 \n", "A", "  7 ", "  7 "},
         IniCase{"EmptyValue", "[A]\n\n[B]\n1\n", "A", "", "dflt"},
         IniCase{"MissingKey", "[A]\n1\n", "C", "", "dflt"},

@@ -95,7 +95,8 @@ TEST_F(WaveformCache, PicturesOfAnOlderFormatAreMisses) {
     } cases[] = {
         {.what = "no mark (written before the mark existed)", .mark = nullptr, .found = false},
         {.what = "an older mark", .mark = "1", .found = false},
-        {.what = "the current mark", .mark = "2", .found = true},
+        {.what = "the mark of single-sample magnitudes", .mark = "2", .found = false},
+        {.what = "the current mark", .mark = "3", .found = true},
     };
     wave::cacheFolder();
     for (const Case& c : cases) {

@@ -130,6 +130,11 @@ TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
 
     EXPECT_EQ(first.outcome, WaveOutcome::Complete);
     EXPECT_EQ(second.outcome, WaveOutcome::Complete);
+    // The copy's sound is measured as the song's own would be.
+    media.sounds["direct.mp3"] = tone(20);
+    auto direct = Trainer::getWaveForm(requestFor("direct.mp3", home.path()), m, always);
+    ASSERT_TRUE(first.picture && direct.picture);
+    EXPECT_TRUE(first.picture->image() == direct.picture->image());
     ASSERT_EQ(media.exports.size(), 2u);
     EXPECT_NE(media.exports[0], media.exports[1]) << "each build has its own file";
     for (const auto& p : media.exports) {

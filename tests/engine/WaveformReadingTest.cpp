@@ -18,24 +18,42 @@ wave::SongSound soundOf(FakeSound s, int rate) {
     return {movie, movie->File(), duration, rate};
 }
 
-TEST(WaveformReading, TenSecondsOfCdSoundGive2940Magnitudes) {
-    // 10 s of 2-channel 16-bit sound at 44,100 Hz: 882,000 values (1,764,000 bytes).
+TEST(WaveformReading, EachMagnitudeIsTheLoudestOfItsBlockOf300Values) {
+    // 10 s of 2-channel 16-bit sound at 44,100 Hz: 882,000 values (1,764,000
+    // bytes) in 2,940 blocks of 300.
     std::vector<std::int16_t> span(882000, 0);
     for (std::size_t i = 0; i < span.size(); ++i) span[i] = static_cast<std::int16_t>(i % 7);
-    span[300 * 17] = -32768;  // magnitude 32768, the loudest possible
+    span[300 * 17 + 299] = -32768;  // the last value of block 17: magnitude 32768
+    span[300 * 5 + 151] = 1000;     // a second-channel value inside block 5
+    span[300 * 9] = -2000;          // the first value of block 9
     std::vector<std::int32_t> magnitudes;
     std::int32_t peak = 0;
     wave::sampleSpan(span.data(), span.size(), magnitudes, peak);
-    ASSERT_EQ(magnitudes.size(), 2940u);  // indexes 0, 300, ..., 881,700
-    EXPECT_EQ(magnitudes[1], 300 % 7);
-    EXPECT_EQ(magnitudes[2939], 881700 % 7);
+    ASSERT_EQ(magnitudes.size(), 2940u);
+    EXPECT_EQ(magnitudes[0], 6);
+    EXPECT_EQ(magnitudes[5], 1000);
+    EXPECT_EQ(magnitudes[8], 6) << "block 9's first value is not block 8's";
+    EXPECT_EQ(magnitudes[9], 2000);
     EXPECT_EQ(magnitudes[17], 32768);
+    EXPECT_EQ(magnitudes[18], 6);
+    EXPECT_EQ(magnitudes[2939], 6);
     EXPECT_EQ(peak, 32768);
+
+    // A last block shorter than 300 values stands for what it holds.
+    magnitudes.clear();
+    peak = 0;
+    const std::vector<std::int16_t> odd = {1, -5, 3};
+    std::vector<std::int16_t> shortSpan(300, 2);
+    shortSpan.insert(shortSpan.end(), odd.begin(), odd.end());
+    wave::sampleSpan(shortSpan.data(), shortSpan.size(), magnitudes, peak);
+    EXPECT_EQ(magnitudes, (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(peak, 5);
 }
 
 TEST(WaveformReading, CountRestartsInEverySpan) {
     // At 32,000 Hz a span holds 640,000 values, not a multiple of 300: each
-    // span gives 2,134 magnitudes where one long reading would give 2,133.33.
+    // span gives 2,134 magnitudes (the last of a block of 100 values) where
+    // one long reading would give 2,133.33.
     FakeSound s;
     s.rate = 32000;
     s.frames = 30 * 32000;
@@ -43,8 +61,10 @@ TEST(WaveformReading, CountRestartsInEverySpan) {
     auto result = wave::readMagnitudes(soundOf(s, 32000), always);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->values.size(), 3u * 2134u);
-    // The first magnitude of the second span is that of its frame 0 (frame 320,000).
-    EXPECT_EQ(result->values[2134], 320000 % 30000);
+    // The first span's last block holds its frames 319,950 to 319,999; the
+    // second span's first block its frames 0 to 149 (frames 320,000 to 320,149).
+    EXPECT_EQ(result->values[2133], 319999 % 30000);
+    EXPECT_EQ(result->values[2134], 320149 % 30000);
     EXPECT_TRUE(result->complete);
 }
 

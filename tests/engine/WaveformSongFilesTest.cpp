@@ -183,6 +183,39 @@ TEST_F(WaveformSongFiles, BurstsShowWhereTheyAreInTheSong) {
     }
 }
 
+// The half height of every picture column: how far above the midline its
+// line reaches.
+std::vector<int> columnHeights(const platform::Picture& pic) {
+    std::vector<int> heights;
+    for (int x = 0; x < pic.Width(); ++x) {
+        int h = 0;
+        while (h < wave::kMidlineY && pic.PixelAt(x, wave::kMidlineY - 1 - h) == wave::kWaveColor)
+            ++h;
+        heights.push_back(h);
+    }
+    return heights;
+}
+
+// A steady tone is as loud at every moment: its waveform is an even band,
+// whatever its pitch (also a pitch whose period fits a whole number of times
+// into the stretch of sound each magnitude stands for).
+TEST_F(WaveformSongFiles, ASteadyToneDrawsAnEvenBand) {
+    for (double hz : {147.0, 440.0, 550.0, 1000.0}) {
+        SCOPED_TRACE(hz);
+        const fs::path file = folder / "tone.wav";
+        testsupport::writeWav(file, testsupport::makeTone(12, 2, 44100, hz), 2, 44100);
+        const auto result = build(file, 4);
+        ASSERT_EQ(result.outcome, WaveOutcome::Complete);
+        const std::vector<int> heights = columnHeights(*result.picture);
+        const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end());
+        EXPECT_GT(*highest, 0) << "a tone shows";
+        const double spread =
+            *highest > 0 ? static_cast<double>(*highest - *lowest) / *highest : 1.0;
+        EXPECT_LE(spread, 0.15) << ::testing::PrintToString(heights);
+        fs::remove(file);
+    }
+}
+
 TEST_F(WaveformSongFiles, VideosAndJunkGetTheirPlaceholders) {
     const fs::path movie = folder / "clip.mkv";
     testsupport::encodeMovie(movie, testsupport::MovieContainer::Matroska, 2, true);
@@ -265,12 +298,12 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
 
 // A picture that an older version of the program cached for the song is not
 // shown: the song is built again and its new picture replaces the old one.
+// Older versions wrote no format mark, then the mark 2 (magnitudes of single
+// samples).
 TEST_F(WaveformLoadingSongFiles, AnOlderCachedPictureIsBuiltAgain) {
     const fs::path file = song("song.wav", SongFormat::Wav, 6);
     const std::string key = "00112233445566778899aabbccddeef";
     const fs::path cached = support.cacheHome() / "practello" / key;
-    ASSERT_TRUE(wave::makePlaceholder(wave::Placeholder::Flat)
-                    ->SavePng(wave::cacheFolder().Child(key).AbsolutePath()));
     wave::WaveformLoader loader(host, wave::programWaveformMedia());
     auto load = [&] {
         Trainer::boolUseCachePic = false;
@@ -280,17 +313,25 @@ TEST_F(WaveformLoadingSongFiles, AnOlderCachedPictureIsBuiltAgain) {
         host.song = platform::Movie::Open(platform::FolderItem(file));
         return loader.loadWaveForm(platform::FolderItem(file));
     };
-    ASSERT_TRUE(load());
-    EXPECT_EQ(loader.buildsRunning(), 1) << "the old picture is not taken";
-    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
-                                                std::chrono::seconds(60)));
-    ASSERT_TRUE(Trainer::waveSuccess);
-    auto stored = platform::Picture::Open(cached.string());
-    ASSERT_TRUE(stored);
-    EXPECT_TRUE(stored->image() == sequentialRule(file)) << "replaced by the new picture";
+    for (const char* mark : {static_cast<const char*>(nullptr), "2"}) {
+        SCOPED_TRACE(mark ? mark : "no mark");
+        platform::Picture old(wave::makePlaceholder(wave::Placeholder::Flat)->image());
+        if (mark) old.image().setText("Waveform", mark);
+        ASSERT_TRUE(old.SavePng(wave::cacheFolder().Child(key).AbsolutePath()));
+        wave::completePictureKey.clear();
+        Trainer::waveSuccess = false;
+        ASSERT_TRUE(load());
+        EXPECT_EQ(loader.buildsRunning(), 1) << "the old picture is not taken";
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return loader.buildsRunning() == 0; },
+                                                    std::chrono::seconds(60)));
+        ASSERT_TRUE(Trainer::waveSuccess);
+        auto stored = platform::Picture::Open(cached.string());
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->image() == sequentialRule(file)) << "replaced by the new picture";
 
-    ASSERT_TRUE(load());
-    EXPECT_EQ(loader.buildsRunning(), 0) << "the new picture is found";
+        ASSERT_TRUE(load());
+        EXPECT_EQ(loader.buildsRunning(), 0) << "the new picture is found";
+    }
 }
 
 TEST_F(WaveformLoadingSongFiles, LegacyCreationDrawsTheSong) {

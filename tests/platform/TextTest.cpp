@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <clocale>
+#include <filesystem>
 #include <locale>
 
 #include "platform/text/Text.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -59,6 +62,36 @@ TEST(SplitLines, AcceptsEveryLineEnd) {
     EXPECT_EQ(platform::SplitLines("a\n\nb"), (V{"a", "", "b"}));
     EXPECT_EQ(platform::SplitLines("a\r\n\r\nb"), (V{"a", "", "b"}));
     EXPECT_EQ(platform::SplitLines(""), V{});
+}
+
+TEST(ReadFileWithin, ReadsWholeOnlyWithinTheLimit) {
+    using Status = platform::BoundedReadStatus;
+    testsupport::TempFolder dir;
+    constexpr std::uintmax_t kLimit = 200 * 1024;  // more than one block of reading
+    const std::string atLimit(kLimit, 'x');
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);  // would block a plain read
+    std::filesystem::create_symlink(dir / "big", dir / "link to big");
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+        Status status;
+        std::string text;
+    } cases[] = {
+        {"empty", dir.write("empty", ""), Status::Read, ""},
+        {"exactly the limit", dir.write("at", atLimit), Status::Read, atLimit},
+        {"one byte more", dir.write("big", atLimit + "y"), Status::TooLarge, ""},
+        {"a link to a larger file", dir / "link to big", Status::TooLarge, ""},
+        {"missing", dir / "none", Status::Missing, ""},
+        {"a folder", dir / "folder", Status::Unreadable, ""},
+        {"a pipe", dir / "pipe", Status::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::BoundedRead read = platform::ReadFileWithin(c.path, kLimit);
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_TRUE(read.text == c.text);
+    }
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
 #include "engine/PlayerConstants.h"
+#include "engine/WavePictures.h"
 #include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/ResourceLimits.h"
+#include "windows/SecondaryWindow.h"
+#include "windows/frmPrefs.h"
 
 namespace {
 
@@ -67,6 +71,7 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
         const char* what;
         std::string text;
         std::vector<int> expected;
+        bool loadsSong = false;  // a song is loaded: its waveform is built or not
     };
     auto withDefaults = [](std::initializer_list<std::pair<int, int>> changes) {
         std::vector<int> v = kFileDefaults;
@@ -76,7 +81,8 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
     const Case cases[] = {
         {.what = "only the volume",
          .text = "[Volume]\n200\n",
-         .expected = withDefaults({{0, 200}})},
+         .expected = withDefaults({{0, 200}}),
+         .loadsSong = true},
         {.what = "empty file", .text = "", .expected = kFileDefaults},
         {.what = "empty values and a key without a value line",
          .text = "[Volume]\n\n[SlidersEnabled]\n\n[Quality]",
@@ -105,7 +111,11 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
                  "[SaveEQ]\n5\n[SaveVol]\n-1\n[WaveForm]\n2\n[Playlist]\n7\n[Slider]\n99999\n"
                  "[SlidersEnabled]\n3\n[VUEnabled]\n2\n[DirectEntry]\n-4\n[NewWave]\n2\n"
                  "[NewWaveExport]\n-1\n[NewWaveTimeout]\n5\n",
-         .expected = {256, -255, 255, 4, 50, 127, 0, 0, 1, 0, 2000, 2, 0, 0, 1, 1, 30000}},
+         .expected = {256, -255, 255, 4, 50, 127, 0, 0, 0, 0, 2000, 2, 0, 0, 1, 1, 30000}},
+        {.what = "waveforms on only when the file says 1",
+         .text = "[WaveForm]\n2\n",
+         .expected = withDefaults({{8, 0}}),
+         .loadsSong = true},
         {.what = "zero for the Booleans",
          .text = "[NewWave]\n0\n[NewWaveExport]\n0\n",
          .expected = withDefaults({{14, 0}})},
@@ -119,6 +129,106 @@ TEST_F(Preferences, WhatAFileHoldsIsReadAndHeldToTheControlsRanges) {
         EXPECT_EQ(window->Width(), Trainer::intPlaylist == 1 ? 1000 : 744);
         EXPECT_EQ(window->tmrSlider->Period(), Trainer::intSliderPause);
         EXPECT_EQ(window->WaveformCanvas1->useWave, Trainer::intUseWave == 1);
+        // The preferences window shows the on/off settings as they were read.
+        frmPrefsWindow* prefs = openSecondaryWindow<frmPrefsWindow>(*window);
+        prefs->Show();
+        testsupport::ProcessEvents();
+        EXPECT_EQ(prefs->CheckBox1->Value(), c.expected[6] == 1);
+        EXPECT_EQ(prefs->CheckBox2->Value(), c.expected[7] == 1);
+        EXPECT_EQ(prefs->CheckBox3->Value(), c.expected[8] == 1);
+        EXPECT_EQ(prefs->CheckBox4->Value(), c.expected[12] == 1);
+        EXPECT_EQ(prefs->CheckBox6->Value(), c.expected[13] == 1);
+        prefs->Close();
+        testsupport::ProcessEvents();
+        if (c.loadsSong) {
+            // A waveform is built (and cached) only while waveforms are on;
+            // off, the strip shows the flat line.
+            const FolderItem file = song();
+            load(file);
+            ASSERT_TRUE(Trainer::boolTrackLoaded);
+            ASSERT_TRUE(waveformSettled());
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return !Trainer::fileHash.empty(); },
+                                                        std::chrono::seconds(60)));
+            ASSERT_TRUE(waveformSettled());
+            const bool on = c.expected[8] == 1;
+            EXPECT_EQ(std::filesystem::exists(cacheFile(Trainer::fileHash)), on);
+            EXPECT_EQ(window->WaveformCanvas1->mPicture->image() ==
+                          wave::makePlaceholder(wave::Placeholder::Flat)->image(),
+                      !on);
+            EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front();
+            std::filesystem::remove_all(cacheFile(""));
+            modReusableMethods::forgetHashMemo();
+            wave::completePictureKey.clear();
+        }
+        window.reset();
+    }
+}
+
+// The file is read once and only up to a megabyte, the bound of a loop file:
+// one larger, or one that cannot be read, is moved aside to "Practello.dat.bak"
+// and the user told where; every setting takes its default, and closing writes
+// a new file.
+TEST_F(Preferences, AFileTooLargeOrUnreadableIsSetAsideAndTheDefaultsApply) {
+    namespace fs = std::filesystem;
+    constexpr std::size_t kLargest = 1024 * 1024;
+    const std::string volumeLast = "[Volume]\n200\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool setAside;
+    };
+    const Case cases[] = {
+        {.what = "20 MB of blank lines",
+         .make = [](const fs::path& p) { std::ofstream(p) << std::string(20 << 20, '\n'); },
+         .setAside = true},
+        {.what = "a megabyte, its setting at the very end",
+         .make =
+             [&](const fs::path& p) {
+                 std::ofstream(p) << std::string(kLargest - volumeLast.size(), '\n') << volumeLast;
+             },
+         .setAside = false},
+        {.what = "one byte more",
+         .make =
+             [&](const fs::path& p) {
+                 std::ofstream(p) << std::string(kLargest + 1 - volumeLast.size(), '\n')
+                                  << volumeLast;
+             },
+         .setAside = true},
+        {.what = "a folder in its place",
+         .make = [](const fs::path& p) { fs::create_directories(p / "inside"); },
+         .setAside = true},
+    };
+    const fs::path file = supportFile("Practello.dat");
+    const fs::path kept = file.string() + ".bak";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trainer::resetToProgramStart();
+        fs::remove_all(support.dataHome() / "Practello");
+        fs::create_directories(support.dataHome() / "Practello");
+        c.make(file);
+        const fs::file_status before = fs::status(file);
+        const std::uintmax_t size = fs::is_regular_file(before) ? fs::file_size(file) : 0;
+        dialogs.messages.clear();
+        makeWindow();
+        EXPECT_EQ(window->isVisible(), true);
+        if (c.setAside) {
+            EXPECT_EQ(settings(), kFileDefaults);
+            EXPECT_EQ(dialogs.messages,
+                      std::vector<std::string>{"The preferences could not be read in full.\n"
+                                               "Their file is kept in:\n" +
+                                               kept.string()});
+            EXPECT_FALSE(fs::exists(file));
+            ASSERT_EQ(fs::status(kept).type(), before.type()) << "moved aside whole";
+            if (size) {
+                EXPECT_EQ(fs::file_size(kept), size);
+            }
+        } else {
+            EXPECT_EQ(settings()[0], 200);
+            EXPECT_TRUE(dialogs.messages.empty());
+            EXPECT_FALSE(fs::exists(kept));
+        }
+        window->close();
+        EXPECT_NE(prefsText().find("[Volume]\n"), std::string::npos) << "a new file at closing";
         window.reset();
     }
 }
