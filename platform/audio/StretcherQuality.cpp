@@ -14,12 +14,12 @@ using RB = RubberBand::RubberBandStretcher;
 //
 // R2 is no tier: its phase vocoder keeps no fixed phase relation between
 // the bins of one partial below 600 Hz, so from the moment a tone starts
-// until a phase reset its bins partly cancel, and
-// a held tone plays 5 to 23 dB quieter, by an amount that depends on where
-// it started. Only a transient resets the phases, and resetting them on a
-// held note moves its pitch by 5 to 25 cents. The R3 engine keeps both the
-// level and the pitch at every ratio; its short window is the cheapest way
-// to run it, so every quality under 127 takes it.
+// until a phase reset its bins partly cancel, and a held tone plays 5 to
+// 23 dB quieter, by an amount that depends on how it started. Only a
+// transient resets the phases, and resetting them on a held note moves its
+// pitch by 5 to 25 cents. The R3 engine keeps both the level and the pitch
+// at every ratio; its short window is the cheapest way to run it, so every
+// quality under 127 takes it.
 const std::array<StretcherQuality, 2> kTiers = {{
     {127, RB::OptionEngineFiner | RB::OptionWindowStandard,
      "R3 (finer) engine, standard window: the best sound"},
