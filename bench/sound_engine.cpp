@@ -3,7 +3,8 @@
 //                          (best of 3; the decode continues in the background)
 //  cpu_vs_rubberband_qN    CPU per second of output at tempo 0.5 for each render
 //                          quality, against Rubber Band alone with the same
-//                          options on the same audio (best of 3 each)
+//                          options on the same audio (best of 5 each: a busy
+//                          machine spreads single runs by 10 %)
 //  control_latency_ms      a pitch change to the first output at the new pitch:
 //                          the render chain's delay (measured on the offline
 //                          output, default quality 127) plus the sound buffered
@@ -17,13 +18,19 @@
 //                          takes to follow the change
 //                          (stretcher_pitch_delay_ms_qN)
 //  underruns_under_load    device buffers the sound did not reach in time
-//                          while a song plays live for 8 s at quality 127,
-//                          tempo and pitch changed every second, with a
-//                          CPU-bound process on every core beside it
+//                          with a CPU-bound process on every core beside
+//                          the player: a song played live for 8 s at quality
+//                          127, tempo and pitch changed every second, then
+//                          at every quality a repeated 2-second section
+//                          played transposed (+7, then -12 semitones) for
+//                          3 s at 50 % and 3 s at 150 %
+//                          (underruns_under_load_qN: the sections at one
+//                          quality; underruns_idle: the same sections
+//                          without the CPU-bound processes)
 //  control_latency_over_start_delay_ms  the same against the stretcher's
 //                          start delay at those options, as Rubber Band
-//                          reports it (with the R2 engine a pitch change takes
-//                          longer than that to come through, even alone)
+//                          reports it (a pitch change takes longer than that
+//                          to come through, even alone)
 // Extra lines break some figures down: control_latency_ms_qN per quality,
 // open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
 
@@ -63,6 +70,7 @@ constexpr double kSongSeconds = 300;
 constexpr double kToneHz = 440;
 constexpr int kRate = platform::audio::kEngineRate;
 constexpr int kQualities[] = {0, 32, 64, 96, 127};
+constexpr int kCpuRuns = 5;
 
 double ThreadCpuSeconds() {
     timespec t{};
@@ -104,7 +112,7 @@ double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double 
     player.SetRate(0.5);
     std::vector<float> out(4096 * 2);
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kCpuRuns; ++run) {
         player.SetPosition(60);
         player.Play();  // the first start also measures the stretcher's timing
         player.RenderOffline(out.data(), 4096);
@@ -127,7 +135,7 @@ double RubberBandMsPerSecond(const std::vector<float>& left, const std::vector<f
     std::vector<float> outLeft(4096), outRight(4096);
     float* outs[2] = {outLeft.data(), outRight.data()};
     double best = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kCpuRuns; ++run) {
         RB stretcher(kRate, 2, options, 2.0, 1.0);
         stretcher.setMaxProcessSize(4096);
         std::size_t fed = 0;
@@ -328,13 +336,15 @@ class CpuHogs {
     std::vector<pid_t> pids_;
 };
 
+unsigned Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 std::uint64_t UnderrunsUnderLoad(const std::filesystem::path& path) {
     MoviePlayer player;
     auto movie = Open(path, 127);
     player.SetMovie(movie);
     WaitDecoded(player);
     player.SetPosition(30);
-    CpuHogs hogs(std::max(1u, std::thread::hardware_concurrency()));
+    CpuHogs hogs(Cores());
     const std::uint64_t before = player.Underruns();
     player.Play();
     const double tempos[] = {1.0, 0.5, 1.5, 0.8};
@@ -346,6 +356,34 @@ std::uint64_t UnderrunsUnderLoad(const std::filesystem::path& path) {
     }
     const std::uint64_t underruns = player.Underruns() - before;
     player.Stop();
+    return underruns;
+}
+
+// Device buffers missed while a repeated section (40 .. 42 s) plays live at
+// a quality, transposed by +7 semitones and after 1.5 s by -12, for 3 s at
+// each of 50 % and 150 %.
+std::uint64_t UnderrunsInSection(const std::filesystem::path& path, int quality) {
+    MoviePlayer player;
+    auto movie = Open(path, quality);
+    player.SetMovie(movie);
+    WaitDecoded(player);
+    player.SetSelStart(40);
+    player.SetSelLength(2);
+    player.SetPlaySelectionMBS(true);
+    player.SetLoopSelection(true);
+    std::uint64_t underruns = 0;
+    for (double tempo : {0.5, 1.5}) {
+        player.SetRate(tempo);
+        movie->SetPitchMBS(700);
+        player.SetPosition(40);
+        const std::uint64_t before = player.Underruns();
+        player.Play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        movie->SetPitchMBS(-1200);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        underruns += player.Underruns() - before;
+        player.Stop();
+    }
     return underruns;
 }
 
@@ -394,6 +432,19 @@ int main(int argc, char** argv) {
     Print("control_latency_overhead_ms", worstOverhead);
     Print("control_latency_over_start_delay_ms", worstOverStartDelay);
     Print("loop_overshoot_ms", LoopOvershootMs(song));
-    Print("underruns_under_load", static_cast<double>(UnderrunsUnderLoad(song)));
+    std::uint64_t idle = 0;
+    for (int quality : kQualities) idle += UnderrunsInSection(song, quality);
+    Print("underruns_idle", static_cast<double>(idle));
+    std::uint64_t underLoad = UnderrunsUnderLoad(song);
+    {
+        CpuHogs hogs(Cores());
+        for (int quality : kQualities) {
+            const std::uint64_t underruns = UnderrunsInSection(song, quality);
+            Print("underruns_under_load_q" + std::to_string(quality),
+                  static_cast<double>(underruns));
+            underLoad += underruns;
+        }
+    }
+    Print("underruns_under_load", static_cast<double>(underLoad));
     return 0;
 }

@@ -124,6 +124,10 @@ Feeder::Status Feeder::Serve(std::size_t prefillBlocks) {
     // start may find the song not decoded that far, or put right a start
     // beyond its end, which needs a new start.
     if (status == Status::Filled && active_) holder_.store(kLent, std::memory_order_release);
+    // Its first blocks rendered (or all of it, up to its end), the play may
+    // be heard: by then the callback renders whatever more it needs.
+    if (status == Status::Filled || status == Status::Finished)
+        begunEpoch_.store(request_.epoch, std::memory_order_release);
     return status;
 }
 

@@ -50,6 +50,14 @@ class Feeder {
     // Feeder thread: holds the render state again, waiting out a block the
     // callback is rendering. Before Pump whenever it may have been lent.
     void Reclaim();
+    // Any thread: whether the first blocks of this play (or of a later one)
+    // are all in the ring, so that it may begin to be heard. A play whose
+    // start is heard while its first blocks are still being rendered runs
+    // dry a few blocks in whenever the device asks for more of it at once
+    // (a device buffer, or a clock catching up) than has been rendered yet.
+    bool Begun(std::uint64_t epoch) const {
+        return begunEpoch_.load(std::memory_order_acquire) >= epoch;
+    }
     // Device callback: the next block of this play, if the render state is
     // lent for it. False (nothing rendered) otherwise, or while the song is
     // not decoded that far. Never allocates, locks or waits.
@@ -77,6 +85,8 @@ class Feeder {
     // Set by the callback for work only the feeder thread may do.
     std::atomic<bool> feederNeeded_{false};
     std::atomic<bool> lentRenderThrew_{false};
+    // The newest play whose first blocks are all in the ring (see Begun).
+    std::atomic<std::uint64_t> begunEpoch_{0};
 };
 
 }  // namespace platform::audio

@@ -27,6 +27,8 @@ void PlaybackConsumer::FinishBlock() {
 }
 
 const AudioBlock* PlaybackConsumer::BlockOf(std::uint64_t epoch, bool mayRender) {
+    // Live, a play is heard from when its first blocks are all rendered.
+    if (renderer_ && !renderer_->Begun(epoch)) return nullptr;
     for (;;) {
         if (block_ && offset_ < block_->info.frames) return block_;
         if (block_) FinishBlock();

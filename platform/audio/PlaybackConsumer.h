@@ -1,9 +1,10 @@
 #pragma once
 // The device side of the engine: plays the blocks of the ring, then (live)
-// renders each further block of the play through the feeder as it needs it;
-// publishes the playhead and the meter, and marks the song's end when it has
-// been played. It never allocates, locks or waits, so the audio callback can
-// run it.
+// renders each further block of the play through the feeder as it needs it
+// (a live play begins to be heard once the feeder has rendered its first
+// blocks); publishes the playhead and the meter, and marks the song's end
+// when it has been played. It never allocates, locks or waits, so the audio
+// callback can run it.
 //
 // A new play (start, seek, stop) fades the old sound out over 3 ms and the new
 // one in; a ring that runs dry fades the last sample away, so neither clicks.

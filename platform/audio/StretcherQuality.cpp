@@ -9,26 +9,22 @@ namespace {
 using RB = RubberBand::RubberBandStretcher;
 
 // Measured on 44.1 kHz stereo at tempo 0.5 (one core): R3 standard about
-// 80-95 ms of CPU per second of output, R3 short window 25-40 ms, R2 26-60 ms.
-// R3 ignores the transient, phase and pitch-method options.
+// 80-95 ms of CPU per second of output, R3 short window 25-40 ms, R2 about
+// as much as the short window (with a start delay of 12 ms against 29).
 //
-// R2's crisp transients (its default) reset the phases wherever its detector
-// fires, and on a held note it fires often enough to move the played pitch by
-// 5 to 20 cents; the cheap tiers keep smooth transients, which never reset,
-// and play every pitch true.
-const std::array<StretcherQuality, 5> kTiers = {{
+// R2 is no tier: its phase vocoder keeps no fixed phase relation between
+// the bins of one partial below 600 Hz, so from the moment a tone starts
+// until a phase reset its bins partly cancel, and a held tone plays 5 to
+// 23 dB quieter, by an amount that depends on how it started. Only a
+// transient resets the phases, and resetting them on a held note moves its
+// pitch by 5 to 25 cents. The R3 engine keeps both the level and the pitch
+// at every ratio; its short window is the cheapest way to run it, so every
+// quality under 127 takes it.
+const std::array<StretcherQuality, 2> kTiers = {{
     {127, RB::OptionEngineFiner | RB::OptionWindowStandard,
      "R3 (finer) engine, standard window: the best sound"},
-    {96, RB::OptionEngineFiner | RB::OptionWindowShort,
+    {0, RB::OptionEngineFiner | RB::OptionWindowShort,
      "R3 engine with the short window: less CPU and latency, a little less bass definition"},
-    {64, RB::OptionEngineFaster | RB::OptionTransientsMixed | RB::OptionPitchHighConsistency,
-     "R2 (faster) engine, mixed transients, pitch changes without discontinuities"},
-    {32, RB::OptionEngineFaster | RB::OptionTransientsSmooth | RB::OptionPitchHighSpeed,
-     "R2 engine, smooth transients, cheapest pitch shifter"},
-    {0,
-     RB::OptionEngineFaster | RB::OptionWindowShort | RB::OptionPhaseIndependent |
-         RB::OptionTransientsSmooth | RB::OptionPitchHighSpeed,
-     "R2 engine, short window, independent phases, smooth transients: the least CPU"},
 }};
 
 }  // namespace

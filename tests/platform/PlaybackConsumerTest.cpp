@@ -1,13 +1,17 @@
 // The device side of the engine when the ring runs dry: the last sample
 // fades out, the output holds silence with the playhead where the sound
-// stopped, and the sound fades in again when blocks come back.
+// stopped, and the sound fades in again when blocks come back. Live, a play
+// is heard only once the feeder has rendered its first blocks.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/audio/EngineShared.h"
+#include "platform/audio/Feeder.h"
+#include "platform/audio/FeederInbox.h"
 #include "platform/audio/PlaybackConsumer.h"
+#include "platform/audio/SongBuffer.h"
 
 namespace {
 
@@ -105,6 +109,38 @@ TEST(PlaybackConsumer, OnlyABufferThatFindsABegunPlayDryIsAnUnderrun) {
     consume(consumer, kBlockFrames + 100);
     consume(consumer, 100);
     EXPECT_EQ(underruns(), 2u);
+}
+
+TEST(PlaybackConsumer, LiveAPlayIsHeardOnceItsFirstBlocksAreAllRendered) {
+    EngineShared shared(16);
+    FeederInbox inbox;
+    Feeder feeder(shared, inbox, false);
+    PlaybackConsumer consumer(shared, &feeder);
+    auto song = std::make_shared<SongBuffer>();
+    const std::vector<float> second(2 * 44100, 0.5f);
+    ASSERT_TRUE(song->Append(second.data(), 44100));
+    song->MarkComplete();
+    PlayRequest request;
+    request.epoch = 1;
+    request.running = true;
+    request.song = song;
+    request.quality = 0;
+    inbox.Post(request);
+    shared.epoch.store(1);
+
+    // The feeder has rendered one block of the play so far; a device asking
+    // for two would run dry after it.
+    pushBlock(shared, 0, 0.5f, 0.5f);
+    std::vector<float> out = consume(consumer, 2 * kBlockFrames);
+    EXPECT_EQ(out[0], 0.0f) << "not heard yet";
+    EXPECT_EQ(out.back(), 0.0f);
+    EXPECT_EQ(shared.underruns.load(), 0u);
+
+    ASSERT_EQ(feeder.Serve(4), Feeder::Status::Filled);  // the first blocks, then lent
+    out = consume(consumer, 16 * kBlockFrames);
+    EXPECT_EQ(out[2 * kFade], 0.5f) << "heard at full level after the fade-in";
+    EXPECT_NE(out.back(), 0.0f) << "the rest rendered as the device asks for it";
+    EXPECT_EQ(shared.underruns.load(), 0u);
 }
 
 }  // namespace

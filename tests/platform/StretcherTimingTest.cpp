@@ -78,7 +78,7 @@ TEST(StretcherTiming, RatiosWithinAThousandthOfTempoAndACentOfPitchShareAMeasure
     EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, 0.733, Cents(-713)))
         << "two thousandths apart";
     EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, 0.731, Cents(-711))) << "two cents apart";
-    EXPECT_FALSE(table.SoonWithoutWaiting(32, 0.731, Cents(-713))) << "the next tier";
+    EXPECT_FALSE(table.SoonWithoutWaiting(127, 0.731, Cents(-713))) << "the next tier";
     EXPECT_EQ(counting.measured, 1) << "the device callback's look-up starts no worker";
 }
 
@@ -104,7 +104,7 @@ TEST(StretcherTiming, TheLiveFeederTakesTheNearestKnownTimingWhileTheExactOneIsM
     EXPECT_NEAR(neighbour.settledLag, 1137, 1e-9);
     EXPECT_EQ(counting.measured, 1);
     (void)table.Now(kCheapest, tempo, Cents(1237));
-    (void)table.Now(64, tempo, Cents(1177));  // another tier: never the nearest
+    (void)table.Now(127, tempo, Cents(1177));  // another tier: never the nearest
     // 40 cents from the neighbour, 60 from the farther one, not measured yet.
     ExpectSame(table.Nearest(kCheapest, tempo, Cents(1177)), neighbour);
     // Tempo counts in cents too: 1.4 is about 36 cents above 1.371.
