@@ -12,6 +12,7 @@
 #include "engine/PlayerConstants.h"
 #include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/Processes.h"
 #include "tests/support/ResourceLimits.h"
 
 namespace {
@@ -225,13 +226,15 @@ TEST_F(Preferences, ALinkedFileIsWrittenThroughAndStaysALink) {
 
 // Saves cut short by a kill leave hidden temporaries beside the support
 // folder's files and the cache's; the next start removes them and nothing
-// else.
+// else: the user's own hidden files stay, whatever their extension.
 TEST_F(Preferences, StartingRemovesWhatCutShortSavesLeftBehind) {
-    const std::vector<std::string> leftovers = {".Playlist.prplaylist.a1B2c3",
-                                                ".Practello.dat.Zz9yX8", "Cache/.temp.aif.abcdef",
-                                                "Cache/.0f3a9c.QWERTY"};
-    const std::vector<std::string> kept = {"Playlist.prplaylist", ".hidden", "notes.abcdef",
-                                           ".Practello.dat.abc", "Cache/0f3a9c"};
+    const std::string gone = ".practello-" + std::to_string(testsupport::GoneProcessId());
+    const std::vector<std::string> leftovers = {
+        ".Playlist.prplaylist" + gone + "-a1B2c3", ".Practello.dat" + gone + "-Zz9yX8",
+        "Cache/.temp.aif" + gone + "-abcdef", "Cache/.0f3a9c" + gone + "-QWERTY"};
+    const std::vector<std::string> kept = {
+        "Playlist.prplaylist", ".hidden",       "notes.abcdef",          ".Practello.dat.abc",
+        "Cache/0f3a9c",        ".notes.backup", ".Practello.dat.Zz9yX8", "Cache/.notes.backup"};
     for (const auto& names : {leftovers, kept}) {
         for (const std::string& name : names) {
             std::filesystem::create_directories(

@@ -1,5 +1,6 @@
 #include <QPointer>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -93,6 +94,12 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
                   "\xEF\xBB\xBF"
                   "1.3",
                   "", kUpdate + "1.3"},
+             // One mark is dropped; a second is a character of the text, which
+             // then starts with no number.
+             Case{"two byte-order marks", 200,
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "1.3",
+                  "", kUpdateCurrent},
              Case{"long notes cut", 200, notes, "", kUpdate + notes.substr(0, 200)},
              Case{"three parts", 200, "2.0.1", "", kUpdate + "2.0.1"},
              Case{"same", 200, "1.2\n", "", kUpdateCurrent},
@@ -115,6 +122,34 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
         ProcessEvents();
     }
     EXPECT_EQ(qtWarnings.count, 0) << "Qt complained, last: " << qtWarnings.last;
+}
+
+// A body of exactly the limit is read, one byte more is refused: told by
+// its length before any byte of it is read, or counted as it comes when no
+// length is given (chunks).
+TEST_F(UpdateCheck, ABodyOfTheLimitIsReadAndOneByteMoreIsRefused) {
+    const auto limit = static_cast<std::size_t>(VersionFileRequest::kMaxBytes);
+    for (const bool chunked : {false, true}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            SCOPED_TRACE((chunked ? "chunked, " : "with a length, ") + std::to_string(size));
+            const std::string body = "1.3\n" + std::string(size - 4, 'n');
+            if (chunked) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%zx", body.size() - 100);
+                server.Reply(
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                    "Connection: close\r\n\r\n64\r\n" +
+                    body.substr(0, 100) + "\r\n" + hex + "\r\n" + body.substr(100) +
+                    "\r\n0\r\n\r\n");
+            } else {
+                server.Reply(200, body);
+            }
+            frmUpdateWindow* w = open(server.Site());
+            EXPECT_EQ(check(w), size <= limit ? kUpdate + body.substr(0, 200) : kUpdateFailed);
+            w->Close();
+            ProcessEvents();
+        }
+    }
 }
 
 TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
