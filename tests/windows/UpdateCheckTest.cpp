@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QPointer>
 #include <chrono>
 #include <cstdio>
@@ -122,6 +123,45 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
         ProcessEvents();
     }
     EXPECT_EQ(qtWarnings.count, 0) << "Qt complained, last: " << qtWarnings.last;
+}
+
+// The result shows whole, however many lines the reply's notes take: the
+// window grows by what the text needs beyond the label's two lines, with the
+// link and OK below the text; a result of two lines keeps the window's size.
+TEST_F(UpdateCheck, TheWholeResultShows) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int lines;  // of the text shown
+    };
+    for (const Case& c : {
+             Case{"up to date", "1.2\n", 1},
+             Case{"a number", "1.3", 2},
+             Case{"notes", "1.3\nFaster start.\nA new skin.", 4},
+             Case{"a long line wrapped",
+                  "1.3 " + std::string(120, 'w') + " " + std::string(60, 'v'), 4},
+         }) {
+        SCOPED_TRACE(c.what);
+        server.Reply(200, c.body);
+        frmUpdateWindow* w = open(server.Site());
+        check(w);
+        const platform::StaticText& text = *w->StaticText1;
+        const int lineHeight = QFontMetrics(text.TextFont()).lineSpacing();
+        EXPECT_GE(text.TextHeight(), c.lines * lineHeight - 1);
+        EXPECT_GE(text.Height(), text.TextHeight());
+        for (const platform::Control* below : {static_cast<platform::Control*>(w->StaticText2),
+                                               static_cast<platform::Control*>(w->PushButton1)}) {
+            EXPECT_GE(below->Top(), text.Top() + text.TextHeight());
+            EXPECT_LE(below->Top() + below->Height(), w->Height());
+        }
+        EXPECT_EQ(w->Width(), 322);
+        if (c.lines <= 2) {
+            EXPECT_EQ(w->Height(), 95);
+            EXPECT_EQ(text.Height(), 39);
+        }
+        w->Close();
+        ProcessEvents();
+    }
 }
 
 // A body of exactly the limit is read, one byte more is refused: told by
