@@ -1,19 +1,66 @@
 #include "engine/WaveformCache.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "engine/Trainer.h"
+#include "platform/files/AtomicFile.h"
 
 namespace wave {
 
+bool isCacheFileName(std::string_view name) {
+    return name == "temp.aif" ||
+           (name.size() == kHashKeyLength &&
+            name.find_first_not_of("0123456789abcdef") == std::string_view::npos);
+}
+
 platform::FolderItem cacheFolder() {
-    platform::FolderItem support = platform::SupportFolder();
-    support.CreateAsFolder();
-    platform::FolderItem cache = support.Child("Cache");
+    removeOldCacheFolder();
+    platform::SupportFolder().CreateAsFolder();
+    platform::FolderItem cache = platform::CacheFolder();
     cache.CreateAsFolder();
     return cache;
+}
+
+namespace {
+
+// A picture of the cache as the program names it: the song's hash key, the
+// PNG signature at its start.
+bool isCachePicture(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (name.size() != kHashKeyLength ||
+        name.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return false;
+    static constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    char start[sizeof kPngSignature - 1] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(start, sizeof start) && std::equal(start, start + sizeof start, kPngSignature);
+}
+
+}  // namespace
+
+void removeOldCacheFolder() {
+    namespace fs = std::filesystem;
+    // Once a run for each support folder (tests change it).
+    static fs::path done;
+    const fs::path old = platform::SupportFolder().Child("Cache").path();
+    if (old == done) return;
+    done = old;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(old, error))) return;  // none, or a link
+    platform::RemoveLeftoverTemporaries(old, isCacheFileName);
+    std::vector<fs::path> ours;
+    for (fs::directory_iterator it(old, error), end; !error && it != end; it.increment(error)) {
+        std::error_code e;
+        if (it->symlink_status(e).type() != fs::file_type::regular) continue;
+        if (it->path().filename() == "temp.aif" || isCachePicture(it->path()))
+            ours.push_back(it->path());
+    }
+    for (const fs::path& file : ours) fs::remove(file, error);
+    fs::remove(old, error);  // only when nothing else is left in it
 }
 
 void installIncompletePicture(platform::PicturePtr picture) {

@@ -129,7 +129,10 @@ const List kPlaylist = {
     .columns = 14,
     .columnWidths = "*,0,0,0,0,0,0,0,0,0,0,0,0,0",
     .textSize = 12,
+    .rowsShown = 17,
     .dragReorder = true,
+    .scrollTrack = kListDark,
+    .scrollHandle = kListLight,
     .events = {"CellBackgroundPaint", "CellTextPaint", "GotFocus", "DragReorderRows", "DoubleClick",
                "CellClick", "CellAction", "MouseDown", "MouseEnter", "MouseExit"},
 };

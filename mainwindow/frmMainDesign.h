@@ -70,13 +70,20 @@ struct Label {
 };
 extern const std::array<Label, 9> kLabels;
 
-// The playlist list.
+// The playlist list. Its two colours: an ordinary row is light text on
+// dark, the playing row dark on light; the scroll bar is a light handle on
+// a dark track.
+inline constexpr Color kListDark = 0x0E1421;
+inline constexpr Color kListLight = 0x008B9D;
 struct List {
     Place place;
     int columns;
     const char* columnWidths;
     int textSize;
+    int rowsShown;  // whole rows in the list's height
     bool dragReorder;
+    Color scrollTrack;
+    Color scrollHandle;
     Events events;
 };
 extern const List kPlaylist;

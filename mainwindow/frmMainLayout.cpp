@@ -151,7 +151,9 @@ void frmMainWindow::createPlaylist() {
     lstPlaylist = new platform::ListBox(content(), "lstPlaylist", d.columns);
     lstPlaylist->SetTextSize(d.textSize);
     lstPlaylist->SetColumnWidths(d.columnWidths);
+    lstPlaylist->SetRowsShown(d.rowsShown);
     lstPlaylist->SetEnableDragReorder(d.dragReorder);
+    lstPlaylist->SetScrollBarColors(d.scrollTrack, d.scrollHandle);
     adopt(*this, lstPlaylist, d.place);
     bindEvents(*this, *lstPlaylist, d.events);
     playlist::UseList(lstPlaylist);

@@ -19,6 +19,13 @@ namespace {
 
 constexpr const char* kPreferencesFileName = "Practello.dat";
 
+// The files the program writes in the support folder: the preferences and
+// the automatic playlist file with its backup.
+bool isSupportFileName(std::string_view name) {
+    return name == kPreferencesFileName || name == "Playlist.prplaylist" ||
+           name == "Playlist.prplaylist.bak";
+}
+
 std::string lowerCase(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -66,8 +73,8 @@ void frmMainWindow::loadPrefs() {
     }
     // The support folder and its cache, when missing; what writes there cut
     // short by a kill left behind goes.
-    platform::RemoveLeftoverTemporaries(support.path());
-    platform::RemoveLeftoverTemporaries(wave::cacheFolder().path());
+    platform::RemoveLeftoverTemporaries(support.path(), isSupportFileName);
+    platform::RemoveLeftoverTemporaries(wave::cacheFolder().path(), wave::isCacheFileName);
     checkPlayList();
     checkShowWave();
     positionSliders();

@@ -5,6 +5,7 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "mainwindow/frmMainDesign.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MouseEvents.h"
 #include "platform/text/Text.h"
@@ -15,8 +16,8 @@ namespace {
 
 // The background of an ordinary row and the text of the playing one, and
 // the other way round.
-constexpr platform::Color kDark = 0x0E1421;
-constexpr platform::Color kLight = 0x008B9D;
+constexpr platform::Color kDark = frmMainDesign::kListDark;
+constexpr platform::Color kLight = frmMainDesign::kListLight;
 
 bool isPlayingRow(int row) {
     return playlist::detail::HasRow(row) &&

@@ -42,6 +42,7 @@ void _Startup(const StartupSteps& steps) {
     // a full disk and takes the same error path, rather than ending the
     // program with SIGXFSZ.
     std::signal(SIGXFSZ, SIG_IGN);
+    QApplication::setWindowIcon(platform::ApplicationIcon());  // every window's, for the desktop
     _InitFileTypes();
     _NewAppInstance(*steps.targets);
     _ApplicationAddMenuHandlers();

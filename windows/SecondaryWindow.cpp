@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "mainwindow/frmMain.h"
+#include "platform/gui/ScreenPlacement.h"
 
 SecondaryWindow::SecondaryWindow(frmMainWindow& main) : main_(main) {
     setParent(&main, Qt::Window);
@@ -11,6 +12,7 @@ SecondaryWindow::SecondaryWindow(frmMainWindow& main) : main_(main) {
 }
 
 void SecondaryWindow::Show() {
+    if (!isVisible()) placeOnScreen();
     show();
     raise();
     activateWindow();
@@ -22,6 +24,11 @@ void SecondaryWindow::centreOnMainWindow() {
     const frmMainWindow& m = main_;
     SetLeft(static_cast<int>(m.Left() + (m.Width() / 2.0 - Width() / 2.0)));
     SetTop(static_cast<int>(m.Top() + (m.Height() / 2.0 - Height() / 2.0)));
+}
+
+void SecondaryWindow::placeOnScreen() {
+    if (!testAttribute(Qt::WA_Moved)) centreOnMainWindow();
+    platform::KeepInsideScreen(*this);
 }
 
 void SecondaryWindow::closeEvent(QCloseEvent* e) {

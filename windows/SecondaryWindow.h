@@ -16,7 +16,11 @@ class SecondaryWindow : public platform::Window {
   public:
     explicit SecondaryWindow(frmMainWindow& main);
 
-    // Shows the window in front and gives it the focus.
+    // Shows the window in front and gives it the focus. Opening, it comes
+    // inside the screen's available area, frame included (moved as little as
+    // it takes from where its Open event placed it; centred on the main
+    // window, as the framework places a window over its parent, when its Open
+    // event did not place it). Shown again, it stays where it is.
     void Show();
     // Closes the window; it is deleted soon after.
     void Close();
@@ -30,6 +34,8 @@ class SecondaryWindow : public platform::Window {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    void placeOnScreen();
+
     frmMainWindow& main_;
     bool closed_ = false;
 };

@@ -382,11 +382,10 @@ void frmPrefsWindow::RadioButton2_Action() {
 }
 
 // Clear Waveform Cache: asks, then deletes the files of the cache folder,
-// and only of it: a "Cache" that is a link is left alone, subfolders stay,
+// and only of it: a cache folder that is a link is left alone, subfolders stay,
 // links inside go without being followed.
 void frmPrefsWindow::BevelButton1_Action() {
-    platform::FolderItem cache =
-        wave::cacheFolder();  // made, with the support folder, when missing
+    platform::FolderItem cache = wave::cacheFolder();  // made when missing
     if (!wave::realCacheFolder()) {
         platform::MsgBox("The waveform cache was not cleared, because this is not a folder:\n\n" +
                          cache.AbsolutePath());

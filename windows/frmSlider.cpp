@@ -7,6 +7,7 @@
 #include "mainwindow/SkinPictures.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/EventBinding.h"
+#include "platform/gui/ScreenPlacement.h"
 #include "platform/text/Text.h"
 #include "windows/SliderMapping.h"
 
@@ -67,9 +68,18 @@ void frmSliderWindow::SetLeft(int left) { move(left - main_.Left(), y()); }
 void frmSliderWindow::SetTop(int top) { move(x(), top - main_.Top()); }
 
 void frmSliderWindow::Show() {
+    keepOnScreen();
     show();
     raise();
     Timer1->SetMode(platform::Timer::kSingle);
+}
+
+void frmSliderWindow::keepOnScreen() {
+    const QWidget* area = parentWidget();
+    const QRect areaOnScreen(area->mapToGlobal(QPoint(0, 0)), area->size());
+    const QRect shown = areaOnScreen.intersected(platform::AvailableAreaAt(areaOnScreen.center()));
+    const QRect place(mapToGlobal(QPoint(0, 0)), size());
+    move(pos() + platform::FitInside(place, shown).topLeft() - place.topLeft());
 }
 
 void frmSliderWindow::Close() {

@@ -32,7 +32,9 @@ class frmSliderWindow : public QWidget {
     void SetLeft(int left);
     void SetTop(int top);
     // Shows the slider above the main window's controls and arms its
-    // auto-close with the Period in force.
+    // auto-close with the Period in force. With the main window partly off
+    // the screen, it is moved into the part of the content area the screen
+    // shows.
     void Show();
     void Close();
     bool IsClosed() const { return closed_; }
@@ -55,6 +57,8 @@ class frmSliderWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
+    void keepOnScreen();
+
     frmMainWindow& main_;
     bool dragging_ = false;
     bool closed_ = false;

@@ -97,6 +97,16 @@ std::optional<pid_t> TemporaryWriter(std::string_view name) {
     return static_cast<pid_t>(pid);
 }
 
+// The NAME of an older writer's temporary, ".NAME.XXXXXX", which carried no
+// process; nothing for any other name.
+std::optional<std::string_view> OldTemporaryOf(std::string_view name) {
+    if (name.size() < kSuffixLength + 3 || name.front() != '.') return {};
+    const std::size_t dot = name.size() - kSuffixLength - 1;
+    if (name[dot] != '.') return {};
+    if (name.find_first_not_of(kSuffixChars, dot + 1) != std::string_view::npos) return {};
+    return name.substr(1, dot - 1);
+}
+
 // True while a process of that id runs (one of another user's included).
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
@@ -175,13 +185,19 @@ bool AtomicFile::Commit() {
     return good;
 }
 
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view)>& ownFile) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool leftover = false;
+        if (const std::optional<pid_t> writer = TemporaryWriter(name)) {
+            leftover = !ProcessRuns(*writer);
+        } else if (const std::optional<std::string_view> old = OldTemporaryOf(name)) {
+            leftover = ownFile && ownFile(*old);
+        }
         std::error_code fileEc;
-        const std::optional<pid_t> writer = TemporaryWriter(it->path().filename().string());
-        if (writer && it->symlink_status(fileEc).type() == fs::file_type::regular &&
-            !ProcessRuns(*writer))
+        if (leftover && it->symlink_status(fileEc).type() == fs::file_type::regular)
             fs::remove(it->path(), fileEc);
     }
 }

@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -49,8 +51,11 @@ class AtomicFile {
 // Removes from folder the temporary files that writes through AtomicFile left
 // when the program was stopped mid-write: regular files named exactly as a
 // temporary is (".NAME.practello-PID-XXXXXX") whose process PID no longer
-// runs. Anything else stays: the user's own files, links, folders, and a
-// running writer's temporary.
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+// runs. Earlier versions named a temporary ".NAME.XXXXXX", without the
+// process: such a file goes only when ownFile(NAME) says NAME is a file the
+// program itself writes in that folder. Anything else stays: the user's own
+// files, links, folders, and a running writer's temporary.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view name)>& ownFile = {});
 
 }  // namespace platform

@@ -105,6 +105,13 @@ FolderItem SupportFolder() {
     return FolderItem(base / "Practello");
 }
 
+FolderItem CacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    fs::path base =
+        (cache && fs::path(cache).is_absolute()) ? fs::path(cache) : homeFolder() / ".cache";
+    return FolderItem(base / "practello");
+}
+
 FolderItem DesktopFolder() {
     const char* desk = std::getenv("XDG_DESKTOP_DIR");
     if (desk && *desk) return FolderItem(fs::path(desk));

@@ -44,6 +44,11 @@ class FolderItem {
 // there. It is not created here.
 FolderItem SupportFolder();
 
+// The folder "practello" under the XDG cache folder ($XDG_CACHE_HOME when it
+// is an absolute path, else ~/.cache): what the program can build again (the
+// waveform pictures) lives there. It is not created here.
+FolderItem CacheFolder();
+
 // The user's Desktop folder ($XDG_DESKTOP_DIR, else ~/Desktop).
 FolderItem DesktopFolder();
 

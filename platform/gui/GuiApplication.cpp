@@ -1,7 +1,10 @@
 #include "platform/gui/GuiApplication.h"
 
+#include <array>
 #include <cstdio>
+#include <string>
 
+#include "platform/files/Resources.h"
 #include "platform/gui/Dialogs.h"
 
 namespace platform {
@@ -27,6 +30,19 @@ bool GuiApplication::notify(QObject* receiver, QEvent* event) {
         ReportUnhandledError(DescribeCurrentException());
         return false;
     }
+}
+
+QIcon ApplicationIcon() {
+    static constexpr std::array kSizes = {16, 32, 48, 64, 128, 256};
+    QIcon icon;
+    const FolderItem folder = ResourcesFolder();
+    if (!folder) return icon;
+    for (int size : kSizes) {
+        const FolderItem file = folder.Child("AppIcon" + std::to_string(size) + ".png");
+        if (file.Exists())
+            icon.addFile(QString::fromStdString(file.AbsolutePath()), QSize(size, size));
+    }
+    return icon;
 }
 
 std::string DescribeCurrentException() {

@@ -4,6 +4,7 @@
 // through the event loop.
 
 #include <QApplication>
+#include <QIcon>
 #include <exception>
 #include <functional>
 #include <string>
@@ -15,6 +16,10 @@ class GuiApplication : public QApplication {
     GuiApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// The program's icon in every size the resources folder holds it
+// (AppIcon16.png ... AppIcon256.png); a null icon when it holds none.
+QIcon ApplicationIcon();
 
 // Reports an error that nothing handled: standard error and a message box.
 void ReportUnhandledError(const std::string& what);

@@ -26,6 +26,7 @@ ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -73,10 +74,58 @@ void ListBox::SetTextSize(int pixels) {
     QFont f = font();
     f.setPixelSize(textSize_);
     setFont(f);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+    fitRows();
 }
 
-int ListBox::RowHeight() const { return verticalHeader()->defaultSectionSize(); }
+void ListBox::SetRowsShown(int rows) {
+    rowsShown_ = std::max(0, rows);
+    fitRows();
+}
+
+void ListBox::SetScrollBarColors(Color track, Color handle) {
+    // A plain track and handle, without arrows, that the style leaves alone.
+    QString sheet = QString(
+                        "QScrollBar:vertical { background: %1; width: 10px; margin: 0; "
+                        "border: none; }"
+                        "QScrollBar::handle:vertical { background: %2; min-height: 20px; "
+                        "margin: 1px 2px; border-radius: 3px; }"
+                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical "
+                        "{ height: 0; border: none; background: none; }"
+                        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical "
+                        "{ background: none; }")
+                        .arg(ToQColor(track).name(), ToQColor(handle).name());
+    verticalScrollBar()->setStyleSheet(sheet);
+}
+
+// Worked out from the size the list has, so that it holds before the list
+// is shown too.
+int ListBox::RowHeight() const {
+    if (rowsShown_ > 0) return std::max(1, contentsRect().height() / rowsShown_);
+    return QFontMetrics(font()).height() + 4;
+}
+
+// Gives the rows their height and the viewport the whole rows shown; the
+// rest of the height lies below the viewport.
+void ListBox::fitRows() {
+    verticalHeader()->setDefaultSectionSize(RowHeight());
+    updateGeometries();
+}
+
+// The table sets the viewport's margins for its (hidden) headings each time
+// it lays itself out; the strip below the rows is set after it.
+void ListBox::updateGeometries() {
+    QTableWidget::updateGeometries();
+    const int below =
+        rowsShown_ > 0 ? std::max(0, contentsRect().height() - rowsShown_ * RowHeight()) : 0;
+    if (viewportMargins() != QMargins(0, 0, 0, below)) setViewportMargins(0, 0, 0, below);
+}
+
+bool ListBox::event(QEvent* e) {
+    if (e->type() == QEvent::Resize) fitRows();
+    const bool handled = QTableWidget::event(e);
+    if (e->type() == QEvent::Paint) paintMarginBelowRows();
+    return handled;
+}
 
 void ListBox::checkCell(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
@@ -189,10 +238,21 @@ bool ListBox::bindEvent(std::string_view event, const EventHandler& h) {
 }
 
 // A press: MouseDown first; unless the program took it, CellClick on the
-// cell under the mouse and, unless that took it, the row is selected and may
-// be dragged.
-void ListBox::onMousePress(QMouseEvent& e) {
+// cell under the mouse and, unless that took it, the row is selected. A left
+// press on a list whose rows can be dragged selects the row at once and
+// keeps its CellClick for the release: a press that turns into a drag is no
+// click.
+void ListBox::onMousePress(QMouseEvent& e) { press(e, e.button() == Qt::LeftButton); }
+
+// The second press of a double click is a click at once and starts no drag.
+void ListBox::onMouseDoubleClick(QMouseEvent& e) {
+    press(e, false);
+    if (DoubleClick) DoubleClick();
+}
+
+void ListBox::press(QMouseEvent& e, bool mayDrag) {
     e.accept();
+    endPress();
     int x = int(e.position().x()), y = int(e.position().y());
     ContextualClickScope contextual(e.button() == Qt::RightButton);
     if (MouseDown && MouseDown(x, y)) return;
@@ -202,18 +262,23 @@ void ListBox::onMousePress(QMouseEvent& e) {
         return;
     }
     QRect cell = visualRect(model()->index(row, column));
-    if (CellClick && CellClick(row, column, x - cell.x(), y - cell.y())) return;
+    QPoint inCell(x - cell.x(), y - cell.y());
+    if (mayDrag && dragReorder_) {
+        SetListIndex(row);
+        pressed_ = QPersistentModelIndex(model()->index(row, column));
+        pressInCell_ = inCell;
+        pressPos_ = e.position().toPoint();
+        return;
+    }
+    if (CellClick && CellClick(row, column, inCell.x(), inCell.y())) return;
     if (row >= rowCount()) return;  // the handler removed rows
     SetListIndex(row);
-    if (e.button() == Qt::LeftButton) {
-        dragRow_ = row;
-        pressPos_ = e.position().toPoint();
-    }
 }
 
-void ListBox::onMouseDoubleClick(QMouseEvent& e) {
-    onMousePress(e);
-    if (DoubleClick) DoubleClick();
+void ListBox::endPress() {
+    pressed_ = QPersistentModelIndex();
+    reordering_ = false;
+    dropRow_ = -1;
 }
 
 int ListBox::insertionRow(int y) const {
@@ -225,7 +290,7 @@ int ListBox::insertionRow(int y) const {
 
 void ListBox::onMouseMove(QMouseEvent& e) {
     e.accept();
-    if (dragRow_ < 0 || !dragReorder_ || !(e.buttons() & Qt::LeftButton)) return;
+    if (!pressed_.isValid() || !(e.buttons() & Qt::LeftButton)) return;
     if (!reordering_ &&
         (e.position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
         return;
@@ -234,20 +299,28 @@ void ListBox::onMouseMove(QMouseEvent& e) {
     viewport()->update();
 }
 
+// The release ends the press before the program hears of it: its handlers
+// may run dialogs whose event loops bring the next press.
 void ListBox::onMouseRelease(QMouseEvent& e) {
     e.accept();
     if (e.button() != Qt::LeftButton) return;
-    int from = dragRow_, insertAt = dropRow_;
-    bool reordered = reordering_;
-    dragRow_ = dropRow_ = -1;
-    reordering_ = false;
+    const QPersistentModelIndex pressed = pressed_;
+    const int insertAt = dropRow_;
+    const bool reordered = reordering_;
+    endPress();
     viewport()->update();
-    if (!reordered || from < 0 || from >= rowCount()) return;
+    if (!pressed.isValid()) return;  // no press held, or its row went meanwhile
+    const int from = pressed.row();
+    if (!reordered) {
+        if (CellClick && CellClick(from, pressed.column(), pressInCell_.x(), pressInCell_.y()))
+            SetListIndex(-1);
+        return;
+    }
     int to = insertAt > from ? insertAt - 1 : insertAt;
     if (to == from) return;
     if (DragReorderRows && DragReorderRows(to, -1)) return;
-    if (from >= rowCount()) return;
-    moveRow(from, std::min(to, rowCount() - 1));
+    if (!pressed.isValid()) return;
+    moveRow(pressed.row(), std::min(to, rowCount() - 1));
 }
 
 void ListBox::moveRow(int from, int to) {

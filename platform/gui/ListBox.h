@@ -12,6 +12,7 @@
 
 #include "platform/gui/Control.h"
 #include "platform/gui/MouseRoute.h"
+#include "platform/gui/Picture.h"
 
 namespace platform {
 
@@ -30,6 +31,14 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     bool ColumnVisible(int column) const { return !isColumnHidden(column); }
     void SetTextSize(int pixels);
     int TextSize() const { return textSize_; }
+    // The number of whole rows the list shows in its height. The rows share
+    // the height in whole pixels and what is left below the last of them is
+    // painted as the empty rows are; 0 (at creation) sizes the rows by the
+    // text instead.
+    void SetRowsShown(int rows);
+    // The vertical scroll bar's colours: its track and the handle that
+    // stands for the rows in view.
+    void SetScrollBarColors(Color track, Color handle);
     bool EnableDragReorder() const { return dragReorder_; }
     void SetEnableDragReorder(bool enable) { dragReorder_ = enable; }
 
@@ -67,8 +76,11 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     ActionHandler DoubleClick;
     ActionHandler MouseEnter;
     ActionHandler MouseExit;
-    PressHandler MouseDown;        // true: the program takes the press, the list does nothing
-    CellClickHandler CellClick;    // row, column, x, y in the cell; true: no selection, no drag
+    PressHandler MouseDown;  // true: the program takes the press, the list does nothing
+    // row, column, x, y in the cell; true: no selection, no drag. On a list
+    // whose rows can be dragged, a left press raises it at its release, and
+    // only when the press did not drag the row.
+    CellClickHandler CellClick;
     PointHandler CellAction;       // row, column of a committed edit
     PressHandler DragReorderRows;  // new row position, parent row (-1); true: the row stays
     CellBackgroundPaintHandler CellBackgroundPaint;  // also for the empty rows below the last
@@ -79,6 +91,8 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
+    bool event(QEvent* e) override;
+    void updateGeometries() override;
     void onMousePress(QMouseEvent& e) override;
     void onMouseMove(QMouseEvent& e) override;
     void onMouseRelease(QMouseEvent& e) override;
@@ -91,19 +105,28 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
 
   private:
     void checkCell(int row, int column) const;
+    void press(QMouseEvent& e, bool mayDrag);
+    void endPress();
     int insertionRow(int y) const;
     void moveRow(int from, int to);
+    void fitRows();
     void paintEmptyRows(QPainter& p);
+    void paintMarginBelowRows();
     void paintDropLine(QPainter& p);
 
     int textSize_ = 12;
+    int rowsShown_ = 0;
     bool dragReorder_ = false;
     int lastIndex_ = -1;
-    int pendingScroll_ = -1;   // a scroll position set while the list was not shown
-    int dragRow_ = -1;         // the row a left press is on, while it is held
+    int pendingScroll_ = -1;  // a scroll position set while the list was not shown
+    // The cell a left press that may drag its row is on, while the button is
+    // held; it follows its row when rows move and turns invalid when the row
+    // goes. The press's click waits for the release.
+    QPersistentModelIndex pressed_;
+    QPoint pressInCell_;
+    QPoint pressPos_;
     bool reordering_ = false;  // the held row is being dragged
     int dropRow_ = -1;         // insertion point of the dragged row
-    QPoint pressPos_;
     // The cell being edited; it follows its row when rows above it go, and
     // turns invalid when its own row goes.
     QPersistentModelIndex editIndex_;

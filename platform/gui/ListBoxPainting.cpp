@@ -1,6 +1,7 @@
 // The parts of a ListBox's painting outside its cells: the empty rows below
-// the last row, painted by the program's CellBackgroundPaint like real rows,
-// and the line that shows where a dragged row will land.
+// the last row and the strip below the whole rows shown, painted by the
+// program's CellBackgroundPaint like real rows, and the line that shows
+// where a dragged row will land.
 
 #include <QPainter>
 
@@ -33,6 +34,18 @@ void ListBox::paintEmptyRows(QPainter& p) {
                         delegate->paintCell(size, row, c, false));
         }
     }
+}
+
+// The strip below the viewport left by whole rows (the scroll bar runs down
+// beside it) is painted as an empty row.
+void ListBox::paintMarginBelowRows() {
+    const QRect shown = viewport()->geometry();
+    const QRect margin(shown.left(), shown.bottom() + 1, shown.width(),
+                       contentsRect().bottom() - shown.bottom());
+    if (margin.height() <= 0 || margin.width() <= 0) return;
+    auto* delegate = static_cast<ListBoxCellDelegate*>(itemDelegate());
+    QPainter p(this);
+    p.drawImage(margin.topLeft(), delegate->paintCell(margin.size(), rowCount(), 0, false));
 }
 
 void ListBox::paintDropLine(QPainter& p) {

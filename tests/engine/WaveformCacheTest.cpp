@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
 #include "engine/Trainer.h"
 #include "engine/WavePictures.h"
 #include "engine/WaveformCache.h"
@@ -26,7 +31,7 @@ class WaveformCache : public ::testing::Test {
         return pic;
     }
     std::filesystem::path cacheFile(const std::string& key) const {
-        return support_.dataHome() / "Practello" / "Cache" / key;
+        return support_.cacheHome() / "practello" / key;
     }
 
     testsupport::ScopedSupportFolder support_;
@@ -148,6 +153,69 @@ TEST_F(WaveformCache, EmptyingRemovesEveryFile) {
     Trainer::strLastFileHash = "aaaa";
     wave::checkHash("aaaa");
     EXPECT_TRUE(Trainer::boolUseCachePic);
+}
+
+// Earlier versions kept the cache in the support folder ("Cache"). The first
+// use of the cache in a run removes that folder: the pictures, "temp.aif" and
+// cut-short writes in it go, and the folder when nothing else is left; links
+// (the folder itself, or in it) are never followed, other files stay.
+TEST_F(WaveformCache, TheOldFolderGoesOnceWithOnlyWhatTheProgramPutThere) {
+    namespace fs = std::filesystem;
+    const auto picture = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        ASSERT_TRUE(platform::Picture(4, 4).SavePng(file.string()));
+    };
+    const auto write = [](const fs::path& file, const std::string& bytes) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+    };
+    const std::string key1 = "0123456789abcdef0123456789abcde";
+    const std::string key2 = "f0123456789abcdef0123456789abcd";
+    testsupport::TempFolder outside;
+    picture(outside / key1);
+
+    {  // Only what the program put there: the folder goes.
+        testsupport::ScopedSupportFolder support;
+        const fs::path old = support.dataHome() / "Practello" / "Cache";
+        picture(old / key1);
+        picture(old / key2);
+        write(old / "temp.aif", "FORM");
+        write(old / ("." + key1 + ".Ab12Cd"), "half a picture");
+        const platform::FolderItem cache = wave::cacheFolder();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(old)));
+        EXPECT_TRUE(fs::is_directory(support.dataHome() / "Practello"));
+        EXPECT_EQ(cache.path(), support.cacheHome() / "practello");
+        EXPECT_TRUE(fs::is_directory(cache.path()));
+    }
+    {  // Something else in it: that stays, with the folder, and only once a run.
+        testsupport::ScopedSupportFolder support;
+        const fs::path old = support.dataHome() / "Practello" / "Cache";
+        picture(old / key2);
+        write(old / "notes.txt", "mine");
+        write(old / "abcdefabcdefabcdefabcdefabcdefa", "31 digits, no picture");
+        picture(old / "sub" / key2);
+        fs::create_symlink(outside / key1, old / key1);
+        wave::cacheFolder();
+        std::set<std::string> left;
+        for (const auto& e : fs::directory_iterator(old)) left.insert(e.path().filename());
+        EXPECT_EQ(left, (std::set<std::string>{"notes.txt", "abcdefabcdefabcdefabcdefabcdefa",
+                                               "sub", key1}));
+        EXPECT_TRUE(fs::exists(old / "sub" / key2));
+        EXPECT_TRUE(fs::is_symlink(old / key1));
+        EXPECT_TRUE(fs::exists(outside / key1));
+        picture(old / key2);
+        wave::cacheFolder();
+        EXPECT_TRUE(fs::exists(old / key2)) << "removed once a run, not at every use";
+    }
+    {  // The old folder is a link: left alone.
+        testsupport::ScopedSupportFolder support;
+        const fs::path old = support.dataHome() / "Practello" / "Cache";
+        fs::create_directories(old.parent_path());
+        fs::create_directory_symlink(outside.path(), old);
+        wave::cacheFolder();
+        EXPECT_TRUE(fs::is_symlink(old));
+        EXPECT_TRUE(fs::exists(outside / key1));
+    }
 }
 
 }  // namespace

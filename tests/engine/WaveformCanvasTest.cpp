@@ -237,7 +237,7 @@ TEST_F(DrawWaveRaw, LinesFromTheMidlineToEachByte) {
     EXPECT_EQ(column(1), std::string(22, '.') + "#" + std::string(21, '.')) << "a gap";
     EXPECT_EQ(strip.DrawEnd, 836);
     EXPECT_EQ(strip.mPicture->Width(), 836);
-    EXPECT_TRUE(std::filesystem::exists(support.dataHome() / "Practello/Cache/feed"))
+    EXPECT_TRUE(std::filesystem::exists(support.cacheHome() / "practello/feed"))
         << "a raw-mode picture goes to the cache";
 }
 
@@ -250,7 +250,7 @@ TEST_F(WaveformCanvasTest, DrawWavePictureModeStretchesThePicture) {
     strip.DrawWave();
     EXPECT_EQ(strip.mPicture->Width(), 836);
     EXPECT_EQ(strip.mPicture->PixelAt(835, 30), 0x336699u);
-    EXPECT_FALSE(std::filesystem::exists(support.dataHome() / "Practello/Cache/feed"))
+    EXPECT_FALSE(std::filesystem::exists(support.cacheHome() / "practello/feed"))
         << "picture mode hands nothing to the cache";
 }
 

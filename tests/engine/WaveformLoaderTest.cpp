@@ -75,7 +75,7 @@ class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
                                                std::chrono::seconds(60));
     }
     bool cached(const std::string& name) const {
-        return std::filesystem::exists(home.dataHome() / "Practello/Cache" / ("key-" + name));
+        return std::filesystem::exists(home.cacheHome() / "practello" / ("key-" + name));
     }
     bool shows(Placeholder kind) const {
         return host.strip.mPicture &&
@@ -202,10 +202,9 @@ TEST_F(WaveformLoading, OnlyTheNewestLoadIsInstalledAndCached) {
     EXPECT_TRUE(showsAWaveform());
     EXPECT_TRUE(cached("b.mp3"));
     EXPECT_FALSE(cached("held.mp3"));
-    EXPECT_EQ(
-        std::distance(std::filesystem::directory_iterator(home.dataHome() / "Practello/Cache"),
-                      std::filesystem::directory_iterator()),
-        1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.cacheHome() / "practello"),
+                            std::filesystem::directory_iterator()),
+              1);
 
     // B's picture is what B's key finds.
     auto picture = host.strip.mPicture;

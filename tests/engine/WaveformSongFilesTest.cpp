@@ -252,7 +252,7 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
                                                 std::chrono::seconds(60)));
     EXPECT_TRUE(Trainer::waveSuccess);
     EXPECT_EQ(host.info, "Sample Rate: 44100 Hz\nSample Size: 32-bit");
-    const fs::path cached = support.dataHome() / "Practello/Cache" / Trainer::fileHash;
+    const fs::path cached = support.cacheHome() / "practello" / Trainer::fileHash;
     ASSERT_TRUE(fs::exists(cached));
     auto stored = platform::Picture::Open(cached.string());
     EXPECT_TRUE(stored->image() == sequentialRule(file)) << "the picture stored is the rule's";
@@ -268,7 +268,7 @@ TEST_F(WaveformLoadingSongFiles, BuildsCachesAndFindsAgain) {
 TEST_F(WaveformLoadingSongFiles, AnOlderCachedPictureIsBuiltAgain) {
     const fs::path file = song("song.wav", SongFormat::Wav, 6);
     const std::string key = "00112233445566778899aabbccddeef";
-    const fs::path cached = support.dataHome() / "Practello/Cache" / key;
+    const fs::path cached = support.cacheHome() / "practello" / key;
     ASSERT_TRUE(wave::makePlaceholder(wave::Placeholder::Flat)
                     ->SavePng(wave::cacheFolder().Child(key).AbsolutePath()));
     wave::WaveformLoader loader(host, wave::programWaveformMedia());
@@ -303,7 +303,7 @@ TEST_F(WaveformLoadingSongFiles, LegacyCreationDrawsTheSong) {
     EXPECT_EQ(host.strip.SoundSampleRate, 44100);
     EXPECT_EQ(host.strip.SoundMemoryBlock.size(), 72u + 4 * 44100);
     EXPECT_EQ(host.playerW.Movie(), Trainer::tmpM);
-    EXPECT_TRUE(fs::exists(support.dataHome() / "Practello/Cache/legacy"));
+    EXPECT_TRUE(fs::exists(support.cacheHome() / "practello/legacy"));
     // A 440 Hz tone at half scale swings about 64 around 128.
     const auto [lo, hi] = std::minmax_element(host.strip.SoundMemoryBlock.begin() + 72,
                                               host.strip.SoundMemoryBlock.end());

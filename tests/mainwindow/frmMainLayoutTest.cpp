@@ -274,6 +274,7 @@ TEST_F(MainWindowTest, TheListEntryFieldButtonStripAndTimersHaveTheirSettings) {
     EXPECT_EQ(list.ListIndex(), -1);
     EXPECT_TRUE(list.EnableDragReorder());
     EXPECT_EQ(list.TextSize(), 12);
+    EXPECT_EQ(list.VisibleRowCount(), 17);
 
     platform::TextField& entry = *window->txtInput;
     EXPECT_EQ(entry.Text(), "");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/AtomicFile.h"
@@ -153,6 +154,18 @@ TEST(AtomicFile, TheSweepRemovesOnlyTemporariesOfWritersThatAreGone) {
     EXPECT_EQ(namesIn(folder.path()), expected);
     EXPECT_EQ(contentOf(folder / folderName / "inside"), "x");
     EXPECT_EQ(contentOf(folder / ".notes.backup"), "x");
+
+    // An older version's temporary named no process: it goes only where its
+    // NAME is a file the folder's owner writes, and only as a regular file.
+    fs::create_symlink(".notes.backup", folder / ".Playlist.prplaylist.Ab12Cd");
+    platform::RemoveLeftoverTemporaries(
+        folder.path(), [](std::string_view name) { return name == "Practello.dat"; });
+    expected.erase(".Practello.dat.Zz9yX8");
+    expected.insert(".Playlist.prplaylist.Ab12Cd");
+    EXPECT_EQ(namesIn(folder.path()), expected);
+    platform::RemoveLeftoverTemporaries(
+        folder.path(), [](std::string_view name) { return name == "Playlist.prplaylist"; });
+    EXPECT_EQ(namesIn(folder.path()), expected);
 }
 
 }  // namespace

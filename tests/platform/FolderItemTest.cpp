@@ -42,4 +42,20 @@ TEST(FolderItem, SupportFolderFollowsXdgDataHome) {
     EXPECT_FALSE(platform::SupportFolder().Exists());  // not created by asking
 }
 
+TEST(FolderItem, CacheFolderFollowsXdgCacheHome) {
+    testsupport::ScopedSupportFolder support;
+    EXPECT_EQ(platform::CacheFolder().path(), support.cacheHome() / "practello");
+    EXPECT_FALSE(platform::CacheFolder().Exists());  // not created by asking
+    // Unset, empty or relative (which the XDG rules ignore): ~/.cache.
+    testsupport::TempFolder home;
+    testsupport::ScopedEnv homeEnv("HOME", home.path().string());
+    for (const char* value : {"", "relative/cache"}) {
+        testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", value);
+        EXPECT_EQ(platform::CacheFolder().path(), home / ".cache" / "practello") << value;
+    }
+    testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", "");
+    ::unsetenv("XDG_CACHE_HOME");  // put back by cacheEnv
+    EXPECT_EQ(platform::CacheFolder().path(), home / ".cache" / "practello");
+}
+
 }  // namespace

@@ -159,6 +159,88 @@ TEST_F(ListBoxTest, AClickWithoutDragMovesNothing) {
     EXPECT_EQ(column(0), (std::vector<std::string>{"a", "b"}));
 }
 
+// On a list whose rows can be dragged, a left press is a click only once it
+// is released without having dragged its row: the click comes at the
+// release, for the row pressed, wherever that row is by then.
+TEST_F(ListBoxTest, ALeftPressClicksAtItsReleaseUnlessItDraggedTheRow) {
+    const int h = list.RowHeight();
+    const int slight = std::max(1, QApplication::startDragDistance() / 2);
+    struct Case {
+        const char* name;
+        std::vector<QPoint> moves;
+        QPoint releaseAt;
+        bool removeFirstRowWhileHeld;
+        std::vector<std::string> clicks;
+        std::vector<std::string> order;
+    } cases[] = {
+        {.name = "still",
+         .moves = {},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {"b"},
+         .order = {"a", "b", "c"}},
+        {.name = "a slight slip",
+         .moves = {rowPoint(1) + QPoint(0, slight)},
+         .releaseAt = rowPoint(1) + QPoint(0, slight),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {"b"},
+         .order = {"a", "b", "c"}},
+        {.name = "dragged below the last row",
+         .moves = {rowPoint(1) + QPoint(0, h / 2), rowPoint(2), rowPoint(2) + QPoint(0, h / 2)},
+         .releaseAt = rowPoint(2) + QPoint(0, h / 2),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {},
+         .order = {"a", "c", "b"}},
+        {.name = "dragged away and back",
+         .moves = {rowPoint(2), rowPoint(1)},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = false,
+         .clicks = {},
+         .order = {"a", "b", "c"}},
+        {.name = "a row above removed while held",
+         .moves = {},
+         .releaseAt = rowPoint(1),
+         .removeFirstRowWhileHeld = true,
+         .clicks = {"b"},
+         .order = {"b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.DeleteAllRows();
+        addRows({"a", "b", "c"});
+        std::vector<std::string> clicks;
+        bool clickedWhileHeld = false, held = false;
+        list.CellClick = [&](int row, int, int, int) {
+            clickedWhileHeld |= held;
+            clicks.push_back(list.Cell(row, 0));
+            return false;
+        };
+        list.DragReorderRows = [](int, int) { return false; };
+        held = true;
+        Press(*list.viewport(), rowPoint(1));
+        EXPECT_EQ(list.ListIndex(), 1) << "the pressed row shows selected";
+        if (c.removeFirstRowWhileHeld) list.RemoveRow(0);
+        for (QPoint to : c.moves) testsupport::Drag(*list.viewport(), to);
+        held = false;
+        Release(*list.viewport(), c.releaseAt);
+        EXPECT_FALSE(clickedWhileHeld);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(column(0), c.order);
+    }
+
+    // A press whose row goes while it is held clicks nothing and drags nothing.
+    list.DeleteAllRows();
+    addRows({"a", "b"});
+    int clicks = 0;
+    list.CellClick = [&](int, int, int, int) { return ++clicks, false; };
+    Press(*list.viewport(), rowPoint(1));
+    list.RemoveRow(1);
+    testsupport::Drag(*list.viewport(), rowPoint(0));
+    Release(*list.viewport(), rowPoint(0));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(column(0), std::vector<std::string>{"a"});
+}
+
 TEST_F(ListBoxTest, ACommittedEditRaisesCellActionAndACancelledOneDoesNot) {
     addRows({"a", "b"});
     std::vector<std::pair<int, int>> actions;
@@ -211,6 +293,48 @@ TEST_F(ListBoxTest, TheRowsShownAreTheViewportHeightInWholeRows) {
     EXPECT_EQ(list.VisibleRowCount(), list.viewport()->height() / list.RowHeight());
     list.resize(211, list.RowHeight() / 2);
     EXPECT_EQ(list.VisibleRowCount(), 1);
+}
+
+// A list told how many rows it shows shares its height between them in
+// whole pixels, before it is shown too; the strip left below them belongs to
+// no row and is painted as the empty rows are.
+TEST_F(ListBoxTest, AListOfAFixedRowCountShowsThatManyWholeRows) {
+    ListBox hidden(nullptr, "hidden", 14);
+    hidden.resize(211, 263);
+    hidden.SetRowsShown(17);
+    EXPECT_EQ(hidden.RowHeight(), 15);
+    EXPECT_EQ(hidden.VisibleRowCount(), 17);
+
+    for (int i = 0; i < 30; ++i) list.AddRow("row " + std::to_string(i));
+    list.CellBackgroundPaint = [](Graphics& g, int, int) {
+        g.ForeColor = 0x0E1421;
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    struct Case {
+        int height, rows, rowHeight;
+    } cases[] = {{.height = 263, .rows = 17, .rowHeight = 15},
+                 {.height = 100, .rows = 7, .rowHeight = 14},
+                 {.height = 120, .rows = 8, .rowHeight = 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        list.SetRowsShown(c.rows);
+        list.resize(211, c.height);
+        QApplication::processEvents();
+        EXPECT_EQ(list.RowHeight(), c.rowHeight);
+        EXPECT_EQ(list.rowHeight(0), c.rowHeight);
+        EXPECT_EQ(list.VisibleRowCount(), c.rows);
+        EXPECT_EQ(list.viewport()->height(), c.rows * c.rowHeight);
+        list.SetScrollPosition(list.ListCount());
+        EXPECT_EQ(list.ScrollPosition(), list.ListCount() - c.rows) << "the last row whole";
+        Picture shot(list.grab().toImage());
+        for (int y = c.rows * c.rowHeight; y < c.height; ++y)
+            EXPECT_EQ(shot.PixelAt(20, y), 0x0E1421u) << y;
+        list.SetScrollPosition(0);
+    }
+    list.SetRowsShown(0);  // the rows follow the text again
+    EXPECT_EQ(list.RowHeight(), QFontMetrics(list.font()).height() + 4);
+    EXPECT_EQ(list.viewport()->height(), list.height());
 }
 
 TEST_F(ListBoxTest, TheProgramPaintsCellsAndTheEmptyRowsBelow) {

@@ -63,6 +63,9 @@ class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
     std::string supportFile(const std::string& name) const {
         return (support.dataHome() / "Practello" / name).string();
     }
+    std::string cacheFile(const std::string& name) const {
+        return (support.cacheHome() / "practello" / name).string();
+    }
 
     testsupport::ScopedTrainer trainer;
     testsupport::ScopedSupportFolder support;

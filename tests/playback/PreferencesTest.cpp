@@ -57,7 +57,7 @@ class Preferences : public LoadingTest {
 TEST_F(Preferences, AFirstRunKeepsTheStartValuesAndMakesTheFolders) {
     makeWindow();
     EXPECT_EQ(settings(), kStartValues);
-    EXPECT_TRUE(std::filesystem::is_directory(support.dataHome() / "Practello" / "Cache"));
+    EXPECT_TRUE(std::filesystem::is_directory(support.cacheHome() / "practello"));
     EXPECT_EQ(window->Width(), 744);
     EXPECT_EQ(window->tmrSlider->Period(), 500);
     EXPECT_FALSE(std::filesystem::exists(supportFile("Practello.dat")));
@@ -226,27 +226,45 @@ TEST_F(Preferences, ALinkedFileIsWrittenThroughAndStaysALink) {
 
 // Saves cut short by a kill leave hidden temporaries beside the support
 // folder's files and the cache's; the next start removes them and nothing
-// else: the user's own hidden files stay, whatever their extension.
+// else: those of a process that is gone, and an older version's (which named
+// no process) of a file the program writes there. The user's own hidden
+// files stay, whatever their extension, and a running process's temporary.
 TEST_F(Preferences, StartingRemovesWhatCutShortSavesLeftBehind) {
     const std::string gone = ".practello-" + std::to_string(testsupport::GoneProcessId());
-    const std::vector<std::string> leftovers = {
-        ".Playlist.prplaylist" + gone + "-a1B2c3", ".Practello.dat" + gone + "-Zz9yX8",
-        "Cache/.temp.aif" + gone + "-abcdef", "Cache/.0f3a9c" + gone + "-QWERTY"};
-    const std::vector<std::string> kept = {
-        "Playlist.prplaylist", ".hidden",       "notes.abcdef",          ".Practello.dat.abc",
-        "Cache/0f3a9c",        ".notes.backup", ".Practello.dat.Zz9yX8", "Cache/.notes.backup"};
+    const std::string live = ".practello-" + std::to_string(::getppid());
+    const std::string key = "0123456789abcdef0123456789abcde";
+    const std::vector<std::string> leftovers = {".Playlist.prplaylist" + gone + "-a1B2c3",
+                                                ".Practello.dat" + gone + "-Zz9yX8",
+                                                "Cache/." + key + gone + "-QWERTY",
+                                                "Cache/.temp-1-2.aif" + gone + "-abcdef",
+                                                ".Playlist.prplaylist.a1B2c3",
+                                                ".Playlist.prplaylist.bak.a1B2c3",
+                                                ".Practello.dat.Zz9yX8",
+                                                "Cache/." + key + ".QWERTY",
+                                                "Cache/.temp.aif.abcdef"};
+    const std::vector<std::string> kept = {"Playlist.prplaylist",
+                                           ".hidden",
+                                           "notes.abcdef",
+                                           ".Practello.dat.abc",
+                                           "Cache/0f3a9c",
+                                           ".notes.backup",
+                                           "Cache/.notes.backup",
+                                           "Cache/.0f3a9c.QWERTY",
+                                           ".Practello.dat" + live + "-Zz9yX8"};
+    // "Cache/": in the cache folder.
+    const auto place = [&](const std::string& name) {
+        return name.rfind("Cache/", 0) == 0 ? cacheFile(name.substr(6)) : supportFile(name);
+    };
     for (const auto& names : {leftovers, kept}) {
         for (const std::string& name : names) {
-            std::filesystem::create_directories(
-                std::filesystem::path(supportFile(name)).parent_path());
-            std::ofstream(supportFile(name)) << "x";
+            std::filesystem::create_directories(std::filesystem::path(place(name)).parent_path());
+            std::ofstream(place(name)) << "x";
         }
     }
     makeWindow();
     for (const std::string& name : leftovers)
-        EXPECT_FALSE(std::filesystem::exists(supportFile(name))) << name;
-    for (const std::string& name : kept)
-        EXPECT_TRUE(std::filesystem::exists(supportFile(name))) << name;
+        EXPECT_FALSE(std::filesystem::exists(place(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(place(name))) << name;
 }
 
 }  // namespace

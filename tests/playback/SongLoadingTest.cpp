@@ -95,7 +95,7 @@ TEST_F(SongLoading, PlainLoadShowsTheSongAtItsStartWithFreshValues) {
     ASSERT_TRUE(waveformSettled());
     EXPECT_EQ(Trainer::fileHash.size(), 31u);
     EXPECT_TRUE(Trainer::waveSuccess);
-    EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + Trainer::fileHash)));
+    EXPECT_TRUE(std::filesystem::exists(cacheFile(Trainer::fileHash)));
     EXPECT_EQ(window->waveTimer->Mode(), platform::Timer::kOff);
 }
 
@@ -262,7 +262,7 @@ TEST_F(SongLoading, TheSongPlaysWhileItsKeyIsReadThenTheKeyFindsOrBuildsItsWavef
         EXPECT_EQ(window->waveTimer->Mode(),
                   c.cached ? platform::Timer::kOff : platform::Timer::kMultiple);
         ASSERT_TRUE(waveformSettled());
-        EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + key)));
+        EXPECT_TRUE(std::filesystem::exists(cacheFile(key)));
         EXPECT_EQ(wave::completePictureKey, key);
         EXPECT_FALSE(stripShows(*window, wave::Placeholder::Generating));
     }
@@ -294,8 +294,8 @@ TEST_F(SongLoading, ASecondLoadWhileTheFirstsKeyIsReadEndsIt) {
     ASSERT_TRUE(waveformSettled());
     EXPECT_EQ(Trainer::fileHash, secondKey);
     EXPECT_EQ(window->labTrackName->Text(), "Filename: second.wav");
-    EXPECT_TRUE(std::filesystem::exists(supportFile("Cache/" + secondKey)));
-    EXPECT_FALSE(std::filesystem::exists(supportFile("Cache/" + firstKey)));
+    EXPECT_TRUE(std::filesystem::exists(cacheFile(secondKey)));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile(firstKey)));
     EXPECT_EQ(modReusableMethods::getMD5FileHash(second).substr(0, 31), secondKey);
 }
 
@@ -473,7 +473,7 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
         // A song whose waveform is still being built.
         modReusableMethods::forgetHashMemo();
         wave::completePictureKey.clear();
-        std::filesystem::remove_all(support.dataHome() / "Practello" / "Cache");
+        std::filesystem::remove_all(support.cacheHome() / "practello");
         load(song());
         ASSERT_TRUE(Trainer::boolTrackLoaded);
         dialogs.messages.clear();

@@ -59,9 +59,7 @@ TEST(OpenSongScenario, ADocumentLoadsWithItsWaveformAndQuitSavesTheSettings) {
     steps.documents = {mp3.string()};
 
     Seen seen;
-    const auto cacheFile = [&] {
-        return support.dataHome() / "Practello" / "Cache" / Trainer::fileHash;
-    };
+    const auto cacheFile = [&] { return support.cacheHome() / "practello" / Trainer::fileHash; };
     QTimer poll;
     int waited = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {

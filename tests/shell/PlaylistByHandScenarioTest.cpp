@@ -5,7 +5,10 @@
 // told once, with the place of its copy; removing the playing row leaves no
 // row selected.
 
+#include <sys/stat.h>
+
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -151,6 +154,72 @@ TEST_F(PlaylistByHandScenario, RemovingThePlayingRowLeavesNoRowSelected) {
     EXPECT_EQ(list().ListIndex(), -1);
 }
 
+// Four songs added with the Add button, the last one playing; the first row
+// dragged below the third, the mouse moving in steps as a hand does. A drag
+// is no click: it loads nothing, the playing mark stays with its song at its
+// new place, Delete removes that song, and the automatic playlist is written
+// once, by the reorder timer, not at the drop.
+TEST_F(PlaylistByHandScenario, ADraggedRowLoadsNothingAndThePlayingMarkStaysWithItsSong) {
+    showPanel();
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+        dialogs.openAnswers.push_back(song(name));
+        click(*window->imgButton(Button::PlaylistAdd));
+        ASSERT_TRUE(waitUntil([&] { return list().LastIndex() >= 0 && player().IsReady(); }));
+    }
+    auto names = [&] {
+        std::vector<std::string> v;
+        for (int r = 0; r < list().ListCount(); ++r) v.push_back(list().Cell(r, Column::Name));
+        return v;
+    };
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(names(), (Names{"a.wav", "b.wav", "c.wav", "d.wav"}));
+    ASSERT_EQ(playlist::getCurrentPlaying(), 3);
+    const fs::path playing = Trainer::fileTrackBackup.path();
+    ASSERT_EQ(playing.filename(), "d.wav");
+    const fs::path automatic = supportFolder() / "Playlist.prplaylist";
+    auto fileId = [&] {
+        struct stat st {};
+        return ::stat(automatic.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t beforeId = fileId();
+
+    QWidget& viewport = *list().viewport();
+    const int h = list().RowHeight();
+    auto onRowAt = [&](int row, int dy) { return QPoint(20, row * h + h / 2 + dy); };
+    testsupport::Press(viewport, onRowAt(0, 0));
+    for (int y = onRowAt(0, 0).y() + 2; y <= onRowAt(2, h / 2 - 1).y(); y += 2)
+        testsupport::Drag(viewport, QPoint(20, y));
+    testsupport::Release(viewport, onRowAt(2, h / 2 - 1));
+    EXPECT_EQ(names(), (Names{"b.wav", "c.wav", "a.wav", "d.wav"}));
+    EXPECT_EQ(window->Timer3->Mode(), platform::Timer::kMultiple);
+
+    // Until the reorder timer has run its period, the file is as it was; then
+    // it is written once and the timer stops.
+    int writes = 0;
+    bool writtenEarly = false;
+    ino_t seen = beforeId;
+    ASSERT_TRUE(waitUntil([&] {
+        if (ino_t now = fileId(); now != seen) ++writes, seen = now;
+        const bool timing = window->Timer3->Mode() != platform::Timer::kOff;
+        writtenEarly |= timing && writes > 0;
+        return !timing;
+    }));
+    EXPECT_FALSE(writtenEarly);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(playlist::ParsePlaylist(platform::ReadWholeFile(automatic).value_or("")).rows,
+              playlist::Rows());
+
+    EXPECT_EQ(Trainer::fileTrackBackup.path(), playing) << "the drag loaded a song";
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: d.wav");
+    EXPECT_EQ(playlist::getCurrentPlaying(), 3);
+    EXPECT_EQ(list().ListIndex(), -1);
+
+    click(*window->imgButton(Button::PlaylistDelete));
+    EXPECT_EQ(names(), (Names{"b.wav", "c.wav", "a.wav"}));
+    EXPECT_EQ(playlist::getCurrentPlaying(), -1);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(PlaylistByHandScenario, AtStartUpTheRestoredPlayingRowIsInView) {
     const platform::FolderItem tone = song("tone.wav");
     std::vector<playlist::Row> rows;
@@ -165,6 +234,59 @@ TEST_F(PlaylistByHandScenario, AtStartUpTheRestoredPlayingRowIsInView) {
     EXPECT_TRUE(list().viewport()->rect().contains(shown))
         << "row 30 at " << shown.top() << ", rows from " << list().ScrollPosition() << " shown";
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The panel shows 17 whole rows in the list's designed place, and a scroll
+// bar in the list's own colours; scrolled to the end, the last row is whole.
+TEST_F(PlaylistByHandScenario, ThePanelShowsSeventeenWholeRowsAndASkinColouredScrollBar) {
+    const platform::FolderItem tone = song("tone.wav");
+    std::vector<playlist::Row> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(row("Song " + std::to_string(i), tone));
+    startWith(playlist::FormatPlaylist(rows));
+    testsupport::ProcessEvents();
+    ASSERT_EQ(list().ListCount(), 30);
+    EXPECT_EQ(window->Width(), 1000);
+    EXPECT_EQ(window->Height(), 352);
+    EXPECT_EQ(list().geometry(), QRect(764, 33, 211, 263));
+    const int h = list().RowHeight();
+    EXPECT_EQ(list().VisibleRowCount(), 17);
+    EXPECT_EQ(list().viewport()->height(), 17 * h);
+    EXPECT_LE(17 * h, 263);
+    EXPECT_GT(18 * h, 263);
+    EXPECT_LE(QFontMetrics(list().font()).height(), h) << "the text fits its row";
+
+    // Scrolled to the last row: rows 13 to 29 are shown, the last one whole.
+    playlist::checkListVisible(29);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(list().ScrollPosition(), 13);
+    EXPECT_TRUE(
+        list().viewport()->rect().contains(list().visualRect(list().model()->index(29, 0))));
+    EXPECT_EQ(list().rowAt(0), 13);
+
+    // The strip below the rows is the rows' dark background, and the scroll
+    // bar is drawn in the list's two colours and what lies between them.
+    const QImage shot = list().grab().toImage();
+    const QColor dark(0x0E, 0x14, 0x21), light(0x00, 0x8B, 0x9D);
+    for (int y = 17 * h; y < list().height(); ++y)
+        EXPECT_EQ(shot.pixelColor(10, y), dark) << "strip at " << y;
+    QScrollBar& bar = *list().verticalScrollBar();
+    ASSERT_TRUE(bar.isVisible());
+    const QRect barRect(bar.mapTo(&list(), QPoint(0, 0)), bar.size());
+    EXPECT_EQ(barRect.height(), list().height());
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    int foreign = 0, handle = 0, track = 0;
+    for (int y = barRect.top(); y <= barRect.bottom(); ++y)
+        for (int x = barRect.left(); x <= barRect.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            foreign += !(between(c.red(), dark.red(), light.red()) &&
+                         between(c.green(), dark.green(), light.green()) &&
+                         between(c.blue(), dark.blue(), light.blue()));
+            handle += c == light;
+            track += c == dark;
+        }
+    EXPECT_EQ(foreign, 0);
+    EXPECT_GT(handle, barRect.height() / 4);
+    EXPECT_GT(track, barRect.height() / 4);
 }
 
 TEST_F(PlaylistByHandScenario, ADamagedAutomaticPlaylistIsToldOnceWithThePlaceOfItsCopy) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -101,6 +103,29 @@ TEST_F(Startup, CommandLineFilesArriveAsOpenDocumentAfterStartUp) {
     EXPECT_EQ(shell::_Main(steps), 0);
     EXPECT_EQ(targets.calls, (std::vector<std::string>{"doLoad", "doLoad"}));
     EXPECT_EQ(window->saves, 1);
+}
+
+// The desktop shows the program's icon for its windows (the window's
+// _NET_WM_ICON under X11): start-up gives it to every window, from the
+// program's resources, in each size drawn.
+TEST_F(Startup, EveryWindowCarriesTheProgramsIcon) {
+    QApplication::setWindowIcon(QIcon());
+    shell::StartupSteps steps;
+    steps.targets = &targets;
+    QList<QSize> sizes;
+    bool shownWithIcon = false;
+    steps.makeDefaultView = [&] {
+        window = std::make_unique<FakeMainWindow>();
+        window->show();
+        sizes = window->windowIcon().availableSizes();
+        shownWithIcon = window->windowHandle() && !window->windowHandle()->icon().isNull();
+        QTimer::singleShot(20, [&] { window->close(); });
+    };
+    targets.soundAvailable = false;
+    EXPECT_EQ(shell::_Main(steps), 0);
+    EXPECT_TRUE(shownWithIcon);
+    for (int size : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 TEST_F(Startup, AnErrorInStartUpIsReportedOnceAndTheLoopNeverRuns) {

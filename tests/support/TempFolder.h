@@ -25,16 +25,21 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
-// Points the support folder ($XDG_DATA_HOME) at a temporary folder for the
-// object's lifetime.
+// Points the support folder ($XDG_DATA_HOME) and the cache folder
+// ($XDG_CACHE_HOME) at temporary folders for the object's lifetime.
 class ScopedSupportFolder {
   public:
-    ScopedSupportFolder() : env_("XDG_DATA_HOME", temp_.path().string()) {}
+    ScopedSupportFolder()
+        : env_("XDG_DATA_HOME", temp_.path().string()),
+          cacheEnv_("XDG_CACHE_HOME", cacheTemp_.path().string()) {}
     const std::filesystem::path& dataHome() const { return temp_.path(); }
+    const std::filesystem::path& cacheHome() const { return cacheTemp_.path(); }
 
   private:
     TempFolder temp_;
     ScopedEnv env_;
+    TempFolder cacheTemp_;
+    ScopedEnv cacheEnv_;
 };
 
 }  // namespace testsupport

@@ -274,7 +274,7 @@ TEST_F(PreferencesWindow, OkWithAnUnwritableSupportFolderSaysSoAndStillCloses) {
 
 class ClearWaveformCache : public PreferencesWindow {
   protected:
-    fs::path cache() const { return supportFolder.dataHome() / "Practello" / "Cache"; }
+    fs::path cache() const { return supportFolder.cacheHome() / "practello"; }
     void fill() {
         fs::create_directories(cache() / "sub");
         std::ofstream(cache() / "0a1b2c") << "png";

@@ -141,7 +141,7 @@ TEST_F(WindowCaptions, PreferencesOpensCentredOnTheMainWindow) {
                    Case{.mainWidth = 744, .left = 178, .top = -25}}) {
         SCOPED_TRACE(c.mainWidth);
         window->SetWidth(c.mainWidth);
-        window->move(130, 160);
+        window->move(40, 160);  // room for it on the 800-pixel test screen
         ProcessEvents();
         frmPrefsWindow* prefs = openSecondaryWindow<frmPrefsWindow>(*window);
         prefs->Show();
