@@ -11,6 +11,12 @@
 
 namespace wave {
 
+bool isCacheFileName(std::string_view name) {
+    return name == "temp.aif" ||
+           (name.size() == kHashKeyLength &&
+            name.find_first_not_of("0123456789abcdef") == std::string_view::npos);
+}
+
 platform::FolderItem cacheFolder() {
     removeOldCacheFolder();
     platform::SupportFolder().CreateAsFolder();
@@ -45,7 +51,7 @@ void removeOldCacheFolder() {
     done = old;
     std::error_code error;
     if (!fs::is_directory(fs::symlink_status(old, error))) return;  // none, or a link
-    platform::RemoveLeftoverTemporaries(old);
+    platform::RemoveLeftoverTemporaries(old, isCacheFileName);
     std::vector<fs::path> ours;
     for (fs::directory_iterator it(old, error), end; !error && it != end; it.increment(error)) {
         std::error_code e;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Picture.h"
@@ -16,6 +17,11 @@ namespace wave {
 // A song's hash key, the name of its cache file: the first 31 characters of
 // the digest text of its content.
 inline constexpr std::size_t kHashKeyLength = 31;
+
+// Whether name is one the program gives a file of the cache folder (a hash
+// key, or an older version's export fallback "temp.aif"): what an older
+// version's cut-short write of it left is swept at start-up.
+bool isCacheFileName(std::string_view name);
 
 // The cache folder (platform::CacheFolder), created with its parents when
 // missing, as is the support folder. The first call of a run also removes the

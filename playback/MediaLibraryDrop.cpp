@@ -10,11 +10,18 @@ constexpr std::string_view kOpen = "<string>";
 constexpr std::string_view kClose = "</string>";
 constexpr std::string_view kAmpersand = "&#38;";
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// The entry's text with every "&#38;" read as "&", in one pass.
+std::string decodeAmpersands(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t found = text.find(kAmpersand, at);
+        out.append(text.substr(at, found - at));
+        if (found == std::string_view::npos) break;
+        out += '&';
+        at = found + kAmpersand.size();
     }
+    return out;
 }
 
 // The local path of a file URL ("file:///a/b.mp3", "file://localhost/a/b.mp3"),
@@ -53,9 +60,7 @@ std::vector<std::string> mediaLibraryLocations(std::string_view data) {
             marker = next;
             continue;
         }
-        std::string location(data.substr(start, close - start));
-        replaceAll(location, kAmpersand, "&");
-        std::string path = localPathOf(location);
+        std::string path = localPathOf(decodeAmpersands(data.substr(start, close - start)));
         if (!path.empty()) paths.push_back(std::move(path));
         marker = next;
     }

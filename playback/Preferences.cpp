@@ -28,6 +28,13 @@ constexpr const char* kSetAsideSuffix = ".bak";
 // the start.
 constexpr std::uintmax_t kLargestPreferencesFile = 1024 * 1024;
 
+// The files the program writes in the support folder: the preferences and
+// the automatic playlist file with its backup.
+bool isSupportFileName(std::string_view name) {
+    return name == kPreferencesFileName || name == "Playlist.prplaylist" ||
+           name == "Playlist.prplaylist.bak";
+}
+
 std::int32_t currentValue(const Trainer::PreferenceSetting& s) {
     if (auto* b = std::get_if<bool*>(&s.value)) return modReusableMethods::boolToInt(**b);
     return *std::get<std::int32_t*>(s.value);
@@ -90,8 +97,8 @@ void frmMainWindow::loadPrefs() {
     }
     // The support folder and its cache, when missing; what writes there cut
     // short by a kill left behind goes.
-    platform::RemoveLeftoverTemporaries(support.path());
-    platform::RemoveLeftoverTemporaries(wave::cacheFolder().path());
+    platform::RemoveLeftoverTemporaries(support.path(), isSupportFileName);
+    platform::RemoveLeftoverTemporaries(wave::cacheFolder().path(), wave::isCacheFileName);
     checkPlayList();
     checkShowWave();
     positionSliders();

@@ -40,6 +40,19 @@ int renderQuality() {
 constexpr int kLengthPollMs = 50;
 constexpr const char* kLengthWatchName = "songLengthWatch";
 
+const std::string kNoSoundInFile =
+    "Could not import audio data." + kEndOfLine + "There is no sound in the file.";
+
+// A song found to hold no sample once its length is measured has nothing to
+// play: it goes as a load that failed goes, with the load's message.
+void refuseSoundlessSong(frmMainWindow& window) {
+    Trainer::boolTrackLoaded = false;
+    window.clearPlayer();
+    window.resetButtons();
+    playlist::clearPlaying();
+    platform::MsgBox("Error Loading Track:" + kEndOfLine + kNoSoundInFile);
+}
+
 }  // namespace
 
 // Takes the song's measured length once its worker has it: the marks the
@@ -69,6 +82,7 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         const std::optional<double> length = movie->KnownDurationMBS();
         if (!length) return;
         end();
+        if (!(*length > 0)) return refuseSoundlessSong(*this);
         platform::MoviePlayer& player = MoviePlayer1->player();
         const bool asLoaded = Trainer::intSelStart == loadStart && Trainer::intSelEnd == loadEnd;
         if (asLoaded && storedMarks) {
@@ -247,6 +261,11 @@ void frmMainWindow::doLoad2() {
     if (!MoviePlayer1->HasMovie() && Trainer::tmpError.empty()) {
         Trainer::tmpError = "Unable to import audio file.";
     }
+    // A valid file that holds no sample (a WAV without data) has nothing to play.
+    if (MoviePlayer1->HasMovie() && Trainer::tmpError.empty() &&
+        MoviePlayer1->Movie()->KnownDurationMBS() == 0.0) {
+        Trainer::tmpError = kNoSoundInFile;
+    }
     if (!Trainer::tmpError.empty()) {
         platform::MsgBox("Error Loading Track:" + kEndOfLine + Trainer::tmpError);
         clearPlayer();
@@ -274,7 +293,7 @@ void frmMainWindow::doLoad2() {
 // no song (nothing that plays), the player then empty. A song the player
 // cannot take gives its reason in *why.
 bool frmMainWindow::loadTrack(const FolderItem& file, std::string* why) {
-    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality());
+    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality(), why);
     platform::MoviePlayer& player = MoviePlayer1->player();
     if (!movie || !player.SetMovie(std::move(movie), why)) {
         player.SetMovie(nullptr);

@@ -52,18 +52,26 @@ platform::FolderItem automaticFile() {
 }
 
 // The rows of the list are restored as playing when a row is marked and the
-// panel is shown; otherwise no row stays marked.
-void restorePlayingRow() {
+// panel is shown; otherwise no row stays marked. The row left marked, -1
+// for none.
+int restorePlayingRow() {
     int row = getCurrentPlaying();
     if (row >= 0 && Trainer::intPlaylist == 1) {
         checkListVisible(row);
-        if (movePlaylist(row))
+        if (movePlaylist(row)) {
             highlightPlaying(row);
-        else
-            clearPlaying();
-    } else {
-        clearPlaying();
+            return row;
+        }
     }
+    clearPlaying();
+    return -1;
+}
+
+// True when the rows carry the playing mark on row alone (on none for -1).
+bool markedAlone(const std::vector<Row>& rows, int row) {
+    for (int r = 0; r < int(rows.size()); ++r)
+        if ((rows[r][Column::Playing] == kPlayingMark) != (r == row)) return false;
+    return true;
 }
 
 void readIntoList(const platform::FolderItem& file, bool automatic) {
@@ -93,8 +101,26 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
             SetRows(read.rows);
             break;
     }
-    restorePlayingRow();
-    if (automatic && autoFile == AutoFile::Damaged) rowsFromDamagedFile = Rows();
+    if (!automatic) {
+        restorePlayingRow();
+        return;
+    }
+    // The list now holds the file's rows. The restore takes the mark off and
+    // puts it back: the list still matches the file when the mark ends where
+    // the file has it and nothing else changed meanwhile.
+    detail::ListMatchesFile();
+    int marked = -1;
+    {
+        const detail::MarkMovesUncounted restoring;
+        marked = restorePlayingRow();
+    }
+    if (autoFile == AutoFile::Damaged) {
+        // Written only once the user changed what could be read of it.
+        rowsFromDamagedFile = Rows();
+        detail::ListMatchesFile();
+    } else if (autoFile != AutoFile::Loaded || !markedAlone(read.rows, marked)) {
+        detail::ListDiffersFromFile();
+    }
 }
 
 // The file copied to `to` a block at a time, so that a file of any size
@@ -167,6 +193,12 @@ bool writePlaylistFile(const platform::FolderItem& file) {
 
 void savePlaylistIndex() {
     platform::FolderItem file = automaticFile();
+    // A list as the file holds it costs neither a walk of its rows nor a
+    // read of the file (a quit with a long playlist); only a file that has
+    // gone meanwhile is written again.
+    if (!detail::ListChanged() && (autoFile == AutoFile::Loaded || autoFile == AutoFile::Damaged) &&
+        file.Exists())
+        return;
     std::vector<Row> rows = Rows();
     std::string text = FormatPlaylist(rows);
     if (file.Exists()) {
@@ -174,16 +206,23 @@ void savePlaylistIndex() {
         const bool sameSize = std::filesystem::file_size(file.path(), ec) == text.size() && !ec;
         std::optional<std::string> old =
             sameSize ? platform::ReadWholeFile(file.path()) : std::nullopt;
-        if (old && *old == text) return;  // nothing changed
+        if (old && *old == text) {  // nothing changed
+            detail::ListMatchesFile();
+            return;
+        }
         // A file whose content this session does not know is never
         // replaced by an empty list, and a damaged one only once the user
         // changed what could be read of it.
         if (autoFile == AutoFile::NotRead && rows.empty()) return;
-        if (autoFile == AutoFile::Damaged && rows == rowsFromDamagedFile) return;
+        if (autoFile == AutoFile::Damaged && rows == rowsFromDamagedFile) {
+            detail::ListMatchesFile();
+            return;
+        }
     }
     bool written = backUpAutomaticFile(file) && platform::WriteFileAtomically(file.path(), text);
     if (written) {
         autoFile = AutoFile::Loaded;
+        detail::ListMatchesFile();
     } else if (!saveFailureShown) {
         saveFailureShown = true;
         platform::MsgBox(kSaveFailed);

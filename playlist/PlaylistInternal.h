@@ -57,6 +57,26 @@ class OneAtATime {
     const bool taken_;
 };
 
+// Whether the list changed since the automatic playlist file last held it
+// (or, for a file that did not read whole, since it was read): set by every
+// change to the list's rows and cells, whatever makes it (a row's tag is no
+// change). A new list counts as changed.
+bool ListChanged();
+// The list is as the automatic file holds it; and the opposite.
+void ListMatchesFile();
+void ListDiffersFromFile();
+
+// While one lives, moves of the playing mark are not counted as changes (the
+// start-up restore of the playing row, which takes the mark off and puts it
+// back, then compares the mark it left with the file's).
+class MarkMovesUncounted {
+  public:
+    MarkMovesUncounted();
+    ~MarkMovesUncounted();
+    MarkMovesUncounted(const MarkMovesUncounted&) = delete;
+    MarkMovesUncounted& operator=(const MarkMovesUncounted&) = delete;
+};
+
 // The number of next or previous moves running (a move loads a song, which
 // must not cancel the move's own pending state).
 inline int movesRunning = 0;

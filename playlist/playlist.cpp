@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/StoredValues.h"
 #include "engine/Trainer.h"
@@ -20,6 +21,39 @@ namespace playlist {
 namespace {
 
 QPointer<platform::ListBox> theList;
+std::vector<QMetaObject::Connection> changeWatch;
+bool listChanged = true;
+int markMovesUncounted = 0;
+
+// Counts every change of the list's content as it is made: rows added,
+// removed or moved, and cells whose text changed (Qt reports no change for
+// a text set to what it was).
+void watchChanges(platform::ListBox* list) {
+    for (const QMetaObject::Connection& c : changeWatch) QObject::disconnect(c);
+    changeWatch.clear();
+    listChanged = true;
+    if (!list) return;
+    const QAbstractItemModel* model = list->model();
+    const auto changed = [] { listChanged = true; };
+    changeWatch = {
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, list, changed),
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, changed),
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, list, changed),
+        QObject::connect(model, &QAbstractItemModel::modelReset, list, changed),
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, list, changed),
+        QObject::connect(
+            model, &QAbstractItemModel::dataChanged, list,
+            [](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                const bool text = roles.isEmpty() || roles.contains(Qt::DisplayRole) ||
+                                  roles.contains(Qt::EditRole);
+                if (!text) return;  // a row's tag
+                const bool markOnly =
+                    first.column() == Column::Playing && last.column() == Column::Playing;
+                if (markOnly && markMovesUncounted > 0) return;
+                listChanged = true;
+            }),
+    };
+}
 
 // A stored whole number, held to range; nothing for an empty cell.
 void storedInt(const std::string& cell, engine::IntRange range, std::int32_t& target) {
@@ -32,6 +66,13 @@ void storedInt(const std::string& cell, engine::IntRange range, std::int32_t& ta
 namespace detail {
 
 platform::ListBox* List() { return theList.data(); }
+
+bool ListChanged() { return listChanged; }
+void ListMatchesFile() { listChanged = false; }
+void ListDiffersFromFile() { listChanged = true; }
+
+MarkMovesUncounted::MarkMovesUncounted() { ++markMovesUncounted; }
+MarkMovesUncounted::~MarkMovesUncounted() { --markMovesUncounted; }
 
 frmMainWindow* Window() {
     return theList ? dynamic_cast<frmMainWindow*>(theList->window()) : nullptr;
@@ -79,7 +120,10 @@ using detail::CellOf;
 using detail::HasRow;
 using detail::SetCellOf;
 
-void UseList(platform::ListBox* list) { theList = list; }
+void UseList(platform::ListBox* list) {
+    theList = list;
+    watchChanges(list);
+}
 
 std::vector<Row> Rows() {
     std::vector<Row> rows;

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
+#include <QStringDecoder>
 
 VersionFileRequest::VersionFileRequest(QObject* parent, Answer answer)
     : QObject(parent), answer_(std::move(answer)), http_(new QNetworkAccessManager(this)) {
@@ -96,10 +97,19 @@ void VersionFileRequest::drop() {
     delete reply;
 }
 
+// One decoder for the reply and whoever reads the shown text back: a
+// text reader drops one byte-order mark at the start, and only one; any
+// further mark is a zero-width no-break space of the text.
+QString decodeReplyUtf8(QByteArrayView bytes, bool dropMark) {
+    constexpr QByteArrayView kMark("\xEF\xBB\xBF");
+    if (dropMark && bytes.startsWith(kMark)) bytes = bytes.sliced(kMark.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 std::string replyText(const QByteArray& body) {
-    QByteArray bytes = body;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = decodeReplyUtf8(body, /*dropMark=*/true);
     QString shown;
     shown.reserve(std::min<qsizetype>(text.size(), kShownReplyChars));
     for (qsizetype i = 0; i < text.size() && shown.size() < kShownReplyChars; ++i) {

@@ -9,7 +9,9 @@
 // never from inside one of the reply's own signals.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -50,9 +52,14 @@ class VersionFileRequest : public QObject {
     bool finishing_ = false;
 };
 
-// A version file's body as the window shows it: UTF-8 (a byte-order mark
-// dropped, bad bytes replaced), its lines kept with every line end (CR, LF or
+// A version file's body as the window shows it: UTF-8 (one byte-order mark
+// at the start dropped, any further one kept as the character it is, bad
+// bytes replaced), its lines kept with every line end (CR, LF or
 // CRLF) as LF, other control characters as blanks, cut after
 // kShownReplyChars characters.
 inline constexpr int kShownReplyChars = 200;
 std::string replyText(const QByteArray& body);
+// UTF-8 bytes as text, bad bytes replaced; a byte-order mark at the start is
+// dropped when dropMark, otherwise kept as U+FEFF. replyText reads with
+// dropMark; its result reads back unchanged without it.
+QString decodeReplyUtf8(QByteArrayView bytes, bool dropMark);

@@ -1,6 +1,9 @@
 #include "windows/frmUpdate.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QScreen>
+#include <algorithm>
 
 #include "engine/MakerSite.h"
 #include "engine/Trainer.h"
@@ -91,8 +94,27 @@ void frmUpdateWindow::http_Error(int) { showResult(kUpdateFailed, false); }
 
 void frmUpdateWindow::showResult(const std::string& text, bool link) {
     StaticText1->SetText(text);
+    fitResultText();
     StaticText2->SetVisible(link);
     PushButton1->SetVisible(!link);
+}
+
+// The result shows whole: the text's label grows downwards by what the text
+// needs beyond the two lines it was designed for, and the link, OK and the
+// window with it, as far as the screen has room.
+void frmUpdateWindow::fitResultText() {
+    const QString twoLines = QStringLiteral("X\nX");
+    const int designed =
+        QFontMetrics(StaticText1->TextFont())
+            .boundingRect(QRect(0, 0, kStatus.place.width, kHeight), Qt::AlignTop, twoLines)
+            .height();
+    int grow = std::max(0, StaticText1->TextHeight() - designed);
+    if (const QScreen* shown = screen())
+        grow = std::min(grow, std::max(0, shown->availableGeometry().height() - kHeight));
+    StaticText1->SetHeight(kStatus.place.height + grow);
+    StaticText2->SetTop(kLink.place.top + grow);
+    PushButton1->SetTop(kOk.place.top + grow);
+    SetHeight(kHeight + grow);
 }
 
 bool frmUpdateWindow::StaticText2_MouseDown(int, int) { return true; }

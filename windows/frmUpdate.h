@@ -39,6 +39,7 @@ class frmUpdateWindow : public SecondaryWindow {
   private:
     void http_Answer(const std::optional<std::string>& reply);
     void showResult(const std::string& text, bool link);
+    void fitResultText();
 
     int deadlineMs_ = VersionFileRequest::kDeadlineMs;
 };

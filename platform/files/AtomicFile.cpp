@@ -1,14 +1,17 @@
 #include "platform/files/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -53,23 +56,59 @@ std::optional<fs::path> FollowLinks(fs::path path) {
     return std::nullopt;
 }
 
-// A fresh name for a temporary beside path: ".NAME.XXXXXX".
+// A temporary's name: ".NAME.practello-PID-XXXXXX", the name of the file it
+// stands for, the writing process's id and a random suffix. The sweep at
+// start-up takes only names of exactly this shape, and only those whose
+// process is gone. A NAME too long for the folder is cut short.
+constexpr std::string_view kTag = ".practello-";
+constexpr std::size_t kMostNameBytes = 255;  // NAME_MAX on Linux file systems
+constexpr std::size_t kMostPidDigits = 10;
+
 std::string TemporaryName(const fs::path& path) {
     thread_local std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, kSuffixChars.size() - 1);
     std::string suffix(kSuffixLength, ' ');
     for (char& c : suffix) c = kSuffixChars[pick(random)];
+    const std::string tail = std::string(kTag) + std::to_string(::getpid()) + "-" + suffix;
+    std::string name = path.filename().string();
+    name.resize(std::min(name.size(), kMostNameBytes - 1 - tail.size()));
     const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    return (folder / ("." + path.filename().string() + "." + suffix)).string();
+    return (folder / ("." + name + tail)).string();
 }
 
-bool IsTemporaryName(const std::string& name) {
-    // ".", at least one character of NAME, ".", the suffix.
-    if (name.size() < kSuffixLength + 3 || name.front() != '.') return false;
-    const std::size_t dot = name.size() - kSuffixLength - 1;
-    if (name[dot] != '.') return false;
-    return name.find_first_not_of(kSuffixChars, dot + 1) == std::string::npos;
+// The writing process of a temporary named by TemporaryName; nothing for any
+// other name.
+std::optional<pid_t> TemporaryWriter(std::string_view name) {
+    // From the end: the suffix, "-", the id, the tag, at least one
+    // character of NAME, and the leading ".".
+    if (name.size() < 2 + kTag.size() + 1 + 1 + kSuffixLength || name.front() != '.') return {};
+    const std::size_t suffixAt = name.size() - kSuffixLength;
+    if (name.find_first_not_of(kSuffixChars, suffixAt) != std::string_view::npos) return {};
+    if (name[suffixAt - 1] != '-') return {};
+    const std::string_view head = name.substr(0, suffixAt - 1);
+    const std::size_t digitsAt = head.find_last_not_of("0123456789") + 1;
+    const std::string_view digits = head.substr(digitsAt);
+    if (digits.empty() || digits.size() > kMostPidDigits || digits.front() == '0') return {};
+    if (digitsAt < 2 + kTag.size() || head.substr(digitsAt - kTag.size(), kTag.size()) != kTag)
+        return {};
+    long long pid = 0;
+    for (const char d : digits) pid = pid * 10 + (d - '0');
+    if (pid > std::numeric_limits<pid_t>::max()) return {};
+    return static_cast<pid_t>(pid);
 }
+
+// The NAME of an older writer's temporary, ".NAME.XXXXXX", which carried no
+// process; nothing for any other name.
+std::optional<std::string_view> OldTemporaryOf(std::string_view name) {
+    if (name.size() < kSuffixLength + 3 || name.front() != '.') return {};
+    const std::size_t dot = name.size() - kSuffixLength - 1;
+    if (name[dot] != '.') return {};
+    if (name.find_first_not_of(kSuffixChars, dot + 1) != std::string_view::npos) return {};
+    return name.substr(1, dot - 1);
+}
+
+// True while a process of that id runs (one of another user's included).
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // Gives the unnamed file open as fd the name temp: false when no free name
 // was found or the system cannot link it.
@@ -146,12 +185,19 @@ bool AtomicFile::Commit() {
     return good;
 }
 
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view)>& ownFile) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool leftover = false;
+        if (const std::optional<pid_t> writer = TemporaryWriter(name)) {
+            leftover = !ProcessRuns(*writer);
+        } else if (const std::optional<std::string_view> old = OldTemporaryOf(name)) {
+            leftover = ownFile && ownFile(*old);
+        }
         std::error_code fileEc;
-        if (IsTemporaryName(it->path().filename().string()) &&
-            it->symlink_status(fileEc).type() == fs::file_type::regular)
+        if (leftover && it->symlink_status(fileEc).type() == fs::file_type::regular)
             fs::remove(it->path(), fileEc);
     }
 }

@@ -4,7 +4,8 @@
 // and renames over the path. Until then the path keeps its old content (or
 // stays absent), and a write cut short, even by the process being killed,
 // leaves nothing behind. Where the system cannot make unnamed files, the
-// pieces go to a hidden temporary file beside the path (".NAME.XXXXXX").
+// pieces go to a hidden temporary file beside the path
+// (".NAME.practello-PID-XXXXXX", PID the writing process's id).
 // A path that is a symbolic link is written through: the file it leads to is
 // replaced in its own folder and the link stays. For data held whole in
 // memory, WriteFileAtomically (platform/text/Text.h) is simpler. Any thread;
@@ -13,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -46,8 +49,13 @@ class AtomicFile {
 };
 
 // Removes from folder the temporary files that writes through AtomicFile left
-// when the program was stopped mid-write (regular files named ".NAME.XXXXXX").
-// Only for the program's own folders: files of that shape are taken as its.
-void RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+// when the program was stopped mid-write: regular files named exactly as a
+// temporary is (".NAME.practello-PID-XXXXXX") whose process PID no longer
+// runs. Earlier versions named a temporary ".NAME.XXXXXX", without the
+// process: such a file goes only when ownFile(NAME) says NAME is a file the
+// program itself writes in that folder. Anything else stays: the user's own
+// files, links, folders, and a running writer's temporary.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
+                               const std::function<bool(std::string_view name)>& ownFile = {});
 
 }  // namespace platform

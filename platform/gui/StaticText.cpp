@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <limits>
 
 namespace platform {
 
@@ -83,6 +84,22 @@ int StaticText::TextWidth() const {
     return QFontMetrics(TextFont()).horizontalAdvance(displayText(text_, false));
 }
 
+int StaticText::drawFlags() const {
+    int flags = Qt::AlignTop | Qt::TextIncludeTrailingSpaces;
+    flags |= align_ == TextAlign::Left     ? Qt::AlignLeft
+             : align_ == TextAlign::Center ? Qt::AlignHCenter
+                                           : Qt::AlignRight;
+    if (multiline_) flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+int StaticText::TextHeight() const {
+    const QRect room(0, 0, width(), std::numeric_limits<int>::max() / 2);
+    return QFontMetrics(TextFont())
+        .boundingRect(room, drawFlags(), displayText(text_, multiline_))
+        .height();
+}
+
 void StaticText::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!transparent_) p.fillRect(rect(), ToQColor(backColor_));
@@ -91,13 +108,8 @@ void StaticText::paintEvent(QPaintEvent*) {
     // Qt's own controls are, whatever colour it was given.
     p.setPen(isEnabled() ? ToQColor(textColor_)
                          : palette().color(QPalette::Disabled, QPalette::WindowText));
-    int flags = Qt::AlignTop | Qt::TextIncludeTrailingSpaces;
-    flags |= align_ == TextAlign::Left     ? Qt::AlignLeft
-             : align_ == TextAlign::Center ? Qt::AlignHCenter
-                                           : Qt::AlignRight;
-    if (multiline_) flags |= Qt::TextWordWrap;
     // drawText with a QString never interprets markup: the text stays plain.
-    p.drawText(rect(), flags, displayText(text_, multiline_));
+    p.drawText(rect(), drawFlags(), displayText(text_, multiline_));
 }
 
 }  // namespace platform

@@ -43,15 +43,20 @@ class StaticText : public PressContractWidget<QWidget>, public Control {
     bool Underline() const { return underline_; }
     void SetUnderline(bool underline);
 
-    // The font the text is drawn in, and the width of the text on one line.
+    // The font the text is drawn in, the width of the text on one line, and
+    // the height it takes drawn in the label's width (lines wrapped where
+    // the label is multi-line).
     QFont TextFont() const;
     int TextWidth() const;
+    int TextHeight() const;
 
   protected:
     bool bindEvent(std::string_view event, const EventHandler& handler) override;
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    int drawFlags() const;
+
     std::string text_;
     Color textColor_ = 0x000000;
     Color backColor_ = 0xFFFFFF;

@@ -51,9 +51,10 @@ bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason) {
         return false;
     }
     if (rate < kMinSoundRate || rate > kMaxSoundRate) {
-        SetReason(reason, "The sound claims a rate of " + std::to_string(rate) + " Hz; only " +
-                              std::to_string(kMinSoundRate) + " to " +
-                              std::to_string(kMaxSoundRate) + " Hz can be read.");
+        const bool low = rate < kMinSoundRate;
+        SetReason(reason, "The sample rate " + std::to_string(rate) + " Hz is " +
+                              (low ? "below " : "above ") +
+                              std::to_string(low ? kMinSoundRate : kMaxSoundRate) + " Hz.");
         return false;
     }
     return true;

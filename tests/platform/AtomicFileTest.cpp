@@ -1,5 +1,6 @@
-// Writing files whole: a writer killed mid-write leaves no file behind, and a
-// path that is a symbolic link is written through, the link kept.
+// Writing files whole: a writer killed mid-write leaves no file behind, a
+// path that is a symbolic link is written through, the link kept, and the
+// sweep of leftover temporaries takes nothing but them.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,9 +12,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/files/AtomicFile.h"
 #include "platform/text/Text.h"
+#include "tests/support/Processes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -106,6 +110,62 @@ TEST(AtomicFile, ALinkIsWrittenThroughAndStaysALink) {
                   fs::path(c.target).filename() == "link.dat" ? 2u : 1u);
     }
     ::umask(oldMask);
+}
+
+// Only a regular file named exactly as a temporary is, whose writer is
+// gone, is a leftover: a user's hidden file with an extension of six
+// characters, a folder or a link of that name, the temporary of a process
+// that still runs (another start writing) and names close to the shape stay.
+TEST(AtomicFile, TheSweepRemovesOnlyTemporariesOfWritersThatAreGone) {
+    testsupport::TempFolder folder;
+    const std::string gone = std::to_string(testsupport::GoneProcessId());
+    testsupport::RunningProcess running;
+    const std::string live = std::to_string(running.id());
+    const std::vector<std::string> leftovers = {
+        ".Playlist.prplaylist.practello-" + gone + "-a1B2c3",
+        ".Practello.dat.practello-" + gone + "-Zz9yX8",
+        ".x.practello-" + gone + "-000000",
+    };
+    const std::vector<std::string> kept = {
+        ".notes.backup",
+        ".Practello.dat.Zz9yX8",  // no writer named
+        ".Practello.dat.practello-" + live + "-a1B2c3",
+        ".practello-" + gone + "-a1B2c3",               // no NAME
+        "Practello.dat.practello-" + gone + "-a1B2c3",  // not hidden
+        ".a.practello-" + gone + "-a1B2c",              // a short suffix
+        ".a.practello-" + gone + "-a1B2c_",             // a character no suffix has
+        ".a.practello-0" + gone + "-a1B2c3",            // no id starts with 0
+        ".a.practello--a1B2c3",
+        ".a.practello-9999999999-a1B2c3",  // beyond any process id
+        ".a.tmp-" + gone + "-a1B2c3",
+    };
+    for (const auto& names : {leftovers, kept})
+        for (const std::string& name : names) folder.write(name, "x");
+    const std::string folderName = ".Cache.practello-" + gone + "-aaaaaa";
+    const std::string linkName = ".link.practello-" + gone + "-bbbbbb";
+    fs::create_directory(folder / folderName);
+    folder.write(folderName + "/inside", "x");
+    fs::create_symlink(".notes.backup", folder / linkName);
+
+    platform::RemoveLeftoverTemporaries(folder.path());
+
+    std::set<std::string> expected(kept.begin(), kept.end());
+    expected.insert({folderName, linkName});
+    EXPECT_EQ(namesIn(folder.path()), expected);
+    EXPECT_EQ(contentOf(folder / folderName / "inside"), "x");
+    EXPECT_EQ(contentOf(folder / ".notes.backup"), "x");
+
+    // An older version's temporary named no process: it goes only where its
+    // NAME is a file the folder's owner writes, and only as a regular file.
+    fs::create_symlink(".notes.backup", folder / ".Playlist.prplaylist.Ab12Cd");
+    platform::RemoveLeftoverTemporaries(
+        folder.path(), [](std::string_view name) { return name == "Practello.dat"; });
+    expected.erase(".Practello.dat.Zz9yX8");
+    expected.insert(".Playlist.prplaylist.Ab12Cd");
+    EXPECT_EQ(namesIn(folder.path()), expected);
+    platform::RemoveLeftoverTemporaries(
+        folder.path(), [](std::string_view name) { return name == "Playlist.prplaylist"; });
+    EXPECT_EQ(namesIn(folder.path()), expected);
 }
 
 }  // namespace

@@ -151,6 +151,27 @@ TEST_F(Drops, AHugeMediaLibraryDropIsReadInOnePass) {
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// An entry of four megabytes of escaped ampersands: each is read in the
+// same pass (a replacement in place moved the rest of the entry for every
+// one of them, minutes for this drop). The entry names a file that is no
+// song; the song after it loads.
+TEST_F(Drops, AHugeEntryOfEscapedAmpersandsIsReadInOnePass) {
+    makeWindow();
+    std::string escaped;
+    while (escaped.size() < (std::size_t{4} << 20)) escaped += "&#38;";
+    const std::string huge = entry("file:///" + escaped);
+    const std::vector<std::string> paths = mediaLibraryLocations(huge);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0], "/" + std::string(escaped.size() / 5, '&'));
+
+    platform::DragItem drop({},
+                            {{"itunes", huge + entry("file://" + song("lib.wav").AbsolutePath())}});
+    window->Event_DropObject(drop, 0);
+    testsupport::ProcessEvents();
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: lib.wav");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(Drops, OverTheListOnlyWhereTheListIsShown) {
     makeWindow();
     const FolderItem a = song("A.wav");

@@ -370,7 +370,8 @@ TEST_F(LoopFiles, ASongPathThatIsNotAbsoluteCountsAsMissing) {
             songs.write("rel.practello", std::string("[filetype]\npractello\n[track]\n") + track +
                                              "\n[end]\n3\n[length]\n3\n")));
         EXPECT_EQ(dialogs.messages,
-                  std::vector<std::string>{"Error Loading Track:\nCould not import audio data."});
+                  std::vector<std::string>{"Error Loading Track:\nCould not import audio data."
+                                           "\nThe file does not exist."});
         EXPECT_FALSE(window->MoviePlayer1->HasMovie());
     }
 }

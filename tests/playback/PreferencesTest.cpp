@@ -14,6 +14,7 @@
 #include "engine/WavePictures.h"
 #include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/Processes.h"
 #include "tests/support/ResourceLimits.h"
 #include "windows/SecondaryWindow.h"
 #include "windows/frmPrefs.h"
@@ -335,13 +336,31 @@ TEST_F(Preferences, ALinkedFileIsWrittenThroughAndStaysALink) {
 
 // Saves cut short by a kill leave hidden temporaries beside the support
 // folder's files and the cache's; the next start removes them and nothing
-// else.
+// else: those of a process that is gone, and an older version's (which named
+// no process) of a file the program writes there. The user's own hidden
+// files stay, whatever their extension, and a running process's temporary.
 TEST_F(Preferences, StartingRemovesWhatCutShortSavesLeftBehind) {
-    const std::vector<std::string> leftovers = {".Playlist.prplaylist.a1B2c3",
-                                                ".Practello.dat.Zz9yX8", "Cache/.temp.aif.abcdef",
-                                                "Cache/.0f3a9c.QWERTY"};
-    const std::vector<std::string> kept = {"Playlist.prplaylist", ".hidden", "notes.abcdef",
-                                           ".Practello.dat.abc", "Cache/0f3a9c"};
+    const std::string gone = ".practello-" + std::to_string(testsupport::GoneProcessId());
+    const std::string live = ".practello-" + std::to_string(::getppid());
+    const std::string key = "0123456789abcdef0123456789abcde";
+    const std::vector<std::string> leftovers = {".Playlist.prplaylist" + gone + "-a1B2c3",
+                                                ".Practello.dat" + gone + "-Zz9yX8",
+                                                "Cache/." + key + gone + "-QWERTY",
+                                                "Cache/.temp-1-2.aif" + gone + "-abcdef",
+                                                ".Playlist.prplaylist.a1B2c3",
+                                                ".Playlist.prplaylist.bak.a1B2c3",
+                                                ".Practello.dat.Zz9yX8",
+                                                "Cache/." + key + ".QWERTY",
+                                                "Cache/.temp.aif.abcdef"};
+    const std::vector<std::string> kept = {"Playlist.prplaylist",
+                                           ".hidden",
+                                           "notes.abcdef",
+                                           ".Practello.dat.abc",
+                                           "Cache/0f3a9c",
+                                           ".notes.backup",
+                                           "Cache/.notes.backup",
+                                           "Cache/.0f3a9c.QWERTY",
+                                           ".Practello.dat" + live + "-Zz9yX8"};
     // "Cache/": in the cache folder.
     const auto place = [&](const std::string& name) {
         return name.rfind("Cache/", 0) == 0 ? cacheFile(name.substr(6)) : supportFile(name);

@@ -445,13 +445,28 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
     struct Case {
         const char* what;
         FolderItem file;
+        std::string reason;  // the message's last line
     };
     std::filesystem::create_directory(songs / "folder.mp3");
+    const auto noSamples = songs / "no-samples.wav";
+    testsupport::writeWav(noSamples, {}, 2, 44100);
     const Case cases[] = {
-        {.what = "a folder", .file = FolderItem(songs / "folder.mp3")},
-        {.what = "a text file named .mp3", .file = FolderItem(songs.write("notes.mp3", "hello\n"))},
-        {.what = "an empty file", .file = FolderItem(songs.write("empty.wav", ""))},
-        {.what = "a file that is gone", .file = FolderItem(songs / "gone.wav")},
+        {.what = "a folder",
+         .file = FolderItem(songs / "folder.mp3"),
+         .reason = "It is a folder, not a file."},
+        {.what = "a text file named .mp3",
+         .file = FolderItem(songs.write("notes.mp3", "hello\n")),
+         .reason = "The file is not a song or movie that can be read."},
+        {.what = "an empty file",
+         .file = FolderItem(songs.write("empty.wav", "")),
+         .reason = "The file is empty."},
+        {.what = "a file that is gone",
+         .file = FolderItem(songs / "gone.wav"),
+         .reason = "The file does not exist."},
+        // A valid song file of no samples: nothing to play.
+        {.what = "a WAV without samples",
+         .file = FolderItem(noSamples),
+         .reason = "There is no sound in the file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,7 +479,11 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
         dialogs.messages.clear();
 
         load(c.file);
-        EXPECT_EQ(dialogs.messages, std::vector<std::string>{kNoSong});
+        // A song's want of samples is known once its length is measured.
+        EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !dialogs.messages.empty(); },
+                                                    std::chrono::seconds(60)));
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{std::string(kNoSong) + "\n" + c.reason});
         EXPECT_FALSE(Trainer::boolTrackLoaded);
         EXPECT_FALSE(window->MoviePlayer1->HasMovie());
         EXPECT_FALSE(Trainer::boolMenuEnabled);
@@ -479,7 +498,8 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
     }
 }
 
-// A rate no recording has is refused with the load's message, and a song
+// A rate no recording has is refused with the load's message and the rate
+// named, and a song
 // whose decoded sound has no room in scratch storage (here a file-size limit
 // leaves the temporary folder none, and the anonymous allowance of 256 MB is
 // too small for half an hour) says so.
@@ -495,7 +515,9 @@ TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
         std::string message;
     };
     const Case cases[] = {
-        {.what = "a rate of 1 Hz", .file = FolderItem(oneHertz), .message = kNoSong},
+        {.what = "a rate of 1 Hz",
+         .file = FolderItem(oneHertz),
+         .message = std::string(kNoSong) + "\nThe sample rate 1 Hz is below 1000 Hz."},
         {.what = "no room for the decoded sound",
          .file = FolderItem(halfHour),
          .message = std::string(kNoSong) +

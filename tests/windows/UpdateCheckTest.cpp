@@ -1,5 +1,7 @@
+#include <QFontMetrics>
 #include <QPointer>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -93,6 +95,12 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
                   "\xEF\xBB\xBF"
                   "1.3",
                   "", kUpdate + "1.3"},
+             // One mark is dropped; a second is a character of the text, which
+             // then starts with no number.
+             Case{"two byte-order marks", 200,
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "1.3",
+                  "", kUpdateCurrent},
              Case{"long notes cut", 200, notes, "", kUpdate + notes.substr(0, 200)},
              Case{"three parts", 200, "2.0.1", "", kUpdate + "2.0.1"},
              Case{"same", 200, "1.2\n", "", kUpdateCurrent},
@@ -115,6 +123,73 @@ TEST_F(UpdateCheck, ShowsTheResultOfTheVersionFile) {
         ProcessEvents();
     }
     EXPECT_EQ(qtWarnings.count, 0) << "Qt complained, last: " << qtWarnings.last;
+}
+
+// The result shows whole, however many lines the reply's notes take: the
+// window grows by what the text needs beyond the label's two lines, with the
+// link and OK below the text; a result of two lines keeps the window's size.
+TEST_F(UpdateCheck, TheWholeResultShows) {
+    struct Case {
+        const char* what;
+        std::string body;
+        int lines;  // of the text shown
+    };
+    for (const Case& c : {
+             Case{"up to date", "1.2\n", 1},
+             Case{"a number", "1.3", 2},
+             Case{"notes", "1.3\nFaster start.\nA new skin.", 4},
+             Case{"a long line wrapped",
+                  "1.3 " + std::string(120, 'w') + " " + std::string(60, 'v'), 4},
+         }) {
+        SCOPED_TRACE(c.what);
+        server.Reply(200, c.body);
+        frmUpdateWindow* w = open(server.Site());
+        check(w);
+        const platform::StaticText& text = *w->StaticText1;
+        const int lineHeight = QFontMetrics(text.TextFont()).lineSpacing();
+        EXPECT_GE(text.TextHeight(), c.lines * lineHeight - 1);
+        EXPECT_GE(text.Height(), text.TextHeight());
+        for (const platform::Control* below : {static_cast<platform::Control*>(w->StaticText2),
+                                               static_cast<platform::Control*>(w->PushButton1)}) {
+            EXPECT_GE(below->Top(), text.Top() + text.TextHeight());
+            EXPECT_LE(below->Top() + below->Height(), w->Height());
+        }
+        EXPECT_EQ(w->Width(), 322);
+        if (c.lines <= 2) {
+            EXPECT_EQ(w->Height(), 95);
+            EXPECT_EQ(text.Height(), 39);
+        }
+        w->Close();
+        ProcessEvents();
+    }
+}
+
+// A body of exactly the limit is read, one byte more is refused: told by
+// its length before any byte of it is read, or counted as it comes when no
+// length is given (chunks).
+TEST_F(UpdateCheck, ABodyOfTheLimitIsReadAndOneByteMoreIsRefused) {
+    const auto limit = static_cast<std::size_t>(VersionFileRequest::kMaxBytes);
+    for (const bool chunked : {false, true}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            SCOPED_TRACE((chunked ? "chunked, " : "with a length, ") + std::to_string(size));
+            const std::string body = "1.3\n" + std::string(size - 4, 'n');
+            if (chunked) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "%zx", body.size() - 100);
+                server.Reply(
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                    "Connection: close\r\n\r\n64\r\n" +
+                    body.substr(0, 100) + "\r\n" + hex + "\r\n" + body.substr(100) +
+                    "\r\n0\r\n\r\n");
+            } else {
+                server.Reply(200, body);
+            }
+            frmUpdateWindow* w = open(server.Site());
+            EXPECT_EQ(check(w), size <= limit ? kUpdate + body.substr(0, 200) : kUpdateFailed);
+            w->Close();
+            ProcessEvents();
+        }
+    }
 }
 
 TEST_F(UpdateCheck, FailsWhenTheServerRefusesStallsDripsOrNeverEnds) {
