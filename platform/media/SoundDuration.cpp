@@ -79,21 +79,28 @@ bool IsMpegAudio(const AVCodecParameters& sound) {
            sound.codec_id == AV_CODEC_ID_MP3;
 }
 
-// The container's duration of the sound in seconds, unless it is a guess
-// from the bit rate.
-std::optional<double> ClaimedDuration(const OpenSound& sound) {
+// The container's duration of the sound in samples at its own rate, unless
+// it is a guess from the bit rate.
+std::optional<std::int64_t> ClaimedSamples(const OpenSound& sound) {
     if (sound.container->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         return std::nullopt;
     }
     const AVStream& stream = sound.stream();
     if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+        return av_rescale_q(stream.duration, stream.time_base, AVRational{1, sound.rate()});
     }
     if (sound.container->duration != AV_NOPTS_VALUE && sound.container->duration > 0) {
-        return static_cast<double>(sound.container->duration) / AV_TIME_BASE;
+        return av_rescale(sound.container->duration, sound.rate(), AV_TIME_BASE);
     }
     return std::nullopt;
 }
+
+// A length in samples at the sound's own rate, turned into seconds once.
+struct SampleCount {
+    std::int64_t samples = 0;
+    int rate = 0;
+    double Seconds() const { return static_cast<double>(samples) / rate; }
+};
 
 // Samples the decoder drops from the start and from the end of a packet.
 struct Dropped {
@@ -156,25 +163,27 @@ std::int64_t DroppedAtStart(OpenSound& sound) {
 }
 
 // The container's claim, when the file really holds sound up to it, less
-// the samples the decoder drops.
-std::optional<double> TrustedClaim(SoundOpener& opener) {
+// the samples the decoder drops: in samples, so that a whole second stays
+// one.
+std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
     auto sound = opener.Take();
     if (!sound) return std::nullopt;
-    auto claimed = ClaimedDuration(*sound);
-    if (!claimed) {
+    auto claimedSamples = ClaimedSamples(*sound);
+    if (!claimedSamples) {
         opener.Leave(std::move(*sound));
         return std::nullopt;
     }
+    const double claimed = static_cast<double>(*claimedSamples) / sound->rate();
     const AVCodecParameters& codec = *sound->stream().codecpar;
     std::int64_t droppedAtStart =
         IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
-    auto tail = ReadTail(*sound, *claimed);
-    if (!tail || tail->end < *claimed - kTailTolerance ||
-        tail->end > *claimed + kPastClaimTolerance) {
+    auto tail = ReadTail(*sound, claimed);
+    if (!tail || tail->end < claimed - kTailTolerance ||
+        tail->end > claimed + kPastClaimTolerance) {
         return std::nullopt;
     }
     std::int64_t dropped = droppedAtStart + (IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
-    return std::max(*claimed - static_cast<double>(dropped) / sound->rate(), 0.0);
+    return SampleCount{std::max<std::int64_t>(*claimedSamples - dropped, 0), sound->rate()};
 }
 
 // Whether an MPEG audio packet starts with a frame header the decoder
@@ -301,11 +310,6 @@ std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWante
 
 }  // namespace
 
-std::optional<double> QuickSoundDuration(const std::filesystem::path& path, FormatPtr unread) {
-    SoundOpener opener(path, {std::move(unread), nullptr});
-    return TrustedClaim(opener);
-}
-
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
                                                     const StillWanted& stillWanted) {
     SoundOpener opener(path, {});
@@ -330,7 +334,9 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
                                            const StillWanted& stillWanted) {
     SoundOpener opener(path, std::move(unused));
-    if (auto trusted = TrustedClaim(opener)) return trusted;
+    if (auto trusted = TrustedClaim(opener)) {
+        return trusted->Seconds();
+    }
     if (!Wanted(stillWanted)) return std::nullopt;
     const Count count = SamplesFromPackets(opener, stillWanted);
     if (!count.none) return static_cast<double>(count.samples) / count.rate;
