@@ -148,14 +148,36 @@ std::optional<Tail> ReadTail(OpenSound& sound, double claimed) {
     return tail;
 }
 
-// Samples the decoder drops at the start of the sound.
+// Vorbis's decoder gives nothing for the first packet: its sound starts
+// where that packet ends (a short song in Ogg times its first packet from
+// 0, not from before it).
+bool FirstPacketSilent(const AVCodecParameters& sound) {
+    return sound.codec_id == AV_CODEC_ID_VORBIS;
+}
+
+// Where the sound the decoder gives starts, in the stream's time base: the
+// stream's start, or the end of a first packet that gives nothing.
+std::int64_t SoundStart(const AVStream& stream, std::int64_t firstPts, std::int64_t firstDuration) {
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    if (!FirstPacketSilent(*stream.codecpar) || firstPts == AV_NOPTS_VALUE) return start;
+    return std::max(start, firstPts + std::max<std::int64_t>(firstDuration, 0));
+}
+
+// Samples the decoder drops at the start of the sound: those the first
+// packet tells it to skip, or the first packet's sound where it gives none.
 std::int64_t DroppedAtStart(OpenSound& sound) {
     PacketPtr packet(av_packet_alloc());
     if (!packet) return 0;
+    const AVStream& stream = sound.stream();
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     std::int64_t dropped = 0;
     while (av_read_frame(sound.container.get(), packet.get()) >= 0) {
         bool ours = packet->stream_index == sound.index;
-        if (ours) dropped = DroppedSamples(*packet).start;
+        if (ours) {
+            dropped = DroppedSamples(*packet).start +
+                      av_rescale_q(SoundStart(stream, packet->pts, packet->duration) - start,
+                                   stream.time_base, AVRational{1, sound.rate()});
+        }
         av_packet_unref(packet.get());
         if (ours) break;
     }
@@ -175,8 +197,9 @@ std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
     }
     const double claimed = static_cast<double>(*claimedSamples) / sound->rate();
     const AVCodecParameters& codec = *sound->stream().codecpar;
-    std::int64_t droppedAtStart =
-        IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
+    std::int64_t droppedAtStart = IsMpegAudio(codec) || FirstPacketSilent(codec)
+                                      ? DroppedAtStart(*sound)
+                                      : codec.initial_padding;
     auto tail = ReadTail(*sound, claimed);
     if (!tail || tail->end < claimed - kTailTolerance ||
         tail->end > claimed + kPastClaimTolerance) {
@@ -242,7 +265,8 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
     // decoder gives, and the decoder gives nothing before time 0: the sound
     // ends where the last packet does.
     const bool timed = std::string_view(sound->container->iformat->name) == "ogg";
-    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    bool first = true;
     if (!SampleExactTimeBase(stream, sound->rate())) {
         opener.Leave(std::move(*sound));
         return {0, NoCount::NoDurations};
@@ -269,12 +293,15 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
         if (!ours) continue;
         if (duration <= 0 || (timed && pts == AV_NOPTS_VALUE)) return {0, NoCount::NoDurations};
         total += duration;
+        if (timed && first) start = SoundStart(stream, pts, duration);
+        first = false;
         if (timed) end = std::max(end, pts + duration);
         dropped += drop.start + drop.end;
     }
     const AVRational samplesBase{1, sound->rate()};
-    std::int64_t samples = timed ? av_rescale_q(end - start, stream.time_base, samplesBase)
-                                 : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
+    std::int64_t samples =
+        timed ? av_rescale_q(std::max(end - start, std::int64_t{0}), stream.time_base, samplesBase)
+              : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
     // The last packet of a truncated file counts only what it decodes to.
     if (standalone && !timed && last->size > 0) {
         samples += DecodedAlone(opener.Decoder(stream), *last) -
