@@ -48,17 +48,30 @@ std::optional<OpenSound> SoundOf(FormatPtr container) {
     return sound;
 }
 
+// Asked by FFmpeg while it reads or seeks inside one call (a seek in an MP3
+// reads every packet before the target): a measurement no longer wanted
+// stops there too.
+int Interrupted(void* stillWanted) {
+    return Wanted(*static_cast<const StillWanted*>(stillWanted)) ? 0 : 1;
+}
+
 // The file opened for the steps of a measurement: the container and the
 // decoder the file's opener left unused first, then the file opened anew. A
-// step that reads nothing from the container leaves it for the next.
+// step that reads nothing from the container leaves it for the next. Every
+// container it gives stops reading once stillWanted turns false.
 class SoundOpener {
   public:
-    SoundOpener(const std::filesystem::path& path, UnusedOpening unused)
-        : path_(path), unused_(std::move(unused)) {}
+    SoundOpener(const std::filesystem::path& path, UnusedOpening unused,
+                const StillWanted& stillWanted)
+        : path_(path), unused_(std::move(unused)), stillWanted_(stillWanted) {}
 
     std::optional<OpenSound> Take() {
-        return SoundOf(unused_.container ? std::move(unused_.container)
-                                         : OpenContainer(path_, nullptr));
+        FormatPtr container =
+            unused_.container ? std::move(unused_.container) : OpenContainer(path_, nullptr);
+        if (container && stillWanted_) {
+            container->interrupt_callback = {&Interrupted, const_cast<StillWanted*>(&stillWanted_)};
+        }
+        return SoundOf(std::move(container));
     }
     // The container of a step that read nothing from it.
     void Leave(OpenSound&& sound) { unused_.container = std::move(sound.container); }
@@ -70,6 +83,7 @@ class SoundOpener {
   private:
     const std::filesystem::path& path_;
     UnusedOpening unused_;
+    const StillWanted& stillWanted_;
 };
 
 // MPEG audio headers count whole frames, the encoder's delay and padding
@@ -339,7 +353,7 @@ std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWante
 
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
                                                     const StillWanted& stillWanted) {
-    SoundOpener opener(path, {});
+    SoundOpener opener(path, {}, stillWanted);
     const Count count = SamplesFromPackets(opener, stillWanted);
     if (count.none) return std::nullopt;
     return count.samples;
@@ -347,7 +361,7 @@ std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path&
 
 std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
                                                 const StillWanted& stillWanted) {
-    SoundOpener opener(path, {});
+    SoundOpener opener(path, {}, stillWanted);
     auto decoded = Decode(opener, stillWanted);
     if (!decoded) return std::nullopt;
     return decoded->samples;
@@ -360,7 +374,7 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
 
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
                                            const StillWanted& stillWanted) {
-    SoundOpener opener(path, std::move(unused));
+    SoundOpener opener(path, std::move(unused), stillWanted);
     if (auto trusted = TrustedClaim(opener)) {
         return trusted->Seconds();
     }
