@@ -43,6 +43,18 @@ CodecPtr OpenStreamDecoder(const AVStream& stream, std::string* reason);
 // The same for a stream's parameters and time base.
 CodecPtr OpenDecoder(const AVCodecParameters& params, AVRational timeBase, std::string* reason);
 
+// What the opener of a file (Movie::Open) leaves to the first reader of its
+// sound (the player's decoder or the measurement of its length, each on its
+// worker): the container before anything was read from it, and a decoder
+// opened for its sound and never fed; either may be missing. The first step
+// that needs one takes it instead of opening its own, and a step that reads
+// nothing from the container (one that claims no length) leaves it to the
+// next.
+struct UnusedOpening {
+    FormatPtr container;
+    CodecPtr decoder;
+};
+
 // Whether a sound's channel count and rate can be read; a reason when not.
 bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason);
 

@@ -14,23 +14,83 @@
 #include "platform/media/FfmpegTrack.h"
 #include "platform/media/Movie.h"
 #include "platform/media/SoundDuration.h"
+#include "platform/media/SoundStream.h"
 #include "platform/media/SpanReader.h"
 
 namespace platform {
 
 namespace {
 
+// What Movie::Open left unused, handed to the first reader that asks for it
+// (the player's decoder or the length measurement, each on its worker); the
+// others open the file anew. Any thread.
+class SharedOpening {
+  public:
+    explicit SharedOpening(ffmpeg::UnusedOpening unused) : unused_(std::move(unused)) {}
+    ffmpeg::UnusedOpening Take() {
+        std::lock_guard lock(mutex_);
+        return std::move(unused_);
+    }
+
+  private:
+    std::mutex mutex_;
+    ffmpeg::UnusedOpening unused_;
+};
+
+// The sound of a movie for the player or an export, opened by its first read
+// or seek: on the thread that decodes, so that opening a long song's
+// container (an MP4's index, for one) never holds up the thread that makes
+// the decoder. A file that cannot be opened then gives no sound.
+class DecoderOpenedOnFirstRead : public AudioDecoder {
+  public:
+    DecoderOpenedOnFirstRead(std::filesystem::path path, int channels, int rate, double estimate,
+                             std::shared_ptr<SharedOpening> opening)
+        : path_(std::move(path)),
+          channels_(channels),
+          rate_(rate),
+          estimate_(estimate),
+          opening_(std::move(opening)) {}
+
+    int channels() const override { return channels_; }
+    int sampleRate() const override { return rate_; }
+    double durationEstimate() const override { return estimate_; }
+    std::size_t Read(float* out, std::size_t maxFrames) override {
+        return Opened() ? stream_->Read(out, maxFrames) : 0;
+    }
+    bool Seek(double seconds) override { return Opened() && stream_->Seek(seconds); }
+
+  private:
+    bool Opened() {
+        if (!stream_ && opening_) {
+            stream_ = ffmpeg::SoundStream::Open(path_, ffmpeg::SampleKind::Float, channels_, rate_,
+                                                nullptr, opening_->Take());
+            opening_.reset();
+        }
+        return stream_ != nullptr;
+    }
+
+    const std::filesystem::path path_;
+    const int channels_;
+    const int rate_;
+    const double estimate_;
+    std::shared_ptr<SharedOpening> opening_;  // until the first read
+    std::unique_ptr<ffmpeg::SoundStream> stream_;
+};
+
 // A movie's length, measured once and shared by every asker: the load on the
 // GUI thread (which never waits), the player and the waveform build (which
 // wait, or give up). Measured on a thread of its own when started ahead of
-// the askers, else by the first asker that waits, on its own thread: a
-// waiting asker needs no other thread. Going away ends the measurement
-// within a packet's work. The first measurement starts from the container
-// and the decoder Movie::Open left unused.
+// the askers (the load asking for the length at once starts it), else by
+// the first asker that waits, on its own thread: a waiting asker needs no
+// other thread. Nothing of it, not even the check of the container's claim
+// against the file's last seconds, runs on the thread of an asker that does
+// not wait. Going away ends the measurement within a packet's work. The
+// first measurement starts from what Movie::Open left unused, unless the
+// player's decoder took it first.
 class LengthMeasurement {
   public:
-    LengthMeasurement(std::filesystem::path path, ffmpeg::UnusedOpening unused)
-        : path_(std::move(path)), unused_(std::move(unused)) {}
+    LengthMeasurement(std::filesystem::path path, std::shared_ptr<SharedOpening> opening)
+        : path_(std::move(path)), opening_(std::move(opening)) {}
     ~LengthMeasurement() {
         cancelled_.store(true);
         if (thread_.joinable()) thread_.join();
@@ -43,26 +103,12 @@ class LengthMeasurement {
         StartLocked();
     }
 
-    // The length when known now. The first ask reads the container's figure
-    // (a header and the last seconds); where it does not hold, the worker
-    // starts.
+    // The length when known now; otherwise the measurement starts and
+    // nothing comes yet.
     std::optional<double> Known() {
-        ffmpeg::FormatPtr unread;
-        {
-            std::lock_guard lock(mutex_);
-            if (result_ || started_) return result_;
-            unread = std::move(unused_.container);
-        }
-        std::optional<double> quick = ffmpeg::QuickSoundDuration(path_, std::move(unread));
         std::lock_guard lock(mutex_);
-        if (result_ || started_) return result_;
-        if (quick) {
-            result_ = quick;
-            started_ = true;
-            return result_;
-        }
-        StartLocked();
-        return std::nullopt;
+        if (!result_) StartLocked();
+        return result_;
     }
 
     // Nothing when stillWanted turns false first (asked between packets
@@ -76,10 +122,9 @@ class LengthMeasurement {
                 continue;
             }
             started_ = true;
-            ffmpeg::UnusedOpening unused = std::move(unused_);
             lock.unlock();
             bool gaveUp = false;
-            auto measured = Measure(std::move(unused), [&] {
+            auto measured = Measure([&] {
                 if (stillWanted && !stillWanted()) gaveUp = true;
                 return !gaveUp;
             });
@@ -106,17 +151,16 @@ class LengthMeasurement {
 
     // A file that cannot be read has no sound to count (nothing here but
     // for a measurement given up).
-    std::optional<double> Measure(ffmpeg::UnusedOpening unused,
-                                  const std::function<bool()>& wanted) {
-        return ffmpeg::MeasureSoundDuration(path_, std::move(unused),
+    std::optional<double> Measure(const std::function<bool()>& wanted) {
+        return ffmpeg::MeasureSoundDuration(path_, opening_->Take(),
                                             [&] { return !cancelled_.load() && wanted(); });
     }
 
     void StartLocked() {
         if (started_) return;
         started_ = true;
-        thread_ = std::thread([this, unused = std::move(unused_)]() mutable {
-            auto measured = Measure(std::move(unused), [] { return true; });
+        thread_ = std::thread([this] {
+            auto measured = Measure([] { return true; });
             std::lock_guard lock(mutex_);
             // A cancelled measurement is never asked for again.
             result_ = measured.value_or(0.0);
@@ -127,7 +171,7 @@ class LengthMeasurement {
     const std::filesystem::path path_;
     std::mutex mutex_;
     std::condition_variable done_;
-    ffmpeg::UnusedOpening unused_;  // until a measurement takes it
+    const std::shared_ptr<SharedOpening> opening_;
     std::optional<double> result_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
@@ -142,7 +186,8 @@ class FfmpegMovie : public Movie {
         : file_(std::move(file)),
           tracks_(std::move(tracks)),
           sound_(std::move(sound)),
-          length_(file_.path(), std::move(unused)) {
+          opening_(std::make_shared<SharedOpening>(std::move(unused))),
+          length_(file_.path(), opening_) {
         quality_ = quality;
         estimatedDuration_ = estimatedDuration;
     }
@@ -189,9 +234,19 @@ class FfmpegMovie : public Movie {
         return reader_->Read(first, stop - first);
     }
 
+    // Opened by its first read, on the decoding thread: the file was found
+    // readable, and its sound decodable, when the movie was opened.
     std::unique_ptr<AudioDecoder> OpenDecoder(int channels, int rate,
                                               std::string* reason) const override {
-        return AudioDecoder::Open(file_.path(), channels, rate, reason);
+        if (channels < 0 || channels > kMaxChannels || rate < 0 || rate > kMaxRate) {
+            ffmpeg::SetReason(reason, "The requested channel count or rate is not possible.");
+            return nullptr;
+        }
+        const auto description = sound_->MediaSampleDescription(1);
+        return std::make_unique<DecoderOpenedOnFirstRead>(
+            file_.path(), channels ? channels : description->ChannelCount,
+            rate ? rate : static_cast<int>(std::lround(description->SampleRate)),
+            estimatedDuration_, opening_);
     }
 
   private:
@@ -204,6 +259,7 @@ class FfmpegMovie : public Movie {
     std::shared_ptr<Track> sound_;
     std::mutex mutex_;  // the span reader may be asked from two threads
     std::unique_ptr<ffmpeg::SpanReader> reader_;
+    std::shared_ptr<SharedOpening> opening_;
     LengthMeasurement length_;
 };
 
@@ -229,7 +285,7 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
     const double estimate = ffmpeg::EstimatedSeconds(*container, soundStream);
     auto list = ffmpeg::ReadTracks(*container, soundIndex);
     // Nothing was read from the container, nor given to the decoder, yet: the
-    // length measurement starts from them.
+    // first reader of the sound starts from them.
     return std::make_shared<FfmpegMovie>(
         file, quality, estimate, std::move(list.tracks), std::move(list.sound),
         ffmpeg::UnusedOpening{std::move(container), std::move(decoder)});

@@ -1,5 +1,7 @@
 #include "platform/media/FrameReader.h"
 
+#include "platform/media/SoundTimeline.h"
+
 namespace platform::ffmpeg {
 
 namespace {
@@ -14,6 +16,7 @@ FrameReader::FrameReader(AVFormatContext& container, AVCodecContext& decoder, in
     : container_(container),
       decoder_(decoder),
       streamIndex_(streamIndex),
+      soundEnd_(SoundEnd(container, *container.streams[streamIndex])),
       packet_(av_packet_alloc()) {
     if (!packet_) drained_ = true;
 }
@@ -29,7 +32,13 @@ bool FrameReader::Next(AVFrame& frame) {
     int failures = 0;
     while (!drained_) {
         int err = avcodec_receive_frame(&decoder_, &frame);
-        if (err == 0) return true;
+        if (err == 0) {
+            if (CutAtSoundEnd(frame, soundEnd_, container_.streams[streamIndex_]->time_base)) {
+                return true;
+            }
+            av_frame_unref(&frame);  // the encoder's padding past the end
+            continue;
+        }
         if (err == AVERROR_EOF) {
             drained_ = true;
             break;

@@ -1,7 +1,10 @@
 #pragma once
-// The decoded frames of one stream, one after another. A packet or frame the
-// decoder refuses is damaged and is passed over; a read error ends the stream.
-// Private to platform/media.
+// The decoded frames of one stream, one after another, on the sound's
+// timeline (see SoundTimeline). A packet or frame the decoder refuses is
+// damaged and is passed over; a read error ends the stream. Private to
+// platform/media.
+
+#include <cstdint>
 
 #include "platform/media/FfmpegPtr.h"
 
@@ -21,6 +24,7 @@ class FrameReader {
     AVFormatContext& container_;
     AVCodecContext& decoder_;
     int streamIndex_;
+    std::int64_t soundEnd_;
     PacketPtr packet_;
     bool demuxEnded_ = false;
     bool drained_ = false;

@@ -90,22 +90,24 @@ class Movie {
     // The first sound track (the one the engine plays).
     virtual std::shared_ptr<Track> SoundTrack() const = 0;
 
-    // Seconds of sound, as decoded: the container's figure where it holds,
-    // otherwise the packets' durations added up, and decoded only where the
-    // packets carry none. Measured once for the movie: on a worker thread of
-    // its own once started (StartDurationMBS, KnownDurationMBS), else by the
-    // first caller that asks, on its own thread. This waits for it (a
-    // fraction of a second on a long song): never on the GUI thread.
+    // Seconds of sound, as decoded (every reader of the movie gives the same
+    // samples, the encoder's delay and padding left out where the file tells
+    // them): the container's figure where it holds, otherwise the packets'
+    // durations added up, and decoded only where the packets carry none;
+    // counted in samples and turned into seconds once. Measured once for the movie: on a worker
+    // thread of its own once started (StartDurationMBS, KnownDurationMBS), else by the first caller
+    // that asks, on its own thread. This waits for it (a fraction of a second on a long song):
+    // never on the GUI thread.
     virtual double DurationMBS() = 0;
     // The same, but gives up (nothing) as soon as stillWanted turns false.
     virtual std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) {
         if (stillWanted && !stillWanted()) return std::nullopt;
         return DurationMBS();
     }
-    // The measured length when it is known at once (the container's figure
-    // holds, or the measurement is done); otherwise starts the measurement
-    // and gives nothing. Never waits for more than a header's read: GUI
-    // thread.
+    // The measured length once the measurement is done; otherwise starts it
+    // (on its worker: even the check of the container's figure against the
+    // file's last seconds) and gives nothing. Reads nothing of the file:
+    // GUI thread.
     virtual std::optional<double> KnownDurationMBS() { return DurationMBS(); }
     // Starts the measurement, if it has not started, without waiting for it.
     virtual void StartDurationMBS() {}
@@ -127,6 +129,7 @@ class Movie {
                                                                      double rate) = 0;
 
     // A fresh decoder over this movie's sound (for the engine and exports).
+    // It opens the file on its first read, on the thread that decodes.
     virtual std::unique_ptr<AudioDecoder> OpenDecoder(int channels, int rate,
                                                       std::string* reason = nullptr) const = 0;
 

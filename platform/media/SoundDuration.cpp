@@ -48,17 +48,30 @@ std::optional<OpenSound> SoundOf(FormatPtr container) {
     return sound;
 }
 
+// Asked by FFmpeg while it reads or seeks inside one call (a seek in an MP3
+// reads every packet before the target): a measurement no longer wanted
+// stops there too.
+int Interrupted(void* stillWanted) {
+    return Wanted(*static_cast<const StillWanted*>(stillWanted)) ? 0 : 1;
+}
+
 // The file opened for the steps of a measurement: the container and the
 // decoder the file's opener left unused first, then the file opened anew. A
-// step that reads nothing from the container leaves it for the next.
+// step that reads nothing from the container leaves it for the next. Every
+// container it gives stops reading once stillWanted turns false.
 class SoundOpener {
   public:
-    SoundOpener(const std::filesystem::path& path, UnusedOpening unused)
-        : path_(path), unused_(std::move(unused)) {}
+    SoundOpener(const std::filesystem::path& path, UnusedOpening unused,
+                const StillWanted& stillWanted)
+        : path_(path), unused_(std::move(unused)), stillWanted_(stillWanted) {}
 
     std::optional<OpenSound> Take() {
-        return SoundOf(unused_.container ? std::move(unused_.container)
-                                         : OpenContainer(path_, nullptr));
+        FormatPtr container =
+            unused_.container ? std::move(unused_.container) : OpenContainer(path_, nullptr);
+        if (container && stillWanted_) {
+            container->interrupt_callback = {&Interrupted, const_cast<StillWanted*>(&stillWanted_)};
+        }
+        return SoundOf(std::move(container));
     }
     // The container of a step that read nothing from it.
     void Leave(OpenSound&& sound) { unused_.container = std::move(sound.container); }
@@ -70,6 +83,7 @@ class SoundOpener {
   private:
     const std::filesystem::path& path_;
     UnusedOpening unused_;
+    const StillWanted& stillWanted_;
 };
 
 // MPEG audio headers count whole frames, the encoder's delay and padding
@@ -79,21 +93,28 @@ bool IsMpegAudio(const AVCodecParameters& sound) {
            sound.codec_id == AV_CODEC_ID_MP3;
 }
 
-// The container's duration of the sound in seconds, unless it is a guess
-// from the bit rate.
-std::optional<double> ClaimedDuration(const OpenSound& sound) {
+// The container's duration of the sound in samples at its own rate, unless
+// it is a guess from the bit rate.
+std::optional<std::int64_t> ClaimedSamples(const OpenSound& sound) {
     if (sound.container->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         return std::nullopt;
     }
     const AVStream& stream = sound.stream();
     if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-        return static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+        return av_rescale_q(stream.duration, stream.time_base, AVRational{1, sound.rate()});
     }
     if (sound.container->duration != AV_NOPTS_VALUE && sound.container->duration > 0) {
-        return static_cast<double>(sound.container->duration) / AV_TIME_BASE;
+        return av_rescale(sound.container->duration, sound.rate(), AV_TIME_BASE);
     }
     return std::nullopt;
 }
+
+// A length in samples at the sound's own rate, turned into seconds once.
+struct SampleCount {
+    std::int64_t samples = 0;
+    int rate = 0;
+    double Seconds() const { return static_cast<double>(samples) / rate; }
+};
 
 // Samples the decoder drops from the start and from the end of a packet.
 struct Dropped {
@@ -141,14 +162,36 @@ std::optional<Tail> ReadTail(OpenSound& sound, double claimed) {
     return tail;
 }
 
-// Samples the decoder drops at the start of the sound.
+// Vorbis's decoder gives nothing for the first packet: its sound starts
+// where that packet ends (a short song in Ogg times its first packet from
+// 0, not from before it).
+bool FirstPacketSilent(const AVCodecParameters& sound) {
+    return sound.codec_id == AV_CODEC_ID_VORBIS;
+}
+
+// Where the sound the decoder gives starts, in the stream's time base: the
+// stream's start, or the end of a first packet that gives nothing.
+std::int64_t SoundStart(const AVStream& stream, std::int64_t firstPts, std::int64_t firstDuration) {
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    if (!FirstPacketSilent(*stream.codecpar) || firstPts == AV_NOPTS_VALUE) return start;
+    return std::max(start, firstPts + std::max<std::int64_t>(firstDuration, 0));
+}
+
+// Samples the decoder drops at the start of the sound: those the first
+// packet tells it to skip, or the first packet's sound where it gives none.
 std::int64_t DroppedAtStart(OpenSound& sound) {
     PacketPtr packet(av_packet_alloc());
     if (!packet) return 0;
+    const AVStream& stream = sound.stream();
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     std::int64_t dropped = 0;
     while (av_read_frame(sound.container.get(), packet.get()) >= 0) {
         bool ours = packet->stream_index == sound.index;
-        if (ours) dropped = DroppedSamples(*packet).start;
+        if (ours) {
+            dropped = DroppedSamples(*packet).start +
+                      av_rescale_q(SoundStart(stream, packet->pts, packet->duration) - start,
+                                   stream.time_base, AVRational{1, sound.rate()});
+        }
         av_packet_unref(packet.get());
         if (ours) break;
     }
@@ -156,25 +199,28 @@ std::int64_t DroppedAtStart(OpenSound& sound) {
 }
 
 // The container's claim, when the file really holds sound up to it, less
-// the samples the decoder drops.
-std::optional<double> TrustedClaim(SoundOpener& opener) {
+// the samples the decoder drops: in samples, so that a whole second stays
+// one.
+std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
     auto sound = opener.Take();
     if (!sound) return std::nullopt;
-    auto claimed = ClaimedDuration(*sound);
-    if (!claimed) {
+    auto claimedSamples = ClaimedSamples(*sound);
+    if (!claimedSamples) {
         opener.Leave(std::move(*sound));
         return std::nullopt;
     }
+    const double claimed = static_cast<double>(*claimedSamples) / sound->rate();
     const AVCodecParameters& codec = *sound->stream().codecpar;
-    std::int64_t droppedAtStart =
-        IsMpegAudio(codec) ? DroppedAtStart(*sound) : codec.initial_padding;
-    auto tail = ReadTail(*sound, *claimed);
-    if (!tail || tail->end < *claimed - kTailTolerance ||
-        tail->end > *claimed + kPastClaimTolerance) {
+    std::int64_t droppedAtStart = IsMpegAudio(codec) || FirstPacketSilent(codec)
+                                      ? DroppedAtStart(*sound)
+                                      : codec.initial_padding;
+    auto tail = ReadTail(*sound, claimed);
+    if (!tail || tail->end < claimed - kTailTolerance ||
+        tail->end > claimed + kPastClaimTolerance) {
         return std::nullopt;
     }
     std::int64_t dropped = droppedAtStart + (IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
-    return std::max(*claimed - static_cast<double>(dropped) / sound->rate(), 0.0);
+    return SampleCount{std::max<std::int64_t>(*claimedSamples - dropped, 0), sound->rate()};
 }
 
 // Whether an MPEG audio packet starts with a frame header the decoder
@@ -233,7 +279,8 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
     // decoder gives, and the decoder gives nothing before time 0: the sound
     // ends where the last packet does.
     const bool timed = std::string_view(sound->container->iformat->name) == "ogg";
-    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    bool first = true;
     if (!SampleExactTimeBase(stream, sound->rate())) {
         opener.Leave(std::move(*sound));
         return {0, NoCount::NoDurations};
@@ -260,12 +307,15 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
         if (!ours) continue;
         if (duration <= 0 || (timed && pts == AV_NOPTS_VALUE)) return {0, NoCount::NoDurations};
         total += duration;
+        if (timed && first) start = SoundStart(stream, pts, duration);
+        first = false;
         if (timed) end = std::max(end, pts + duration);
         dropped += drop.start + drop.end;
     }
     const AVRational samplesBase{1, sound->rate()};
-    std::int64_t samples = timed ? av_rescale_q(end - start, stream.time_base, samplesBase)
-                                 : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
+    std::int64_t samples =
+        timed ? av_rescale_q(std::max(end - start, std::int64_t{0}), stream.time_base, samplesBase)
+              : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
     // The last packet of a truncated file counts only what it decodes to.
     if (standalone && !timed && last->size > 0) {
         samples += DecodedAlone(opener.Decoder(stream), *last) -
@@ -301,14 +351,9 @@ std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWante
 
 }  // namespace
 
-std::optional<double> QuickSoundDuration(const std::filesystem::path& path, FormatPtr unread) {
-    SoundOpener opener(path, {std::move(unread), nullptr});
-    return TrustedClaim(opener);
-}
-
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
                                                     const StillWanted& stillWanted) {
-    SoundOpener opener(path, {});
+    SoundOpener opener(path, {}, stillWanted);
     const Count count = SamplesFromPackets(opener, stillWanted);
     if (count.none) return std::nullopt;
     return count.samples;
@@ -316,7 +361,7 @@ std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path&
 
 std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
                                                 const StillWanted& stillWanted) {
-    SoundOpener opener(path, {});
+    SoundOpener opener(path, {}, stillWanted);
     auto decoded = Decode(opener, stillWanted);
     if (!decoded) return std::nullopt;
     return decoded->samples;
@@ -329,8 +374,10 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
 
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
                                            const StillWanted& stillWanted) {
-    SoundOpener opener(path, std::move(unused));
-    if (auto trusted = TrustedClaim(opener)) return trusted;
+    SoundOpener opener(path, std::move(unused), stillWanted);
+    if (auto trusted = TrustedClaim(opener)) {
+        return trusted->Seconds();
+    }
     if (!Wanted(stillWanted)) return std::nullopt;
     const Count count = SamplesFromPackets(opener, stillWanted);
     if (!count.none) return static_cast<double>(count.samples) / count.rate;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/media/FfmpegPtr.h"
+#include "platform/media/FfmpegInput.h"
 
 namespace platform::ffmpeg {
 
@@ -25,26 +25,9 @@ using StillWanted = std::function<bool()>;
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
                                            const StillWanted& stillWanted = {});
 
-// What the opener of a file (Movie::Open) leaves to the measurement of its
-// length: the container before anything was read from it, and a decoder
-// opened for its sound and never fed; either may be missing. The first step
-// that needs one takes it instead of opening its own, and a step that reads
-// nothing from the container (one that claims no length) leaves it to the
-// next.
-struct UnusedOpening {
-    FormatPtr container;
-    CodecPtr decoder;
-};
-
 // The same, from what the file's opener left.
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
                                            const StillWanted& stillWanted = {});
-
-// The container's figure alone, where it holds (see above): a read of the
-// header and of the last seconds, whatever the file's length. Nothing when
-// the figure is an estimate or wrong.
-std::optional<double> QuickSoundDuration(const std::filesystem::path& path,
-                                         FormatPtr unread = nullptr);
 
 // Samples (at the sound's own rate) that decoding the sound gives, from the
 // packets' durations less the samples the decoder drops, without decoding.

@@ -9,6 +9,7 @@
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/SoundResampler.h"
+#include "platform/media/SoundTimeline.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -36,6 +37,7 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
         return nullptr;
     }
     sound->timeBase_ = stream.time_base;
+    sound->soundEnd_ = SoundEnd(*sound->format_, stream);
     if (stream.duration > 0) {
         sound->claimedSeconds_ = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
     } else if (sound->format_->duration > 0) {
@@ -232,12 +234,13 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
 }
 
 std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVCodecParameters& params, AVRational timeBase,
-                                               int channels, int rate) {
+                                               std::int64_t soundEnd, int channels, int rate) {
     std::unique_ptr<SpanDecoder> d(new SpanDecoder(channels, rate));
     d->codec_ = OpenDecoder(params, timeBase, nullptr);
     if (!d->codec_) return nullptr;
     d->frame_.reset(av_frame_alloc());
     d->timeBase_ = timeBase;
+    d->soundEnd_ = soundEnd;
     return d;
 }
 
@@ -249,6 +252,11 @@ SpanDecoder::~SpanDecoder() {
 bool SpanDecoder::Feed(const AVPacket* packet, const FrameFn& onFrame) {
     if (avcodec_send_packet(codec_.get(), packet) < 0 && packet) return true;
     while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
+        // The encoder's padding past the sound's end is no sound.
+        if (!CutAtSoundEnd(*frame_, soundEnd_, timeBase_)) {
+            av_frame_unref(frame_.get());
+            continue;
+        }
         const bool more = Convert(onFrame);
         av_frame_unref(frame_.get());
         if (!more) return false;

@@ -63,6 +63,8 @@ class SoundPackets {
     AVRational timeBase() const { return timeBase_; }
     // The claimed length of the sound in seconds; 0 when unknown.
     double claimedSeconds() const { return claimedSeconds_; }
+    // Where the decoded sound ends, in the time base (see SoundEnd).
+    std::int64_t soundEnd() const { return soundEnd_; }
 
     // Reads the packets to the end of the file, or until stillWanted turns
     // false (asked every kAskEveryPackets packets read, of any stream: a
@@ -150,6 +152,7 @@ class SoundPackets {
     AVCodecParameters* params_ = nullptr;
     AVRational timeBase_{1, 1};
     double claimedSeconds_ = 0;
+    std::int64_t soundEnd_ = AV_NOPTS_VALUE;
 
     // The filling thread's.
     FileWindow compare_;
@@ -182,8 +185,10 @@ class SpanDecoder {
     using FrameFn =
         std::function<bool(std::int64_t pts, const std::int16_t* values, std::size_t frames)>;
 
+    // soundEnd: where the sound ends in timeBase (see SoundEnd); decoded
+    // frames are cut there.
     static std::unique_ptr<SpanDecoder> Open(const AVCodecParameters& params, AVRational timeBase,
-                                             int channels, int rate);
+                                             std::int64_t soundEnd, int channels, int rate);
     ~SpanDecoder();
 
     // Decodes one packet (nullptr drains the decoder and the converter) and
@@ -208,6 +213,7 @@ class SpanDecoder {
     FramePtr frame_;
     ResamplerPtr converter_;
     AVRational timeBase_{};  // of the packets' times
+    std::int64_t soundEnd_ = AV_NOPTS_VALUE;
     // The input the converter was made for.
     AVSampleFormat inFormat_ = AV_SAMPLE_FMT_NONE;
     int inRate_ = 0;

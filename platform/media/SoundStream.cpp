@@ -70,12 +70,14 @@ SoundStream::SoundStream(std::filesystem::path path, SampleKind kind, int channe
 SoundStream::~SoundStream() = default;
 
 std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& path, SampleKind kind,
-                                               int channels, int rate, std::string* reason) {
+                                               int channels, int rate, std::string* reason,
+                                               UnusedOpening opened) {
     if (channels < 0 || channels > kMaxSoundChannels || rate < 0 || rate > kMaxSoundRate) {
         SetReason(reason, "The requested channel count or rate is not possible.");
         return nullptr;
     }
     std::unique_ptr<SoundStream> stream(new SoundStream(path, kind, channels, rate));
+    stream->opened_ = std::move(opened);
     if (!stream->Start(reason)) return nullptr;
     return stream;
 }
@@ -86,14 +88,16 @@ bool SoundStream::Start(std::string* reason) {
         SetReason(reason, "Out of memory.");
         return false;
     }
-    pass->container = OpenContainer(path_, reason);
+    pass->container =
+        opened_.container ? std::move(opened_.container) : OpenContainer(path_, reason);
     if (!pass->container) return false;
     pass->streamIndex = SoundStreamIndex(*pass->container);
     if (pass->streamIndex < 0) {
         SetReason(reason, "The file has no sound.");
         return false;
     }
-    pass->decoder = OpenStreamDecoder(pass->stream(), reason);
+    pass->decoder =
+        opened_.decoder ? std::move(opened_.decoder) : OpenStreamDecoder(pass->stream(), reason);
     if (!pass->decoder) return false;
     pass->frames =
         std::make_unique<FrameReader>(*pass->container, *pass->decoder, pass->streamIndex);

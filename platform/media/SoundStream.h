@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/FfmpegInput.h"
+
 namespace platform::ffmpeg {
 
 enum class SampleKind { Int16, Float };
@@ -17,9 +19,12 @@ enum class SampleKind { Int16, Float };
 class SoundStream {
   public:
     // channels and rate 0 keep the file's own. Nothing, with a reason, when
-    // the file cannot be opened, has no sound or cannot be converted.
+    // the file cannot be opened, has no sound or cannot be converted. The
+    // first pass starts from what the file's opener left unused, where it
+    // left something.
     static std::unique_ptr<SoundStream> Open(const std::filesystem::path& path, SampleKind kind,
-                                             int channels, int rate, std::string* reason);
+                                             int channels, int rate, std::string* reason,
+                                             UnusedOpening opened = {});
     ~SoundStream();
     SoundStream(const SoundStream&) = delete;
     SoundStream& operator=(const SoundStream&) = delete;
@@ -67,6 +72,7 @@ class SoundStream {
     int rate_ = 0;
     std::size_t frameBytes_ = 0;
     std::unique_ptr<Pass> pass_;
+    UnusedOpening opened_;  // until the first pass takes it
     // Converted frames not yet read: bytes [head_, tail_) of buffer_.
     std::vector<std::uint8_t> buffer_;
     std::size_t head_ = 0;

@@ -112,6 +112,26 @@ TEST(SoundDuration, AMeasurementNoLongerWantedEndsAtTheNextPacket) {
     }
 }
 
+// The check of an MP3's claimed length seeks to its last seconds, which reads
+// every packet before them: a measurement no longer wanted stops inside that
+// seek too, not after it.
+TEST(SoundDuration, TheCheckOfAClaimedLengthStopsOnceNoLongerWanted) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder / "long-with-header.mp3";
+    testsupport::encodeSong(path, SongFormat::Mp3, 120.0, 1, 22050, 440);
+    ASSERT_TRUE(MeasureSoundDuration(path)) << "the claim holds";
+    int asked = 0;
+    int askedAfter = 0;
+    auto wanted = [&] {
+        if (++asked < 20) return true;
+        ++askedAfter;
+        return false;
+    };
+    EXPECT_FALSE(MeasureSoundDuration(path, wanted));
+    EXPECT_GE(askedAfter, 1);
+    EXPECT_LE(askedAfter, 4) << "the seek ends at the first no";
+}
+
 // Letting a movie go while its length is being measured, or asking for the
 // length and giving up, waits for no pass through the file.
 TEST(SoundDuration, AMovieGoingAwayOrAnAskerGivingUpEndsTheWait) {

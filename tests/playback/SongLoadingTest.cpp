@@ -621,6 +621,24 @@ TEST_F(SongLoading, AnErrorInsideALoadLeavesTheEmptyPlayerAndSaysWhy) {
     EXPECT_EQ(window->labTrackName->Text(), "Filename: <none loaded> ");
 }
 
+// A whole-second MP3 is stored as whole seconds once its length is
+// measured: the encoder's delay and padding are taken off in samples.
+TEST_F(SongLoading, WholeSecondMp3sStoreWholeSeconds) {
+    makeWindow();
+    for (const int seconds : {1, 4}) {
+        SCOPED_TRACE(seconds);
+        const auto path = songs.path() / (std::to_string(seconds) + "s.mp3");
+        testsupport::encodeSong(path, testsupport::SongFormat::Mp3, seconds, 2, 44100, 440);
+        load(FolderItem(path));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil(
+            [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(Trainer::intLength, seconds);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, seconds);
+    }
+}
+
 TEST_F(SongLoading, ALoadStartedInsideTheFirstOnesDialogIsRefused) {
     makeWindow();
     const FolderItem chosen = song("chosen.wav");

@@ -42,10 +42,12 @@ class PlaylistByHandScenario : public ProgramWindowTest {
         std::ofstream(supportFolder() / name, std::ios::binary | std::ios::trunc) << text;
     }
     // Starts the program again with the panel shown and this automatic playlist.
+    // The session before ends first: what it still saves as it closes (a
+    // playing row taking its measured length) lands before these files.
     void startWith(const std::string& automaticPlaylist) {
+        close();
         writeSupportFile("Practello.dat", "[Playlist]\n1\n\n");
         writeSupportFile("Playlist.prplaylist", automaticPlaylist);
-        close();
         dialogs.messages.clear();
         open();
     }

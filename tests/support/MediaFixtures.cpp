@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -193,13 +194,14 @@ void PutSample(AVFrame& frame, int channel, int index, std::int16_t value) {
     }
 }
 
-// A tone fed to an audio encoder frame by frame.
-class ToneSource {
+// Sound fed to an audio encoder frame by frame: a tone, or given samples.
+class SoundSource {
   public:
-    ToneSource(Encoder& encoder, double seconds, double toneHz)
-        : encoder_(encoder), toneHz_(toneHz) {
+    // sampleAt(frame) gives the value of every channel at that frame.
+    SoundSource(Encoder& encoder, std::int64_t frames,
+                std::function<std::int16_t(std::int64_t)> sampleAt)
+        : encoder_(encoder), sampleAt_(std::move(sampleAt)), total_(frames) {
         AVCodecContext* c = encoder.ctx();
-        total_ = std::llround(seconds * c->sample_rate);
         frameSize_ = c->frame_size > 0 ? c->frame_size : 1024;
         padLast_ = !(encoder.codec()->capabilities &
                      (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE));
@@ -218,7 +220,7 @@ class ToneSource {
         Check(av_channel_layout_copy(&frame->ch_layout, &c->ch_layout), "layout");
         Check(av_frame_get_buffer(frame.get(), 0), "frame buffer");
         for (int i = 0; i < frame->nb_samples; ++i) {
-            std::int16_t v = i < count ? ToneSample(next_ + i, c->sample_rate, toneHz_, 0.5) : 0;
+            std::int16_t v = i < count ? sampleAt_(next_ + i) : 0;
             for (int ch = 0; ch < c->ch_layout.nb_channels; ++ch) PutSample(*frame, ch, i, v);
         }
         frame->pts = next_;
@@ -228,15 +230,28 @@ class ToneSource {
 
   private:
     Encoder& encoder_;
-    double toneHz_;
+    std::function<std::int16_t(std::int64_t)> sampleAt_;
     std::int64_t total_ = 0;
     std::int64_t next_ = 0;
     int frameSize_ = 1024;
     bool padLast_ = false;
 };
 
-void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16, int bitRate = 0) {
+SoundSource ToneSource(Encoder& encoder, double seconds, double toneHz) {
+    const int rate = encoder.ctx()->sample_rate;
+    return SoundSource(encoder, std::llround(seconds * rate), [rate, toneHz](std::int64_t frame) {
+        return ToneSample(frame, rate, toneHz, 0.5);
+    });
+}
+
+void SetUpAudio(Encoder& encoder, int channels, int rate, int bitsPerSample = 16, int bitRate = 0,
+                bool variableBitRate = false) {
     AVCodecContext* c = encoder.ctx();
+    if (variableBitRate) {
+        // LAME's quality scale: 4 is its usual VBR setting.
+        c->flags |= AV_CODEC_FLAG_QSCALE;
+        c->global_quality = FF_QP2LAMBDA * 4;
+    }
     c->sample_fmt = PickSampleFormat(encoder.codec());
     if (bitsPerSample == 24) {  // 24-bit samples travel in 32-bit ones
         c->sample_fmt = AV_SAMPLE_FMT_S32;
@@ -439,19 +454,20 @@ std::filesystem::path estimatedShortMp3(const std::filesystem::path& folder, int
     return path;
 }
 
-void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
-                int rate, double toneHz, const SongOptions& options) {
+namespace {
+
+void EncodeSound(const std::filesystem::path& path, SongFormat format, int channels, int rate,
+                 const SongOptions& options,
+                 const std::function<SoundSource(Encoder&)>& makeSource) {
     if (options.coverArt && format != SongFormat::Mp3 && format != SongFormat::M4a) {
         Fail("cover art is made for MP3 and M4A only");
     }
-    if (format == SongFormat::Wav && options.bitsPerSample == 16) {
-        writeWav(path, makeTone(seconds, channels, rate, toneHz), channels, rate);
-        return;
-    }
+    if (options.variableBitRate && format != SongFormat::Mp3) Fail("VBR is made for MP3 only");
     FormatRecipe recipe = RecipeFor(format, options.bitsPerSample);
     Output output(path, recipe.muxer);
     Encoder audio(recipe.encoder, output);
-    SetUpAudio(audio, channels, rate, options.bitsPerSample, options.bitRate);
+    SetUpAudio(audio, channels, rate, options.bitsPerSample, options.bitRate,
+               options.variableBitRate);
     std::unique_ptr<CoverArt> cover;
     if (options.coverArt) cover = std::make_unique<CoverArt>(output);
     AVDictionary* muxerOptions = nullptr;
@@ -461,8 +477,8 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     output.Start(&muxerOptions);
     av_dict_free(&muxerOptions);
     if (cover) cover->Write();
-    ToneSource tone(audio, seconds, toneHz);
-    while (!tone.done()) tone.EncodeNext();
+    SoundSource source = makeSource(audio);
+    while (!source.done()) source.EncodeNext();
     audio.Send(nullptr);
     output.Finish();
     if (options.trailingZeroBytes > 0) {
@@ -475,6 +491,31 @@ void encodeSong(const std::filesystem::path& path, SongFormat format, double sec
     }
 }
 
+}  // namespace
+
+void encodeSong(const std::filesystem::path& path, SongFormat format, double seconds, int channels,
+                int rate, double toneHz, const SongOptions& options) {
+    if (format == SongFormat::Wav && options.bitsPerSample == 16) {
+        writeWav(path, makeTone(seconds, channels, rate, toneHz), channels, rate);
+        return;
+    }
+    EncodeSound(path, format, channels, rate, options,
+                [&](Encoder& encoder) { return ToneSource(encoder, seconds, toneHz); });
+}
+
+void encodeSamples(const std::filesystem::path& path, SongFormat format,
+                   const std::vector<std::int16_t>& samples, int rate, const SongOptions& options) {
+    if (format == SongFormat::Wav && options.bitsPerSample == 16) {
+        writeWav(path, samples, 1, rate);
+        return;
+    }
+    EncodeSound(path, format, 1, rate, options, [&](Encoder& encoder) {
+        return SoundSource(
+            encoder, static_cast<std::int64_t>(samples.size()),
+            [&samples](std::int64_t frame) { return samples[static_cast<std::size_t>(frame)]; });
+    });
+}
+
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,
                  bool withSound, int channels, int rate) {
     Output output(path, container == MovieContainer::Matroska ? "matroska" : "mp4");
@@ -482,11 +523,11 @@ void encodeMovie(const std::filesystem::path& path, MovieContainer container, do
     SetUpVideo(video);
     PictureSource pictures(video, seconds);
     std::unique_ptr<Encoder> audio;
-    std::unique_ptr<ToneSource> tone;
+    std::unique_ptr<SoundSource> tone;
     if (withSound) {
         audio = std::make_unique<Encoder>("aac", output);
         SetUpAudio(*audio, channels, rate);
-        tone = std::make_unique<ToneSource>(*audio, seconds, 440.0);
+        tone = std::make_unique<SoundSource>(ToneSource(*audio, seconds, 440.0));
     }
     output.Start(nullptr);
     // Picture and sound in time order, as a player reads them.

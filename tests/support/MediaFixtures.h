@@ -49,7 +49,8 @@ struct SongOptions {
     // container's estimate from the bit rate counts as sound (at 128 kbit/s,
     // 16000 bytes a second) and a measurement does not.
     std::size_t trailingZeroBytes = 0;
-    int bitRate = 0;  // lossy formats: bits a second (0: 64 kb/s a channel)
+    int bitRate = 0;               // lossy formats: bits a second (0: 64 kb/s a channel)
+    bool variableBitRate = false;  // MP3: LAME's VBR (quality 4) instead of a bit rate
 };
 
 // A song of the given length holding a sine tone of toneHz.
@@ -67,6 +68,11 @@ std::filesystem::path toneSong(const std::filesystem::path& folder, const std::s
 // the real length (under 6 s of 20 for one repeat); a long one takes a
 // while to measure. Made by the first call for its repeats.
 std::filesystem::path estimatedShortMp3(const std::filesystem::path& folder, int sparseRepeats = 1);
+
+// A mono song holding the given samples (one a frame).
+void encodeSamples(const std::filesystem::path& path, SongFormat format,
+                   const std::vector<std::int16_t>& samples, int rate,
+                   const SongOptions& options = {});
 
 enum class MovieContainer { Matroska, Mp4 };
 

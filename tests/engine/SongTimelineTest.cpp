@@ -1,0 +1,193 @@
+// One timeline per song, in every common format: the decoded sound, the
+// measured length, the player's song and the waveform's columns agree sample
+// for sample, and a loop of the song's last 0.8 s repeats exactly as a WAV's.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/WavePictures.h"
+#include "engine/WaveformExtraction.h"
+#include "engine/WaveformMedia.h"
+#include "platform/audio/MoviePlayer.h"
+#include "platform/media/Movie.h"
+#include "platform/media/SoundDuration.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/PlayerRender.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::MoviePlayer;
+using testsupport::SongFormat;
+using namespace testsupport;
+
+constexpr double kLoopSeconds = 0.8;
+// The burst sits this far before the song's end, inside the loop.
+constexpr double kBurstBeforeEnd = 0.35;
+constexpr double kBurstHz = 2000;
+constexpr int kColumns = 836;
+
+// Silence with one short 2 kHz burst (a raised cosine 10 ms wide) whose
+// middle is at burstAt.
+std::vector<std::int16_t> BurstSong(double seconds, int rate, double burstAt) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(std::llround(seconds * rate)), 0);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double x = (t - burstAt) / 0.005;
+        if (std::fabs(x) >= 1) continue;
+        const double v = 0.5 * std::cos(x * M_PI / 2) * std::sin(2 * M_PI * kBurstHz * t);
+        samples[i] = static_cast<std::int16_t>(std::lround(v * 32767));
+    }
+    return samples;
+}
+
+// Output seconds at which the burst is heard: the energy centres of the
+// stretches where it sounds.
+std::vector<double> BurstTimes(const Stereo& out) {
+    const std::vector<float> x = Channel(out, 0);
+    const std::size_t window = 128, hop = 32;
+    const std::size_t gap = static_cast<std::size_t>(0.03 * kTestRate) / hop;
+    std::vector<double> times;
+    double sum = 0, weighted = 0;
+    std::size_t quiet = gap;
+    for (std::size_t k = 0; (k * hop) + window <= x.size(); ++k) {
+        auto first = x.begin() + static_cast<std::ptrdiff_t>(k * hop);
+        const double e = ToneAmplitude(std::vector<float>(first, first + window), kBurstHz);
+        if (e >= 0.05) {
+            sum += e * e;
+            weighted += e * e * (static_cast<double>(k * hop) + window / 2.0);
+            quiet = 0;
+        } else if (++quiet == gap && sum > 0) {
+            times.push_back(weighted / sum / kTestRate);
+            sum = weighted = 0;
+        }
+    }
+    return times;
+}
+
+// The middle, in columns (column x spans x .. x + 1), of the columns drawn at
+// least half as high as the highest one.
+double LoudestColumns(const platform::Picture& pic) {
+    std::vector<int> heights(static_cast<std::size_t>(pic.Width()), 0);
+    int highest = 0;
+    for (int x = 0; x < pic.Width(); ++x) {
+        int& h = heights[static_cast<std::size_t>(x)];
+        while (h < wave::kMidlineY && pic.PixelAt(x, wave::kMidlineY - 1 - h) == wave::kWaveColor) {
+            ++h;
+        }
+        highest = std::max(highest, h);
+    }
+    int first = -1, last = -1;
+    for (int x = 0; x < pic.Width(); ++x) {
+        if (highest == 0 || 2 * heights[static_cast<std::size_t>(x)] < highest) continue;
+        if (first < 0) first = x;
+        last = x;
+    }
+    return (first + last + 1) / 2.0;
+}
+
+struct FormatCase {
+    const char* name;
+    SongFormat format;
+    int rate = 44100;
+    SongOptions options = {};
+    // The file tells the encoder's delay (a gapless header, an edit list,
+    // pre-skip), so the burst plays where it was written; MP3 without the
+    // header and raw AAC carry nothing of it.
+    bool delayKnown = true;
+};
+
+TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
+    const FormatCase formats[] = {
+        {.name = "wav", .format = SongFormat::Wav},
+        {.name = "mp3 with a gapless header", .format = SongFormat::Mp3},
+        {.name = "mp3 without one",
+         .format = SongFormat::Mp3,
+         .options = {.xingHeader = false},
+         .delayKnown = false},
+        {.name = "vbr mp3", .format = SongFormat::Mp3, .options = {.variableBitRate = true}},
+        {.name = "m4a", .format = SongFormat::M4a},
+        {.name = "raw aac", .format = SongFormat::Aac, .delayKnown = false},
+        {.name = "flac", .format = SongFormat::Flac},
+        {.name = "ogg vorbis", .format = SongFormat::OggVorbis},
+        {.name = "opus", .format = SongFormat::Opus, .rate = 48000},
+    };
+    testsupport::TempFolder folder;
+    for (const FormatCase& f : formats) {
+        for (const double seconds : {1.0, 20.0}) {
+            SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(seconds) + " s");
+            const fs::path path =
+                folder / (std::string("song.") + testsupport::extensionFor(f.format));
+            const double burstAt = seconds - kBurstBeforeEnd;
+            testsupport::encodeSamples(path, f.format, BurstSong(seconds, f.rate, burstAt), f.rate,
+                                       f.options);
+
+            // Decoded frames = measured length = the player's length.
+            const auto decoded = platform::ffmpeg::SoundSamplesDecoded(path);
+            ASSERT_TRUE(decoded);
+            auto movie = platform::Movie::Open(platform::FolderItem(path));
+            ASSERT_TRUE(movie);
+            const double length = movie->DurationMBS();
+            EXPECT_NEAR(length * f.rate, static_cast<double>(*decoded), 1e-6);
+            MoviePlayer player(MoviePlayer::Output::Offline);
+            ASSERT_TRUE(player.SetMovie(movie));
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!player.IsFullyDecoded() && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            ASSERT_TRUE(player.IsFullyDecoded());
+            EXPECT_NEAR(player.Duration() * kTestRate, length * kTestRate, 1.0);
+
+            // The loop of the last 0.8 s, as the device takes it.
+            player.SetSelection(length - kLoopSeconds, kLoopSeconds);
+            player.SetPlaySelectionMBS(true);
+            player.SetLoopSelection(true);
+            player.SetPosition(length - kLoopSeconds);
+            player.Play();
+            const std::vector<double> bursts = BurstTimes(Render(player, 5 * kLoopSeconds));
+            ASSERT_EQ(bursts.size(), 5u);
+            // Where the burst is on the song's own timeline.
+            const double heardAt = length - kLoopSeconds + bursts[0];
+            if (f.delayKnown) {
+                EXPECT_NEAR(heardAt, burstAt, 0.001) << "the encoder's delay is cut";
+            }
+            for (std::size_t i = 1; i < bursts.size(); ++i) {
+                EXPECT_NEAR(bursts[i] - bursts[i - 1], kLoopSeconds, 0.001) << "loop " << i;
+            }
+
+            // The waveform draws the burst where the player plays it.
+            wave::WaveBuildRequest request;
+            request.file = platform::FolderItem(path);
+            request.generation = 1;
+            request.scratchFolder = platform::FolderItem(folder / "Cache");
+            request.decoders = 2;
+            const auto built =
+                Trainer::getWaveForm(request, wave::programWaveformMedia(), [] { return true; });
+            ASSERT_TRUE(built.picture);
+            // Within the drawing's own grain: it keeps one magnitude for every
+            // 150th stereo frame, 2.8 columns apart on a 1 s song.
+            EXPECT_NEAR(LoudestColumns(*built.picture), kColumns * heardAt / length, 2.0);
+            fs::remove(path);
+        }
+    }
+}
+
+// A whole-second MP3 measures whole seconds, however its encoder's delay and
+// padding are counted, and is stored as whole seconds.
+TEST(SongTimeline, WholeSecondMp3sMeasureWholeSeconds) {
+    testsupport::TempFolder folder;
+    for (const int seconds : {1, 4}) {
+        SCOPED_TRACE(seconds);
+        const fs::path path = folder / (std::to_string(seconds) + ".mp3");
+        testsupport::encodeSong(path, SongFormat::Mp3, seconds, 2, 44100, 440);
+        auto movie = platform::Movie::Open(platform::FolderItem(path));
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->DurationMBS(), static_cast<double>(seconds));
+    }
+}
+
+}  // namespace
