@@ -47,6 +47,7 @@ std::size_t PageBytes() {
 ScratchMemory::ScratchMemory() : file_(OpenUnnamedFile()) {}
 
 ScratchMemory::~ScratchMemory() {
+    if (fileMapping_) ::munmap(fileMapping_, kFileMappingBytes);
     for (const Mapped& m : mapped_) ::munmap(m.address, m.bytes);
     for (const Mapped& m : anonymous_) {
         ::munmap(m.address, m.bytes);
@@ -65,13 +66,10 @@ std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes, bool* fromFile) {
         // The blocks are reserved on the disk first: writing into a mapped
         // page that the disk has no room for would end the program.
         if (::posix_fallocate(file_, offset, static_cast<off_t>(rounded)) == 0) {
-            void* address =
-                ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_SHARED, file_, offset);
-            if (address != MAP_FAILED) {
+            if (std::uint8_t* address = MapFile(fileBytes_, rounded)) {
                 fileBytes_ += rounded;
-                mapped_.push_back({address, rounded});
                 if (fromFile) *fromFile = true;
-                return static_cast<std::uint8_t*>(address);
+                return address;
             }
         }
     }
@@ -83,6 +81,27 @@ std::uint8_t* ScratchMemory::NewBlock(std::size_t bytes, bool* fromFile) {
         return nullptr;
     }
     anonymous_.push_back({address, rounded});
+    return static_cast<std::uint8_t*>(address);
+}
+
+std::uint8_t* ScratchMemory::MapFile(std::uint64_t offset, std::size_t bytes) {
+    if (!fileMapping_ && !noFileMapping_) {
+        // Addresses past the file's end are only reserved: no block is
+        // handed out there before the file holds it.
+        void* address = ::mmap(nullptr, kFileMappingBytes, PROT_READ | PROT_WRITE,
+                               MAP_SHARED | MAP_NORESERVE, file_, 0);
+        if (address == MAP_FAILED) {
+            noFileMapping_ = true;
+        } else {
+            fileMapping_ = static_cast<std::uint8_t*>(address);
+        }
+    }
+    if (fileMapping_ && offset <= kFileMappingBytes && bytes <= kFileMappingBytes - offset)
+        return fileMapping_ + offset;
+    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file_,
+                           static_cast<off_t>(offset));
+    if (address == MAP_FAILED) return nullptr;
+    mapped_.push_back({address, bytes});
     return static_cast<std::uint8_t*>(address);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +37,35 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
         }
         ++b;
     }
+}
+
+// The mappings the process holds (lines of /proc/self/maps).
+int MappingCount() {
+    std::ifstream maps("/proc/self/maps");
+    int lines = 0;
+    for (std::string line; std::getline(maps, line);) ++lines;
+    return lines;
+}
+
+// A long song's many blocks are one mapping: the system keeps one, and the
+// song's end lets it go in one step rather than block by block.
+TEST(ScratchMemory, ManyBlocksFromTheFileAreOneMapping) {
+    const int before = MappingCount();
+    {
+        platform::ScratchMemory memory;
+        std::vector<std::uint8_t*> blocks;
+        for (int i = 0; i < 400; ++i) {
+            bool fromFile = false;
+            std::uint8_t* block = memory.NewBlock(std::size_t{256} << 10, &fromFile);
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(fromFile);
+            block[0] = static_cast<std::uint8_t>(i);
+            blocks.push_back(block);
+        }
+        EXPECT_LE(MappingCount(), before + 1);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(blocks[i][0], static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(MappingCount(), before);
 }
 
 TEST(ScratchMemory, WithoutRoomOnTheDiskBlocksComeFromABoundedAllowance) {
