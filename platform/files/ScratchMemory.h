@@ -70,4 +70,22 @@ class ScratchMemory {
     std::vector<Mapped> anonymous_;        // from anonymous memory
 };
 
+// The program's end: while one lives, a helper process holds the scratch
+// files open at its making; once it ends, the helper lets them go. The
+// program lets its own scratch memory go meanwhile, which then costs it no
+// more than that, and ends at once: the system frees a long song's file
+// (a second or more for two hours on a busy machine) when the helper lets
+// go of it, outside the program. Where no helper can be made the files are
+// freed as before, by whoever lets them go last. GUI thread, once.
+class ScratchFilesHandOff {
+  public:
+    ScratchFilesHandOff();
+    ~ScratchFilesHandOff();
+    ScratchFilesHandOff(const ScratchFilesHandOff&) = delete;
+    ScratchFilesHandOff& operator=(const ScratchFilesHandOff&) = delete;
+
+  private:
+    int letGo_ = -1;  // the pipe's end whose closing lets the helper go
+};
+
 }  // namespace platform
