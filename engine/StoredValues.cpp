@@ -46,4 +46,14 @@ void holdMarks(const StoredMarks& marks, double duration) {
     holdMarks(duration);
 }
 
+double markOutAtSongEnd(double selEnd, std::int32_t storedLength, double estimate,
+                        double duration) {
+    if (!(estimate > 0) || !std::isfinite(estimate)) return selEnd;
+    if (selEnd == estimate) return duration;
+    const std::int32_t estimatedLength = platform::SaturatingInt32(estimate);
+    if (selEnd == double(estimatedLength) && storedLength == estimatedLength)
+        return double(platform::SaturatingInt32(duration));
+    return selEnd;
+}
+
 }  // namespace engine

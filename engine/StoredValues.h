@@ -49,4 +49,13 @@ StoredMarks currentMarks();
 // The player state's marks become marks, then are held to duration.
 void holdMarks(const StoredMarks& marks, double duration);
 
+// A mark out stored (in a loop file, a playlist row) for a song whose
+// container estimated its length at estimate seconds and whose measured
+// length is duration. One that stands at the estimated end was stored before
+// the song was measured and means the song's end: the estimate itself gives
+// the duration; its whole seconds, where the stored length (storedLength) is
+// those whole seconds too (the end the mark verbs fall back to), give the
+// duration's whole seconds. Any other mark out is the one stored.
+double markOutAtSongEnd(double selEnd, std::int32_t storedLength, double estimate, double duration);
+
 }  // namespace engine

@@ -185,8 +185,10 @@ class frmMainWindow : public platform::Window {
     // estimate; then the length becomes the measured one, and the marks the
     // load set follow it unless the user has changed them meanwhile: the
     // whole song's section, or a loop file's or playlist row's marks as
-    // stored (storedMarks) held to it. The playing playlist row then keeps
-    // the measured length and section.
+    // stored (storedMarks) held to it. A mark out still at the estimated end
+    // follows it whatever the user did to the mark in; one the user set
+    // stays. The playing playlist row then keeps the measured length and
+    // section.
     void followSongLength(const std::shared_ptr<platform::Movie>& movie,
                           const std::optional<engine::StoredMarks>& storedMarks);
     void resetVU();

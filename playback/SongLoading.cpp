@@ -55,10 +55,14 @@ void refuseSoundlessSong(frmMainWindow& window) {
 
 }  // namespace
 
-// Takes the song's measured length once its worker has it: the marks the
+// Takes the song's measured length once its worker has it. The marks the
 // load set (the whole song, or the loop file's or playlist row's) follow it
-// when the user has not changed the section meanwhile. A new load or the
-// unload ends the watch.
+// when the user has not changed the section meanwhile. Marks the user set
+// stay, but a mark out still standing at the estimated end (where the load
+// put it, or the whole seconds the mark verbs fall back to) was set by no
+// one: it becomes the song's end (the stored mark out, for a loop file or a
+// row), whatever happened to the mark in. A new load or the unload ends the
+// watch.
 void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
                                      const std::optional<engine::StoredMarks>& storedMarks) {
     delete findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
@@ -73,6 +77,8 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
     // The section as the load left it, against the estimate.
     const double loadStart = Trainer::intSelStart;
     const double loadEnd = Trainer::intSelEnd;
+    const double loadLength = Trainer::intLength;
+    const double estimate = movie ? movie->EstimatedDurationMBS() : 0;
     QObject::connect(watch, &QTimer::timeout, this, [=, this] {
         std::shared_ptr<platform::Movie> movie = song.lock();
         if (!movie || MoviePlayer1->Movie() != movie) {
@@ -83,19 +89,35 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         if (!length) return;
         end();
         if (!(*length > 0)) return refuseSoundlessSong(*this);
-        platform::MoviePlayer& player = MoviePlayer1->player();
-        const bool asLoaded = Trainer::intSelStart == loadStart && Trainer::intSelEnd == loadEnd;
-        if (asLoaded && storedMarks) {
-            engine::holdMarks(*storedMarks, *length);
-            selectPlayedSection(player);
-            WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, *length);
-            WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, *length);
-            highlightMarks();
-        } else if (asLoaded) {
+        // Stored marks whose mark out was stored at the estimated end (before
+        // an earlier measurement) end at the song's end too.
+        std::optional<engine::StoredMarks> stored = storedMarks;
+        if (stored) {
+            stored->selEnd =
+                engine::markOutAtSongEnd(stored->selEnd, stored->length, estimate, *length);
+        }
+        const bool inAsLoaded = Trainer::intSelStart == loadStart;
+        const bool outAsLoaded = Trainer::intSelEnd == loadEnd;
+        if (inAsLoaded && outAsLoaded && stored) {
+            engine::holdMarks(*stored, *length);
+        } else if (Trainer::intCleared == 0) {
+            // No marks, as loaded or cleared since: the whole song.
+            Trainer::intSelStart = 0;
             Trainer::intSelEnd = *length;
-            player.SetSelection(0, *length);
+        } else {
+            engine::StoredMarks marks = engine::currentMarks();
+            if (outAsLoaded) {
+                marks.selEnd = stored ? stored->selEnd : *length;
+            } else if (Trainer::intSelEnd == loadLength) {
+                marks.selEnd = double(platform::SaturatingInt32(*length));
+            }
+            engine::holdMarks(marks, *length);
         }
         Trainer::intLength = platform::SaturatingInt32(*length);
+        selectPlayedSection(MoviePlayer1->player());
+        WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, *length);
+        WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, *length);
+        highlightMarks();
         updateScreen();
         // The song's playlist row, stored while the estimate stood, keeps the
         // measured length and section.

@@ -9,6 +9,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
+#include "platform/files/ScratchMemory.h"
 #include "playback/ButtonFaces.h"
 #include "playback/DropParts.h"
 #include "playback/LoadNames.h"
@@ -62,7 +63,8 @@ void frmMainWindow::Event_Open() {
 // user, the preferences and the playlist are saved, and only then are the
 // workers (a waveform build, the song's key and length, the playlist rows'
 // lengths) told to end and let go, so that a kill while they wind down loses
-// nothing. The event loop ends with status 0.
+// nothing. The song's memory goes in one step; the system frees its scratch
+// file outside the program. The event loop ends with status 0.
 void frmMainWindow::Event_Close() {
     // No move to the next row inside a message box of the saves below.
     cancelAdvance();
@@ -76,12 +78,18 @@ void frmMainWindow::Event_Close() {
     playlist::stopMeasuringLengths();
     stopWaveThread();
     releaseWaveformOf(*this);
-    // Both players let their songs go before the program ends (without a
-    // further Stop event, which would arm a move to the next playlist row).
-    MoviePlayer1->player().SetMovie(nullptr);
-    MoviePlayerW->SetMovie(nullptr);
-    // The sound output's threads end with the window, not at the process's exit.
-    MoviePlayer1->player().CloseOutput();
+    {
+        // Everything is saved: a long song's decoded sound (a scratch file
+        // of over a gigabyte for two hours) is freed by a helper process
+        // after the program has ended, not while it ends.
+        const platform::ScratchFilesHandOff handOff;
+        // Both players let their songs go before the program ends (without a
+        // further Stop event, which would arm a move to the next playlist row).
+        MoviePlayer1->player().SetMovie(nullptr);
+        MoviePlayerW->SetMovie(nullptr);
+        // The sound output's threads end with the window, not at the process's exit.
+        MoviePlayer1->player().CloseOutput();
+    }
     QCoreApplication::exit(0);
 }
 

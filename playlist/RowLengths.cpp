@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/StoredValues.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "platform/threads/PostCall.h"
@@ -79,26 +80,45 @@ class RowLengths : public QObject {
             // The movie and its measurement end with this block, here rather
             // than on the GUI thread.
             std::optional<double> seconds;
+            double estimate = 0;
             if (std::shared_ptr<platform::Movie> movie =
                     platform::Movie::Open(job.file, job.quality)) {
+                estimate = movie->EstimatedDurationMBS();
                 seconds = movie->DurationMBS(wanted);
                 if (!seconds) return;  // stopping
             }
             if (!wanted()) return;
-            platform::PostCall(this, [this, tag = job.tag, round = job.round, seconds] {
-                Arrived(tag, round, seconds);
+            platform::PostCall(this, [this, tag = job.tag, round = job.round, seconds, estimate] {
+                Arrived(tag, round, seconds, estimate);
             });
         }
     }
 
-    // GUI thread. seconds is nothing for a song that no longer opens.
-    void Arrived(std::uint64_t tag, std::uint64_t round, std::optional<double> seconds) {
+    // GUI thread. seconds is nothing for a song that no longer opens;
+    // estimate is the container's figure the row's length cell started from.
+    void Arrived(std::uint64_t tag, std::uint64_t round, std::optional<double> seconds,
+                 double estimate) {
         if (round != round_) return;
         if (pending_ > 0) --pending_;
         platform::ListBox* list = detail::List();
         const int row = list ? list->RowTagged(tag) : -1;
         if (row >= 0) list->SetRowTag(row, 0);
         if (row >= 0 && seconds) {
+            // A mark out stored while the row's song stood at its estimate
+            // (the row played meanwhile) and still at that estimated end is
+            // the song's end.
+            const std::string selEnd = list->Cell(row, Column::SelEnd);
+            if (!selEnd.empty()) {
+                const double stored = platform::Val(selEnd);
+                const double held = engine::markOutAtSongEnd(
+                    stored,
+                    platform::SaturatingInt32(platform::Val(list->Cell(row, Column::Length))),
+                    estimate, *seconds);
+                if (held != stored) {
+                    list->SetCell(row, Column::SelEnd, platform::Str(held));
+                    changed_ = true;
+                }
+            }
             const std::string text = platform::Str(platform::SaturatingInt32(*seconds));
             if (list->Cell(row, Column::Length) != text) {
                 list->SetCell(row, Column::Length, text);

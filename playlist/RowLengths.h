@@ -4,7 +4,8 @@
 // length cell; one worker thread measures the songs one after another and
 // hands each length back to the GUI thread, which writes it to the row it was
 // measured for, found by a tag that stays with the row (a row removed, or a
-// list cleared or replaced meanwhile, gets nothing). The worker opens each
+// list cleared or replaced meanwhile, gets nothing); a mark out the row
+// stored at the container's estimated end becomes the song's end with it. The worker opens each
 // song itself when its turn comes, so a long queue holds no open files. The
 // functions are called on the GUI thread; the worker touches only its queue
 // and the songs it opens.

@@ -10,6 +10,11 @@
 // come from anonymous memory, at most kMostAnonymousBytes of it in the whole
 // process; beyond that there is no block.
 //
+// The whole file is mapped once, at its first block, over as many addresses
+// as it may grow to: its blocks are parts of that one mapping, so the system
+// keeps one mapping however many blocks a long song takes, and the object's
+// end lets them all go in one step.
+//
 // One thread makes blocks; a block, once made, may be read and written from
 // any thread until the object is destroyed. ReleaseFilePages touches nothing
 // of the object, so a reader may call it while the maker makes more blocks.
@@ -44,15 +49,43 @@ class ScratchMemory {
     // would come back zeroed. Not while another thread writes them.
     static void ReleaseFilePages(const std::uint8_t* address, std::size_t bytes);
 
+    // The addresses the file's mapping takes: the file's blocks beyond them
+    // are mapped one by one.
+    static constexpr std::size_t kFileMappingBytes = std::size_t{16} << 30;
+
   private:
     struct Mapped {
         void* address;
         std::size_t bytes;
     };
+    // The file's bytes [offset, offset + bytes), which it holds, mapped;
+    // nullptr when they cannot be.
+    std::uint8_t* MapFile(std::uint64_t offset, std::size_t bytes);
+
     int file_ = -1;
     std::uint64_t fileBytes_ = 0;
-    std::vector<Mapped> mapped_;     // from the file
-    std::vector<Mapped> anonymous_;  // from anonymous memory
+    std::uint8_t* fileMapping_ = nullptr;  // kFileMappingBytes from the file's start
+    bool noFileMapping_ = false;           // the mapping could not be made
+    std::vector<Mapped> mapped_;           // from the file, beyond its mapping
+    std::vector<Mapped> anonymous_;        // from anonymous memory
+};
+
+// The program's end: while one lives, a helper process holds the scratch
+// files open at its making; once it ends, the helper lets them go. The
+// program lets its own scratch memory go meanwhile, which then costs it no
+// more than that, and ends at once: the system frees a long song's file
+// (a second or more for two hours on a busy machine) when the helper lets
+// go of it, outside the program. Where no helper can be made the files are
+// freed as before, by whoever lets them go last. GUI thread, once.
+class ScratchFilesHandOff {
+  public:
+    ScratchFilesHandOff();
+    ~ScratchFilesHandOff();
+    ScratchFilesHandOff(const ScratchFilesHandOff&) = delete;
+    ScratchFilesHandOff& operator=(const ScratchFilesHandOff&) = delete;
+
+  private:
+    int letGo_ = -1;  // the pipe's end whose closing lets the helper go
 };
 
 }  // namespace platform

@@ -3,8 +3,17 @@
 // resident memory once written or read past.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +45,117 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
         }
         ++b;
     }
+}
+
+// The mappings the process holds (lines of /proc/self/maps).
+int MappingCount() {
+    std::ifstream maps("/proc/self/maps");
+    int lines = 0;
+    for (std::string line; std::getline(maps, line);) ++lines;
+    return lines;
+}
+
+// A long song's many blocks are one mapping: the system keeps one, and the
+// song's end lets it go in one step rather than block by block.
+TEST(ScratchMemory, ManyBlocksFromTheFileAreOneMapping) {
+    const int before = MappingCount();
+    {
+        platform::ScratchMemory memory;
+        std::vector<std::uint8_t*> blocks;
+        for (int i = 0; i < 400; ++i) {
+            bool fromFile = false;
+            std::uint8_t* block = memory.NewBlock(std::size_t{256} << 10, &fromFile);
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(fromFile);
+            block[0] = static_cast<std::uint8_t>(i);
+            blocks.push_back(block);
+        }
+        EXPECT_LE(MappingCount(), before + 1);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(blocks[i][0], static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(MappingCount(), before);
+}
+
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// The file mapped at address (from /proc/self/maps); inode 0 when none.
+FileId MappedFile(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device;
+        unsigned long long inode = 0;
+        fields >> range >> perms >> offset >> device >> inode;
+        const std::size_t dash = range.find('-');
+        const std::uintptr_t from = std::stoull(range.substr(0, dash), nullptr, 16);
+        const std::uintptr_t to = std::stoull(range.substr(dash + 1), nullptr, 16);
+        if (at >= from && at < to) {
+            const std::size_t colon = device.find(':');
+            return {.device = makedev(std::stoul(device.substr(0, colon), nullptr, 16),
+                                      std::stoul(device.substr(colon + 1), nullptr, 16)),
+                    .inode = static_cast<ino_t>(inode)};
+        }
+    }
+    return {};
+}
+
+// Whether a process other than this one holds the file open.
+bool HeldElsewhere(FileId id) {
+    const std::string self = std::to_string(::getpid());
+    std::error_code ec;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = process.path().filename();
+        if (pid == self || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code fdError;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", fdError)) {
+            struct stat file {};
+            if (::stat(fd.path().c_str(), &file) == 0 && file.st_ino == id.inode &&
+                file.st_dev == id.device)
+                return true;
+        }
+    }
+    return false;
+}
+
+// At the program's end a helper holds the scratch files, and nothing else
+// the program had open (a socket, a lock), until it is let go; then it ends.
+TEST(ScratchMemory, AtTheProgramsEndAHelperHoldsOnlyTheScratchFilesUntilLetGo) {
+    auto memory = std::make_unique<platform::ScratchMemory>();
+    bool fromFile = false;
+    std::uint8_t* block = memory->NewBlock(std::size_t{1} << 20, &fromFile);
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(fromFile);
+    block[0] = 1;
+    const FileId inode = MappedFile(block);
+    ASSERT_NE(inode.inode, 0u);
+    int other[2];
+    ASSERT_EQ(::pipe(other), 0);
+    auto heldUntil = [inode](bool held) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (HeldElsewhere(inode) != held) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    };
+    {
+        const platform::ScratchFilesHandOff handOff;
+        memory.reset();
+        EXPECT_TRUE(heldUntil(true));
+        // The other pipe's write end is held by nobody else: its reader sees the end.
+        ::close(other[1]);
+        pollfd end{.fd = other[0], .events = POLLIN, .revents = 0};
+        ASSERT_EQ(::poll(&end, 1, 30000), 1);
+        char byte = 0;
+        EXPECT_EQ(::read(other[0], &byte, 1), 0);
+        EXPECT_TRUE(HeldElsewhere(inode)) << "held until let go";
+    }
+    EXPECT_TRUE(heldUntil(false));
+    ::close(other[0]);
 }
 
 TEST(ScratchMemory, WithoutRoomOnTheDiskBlocksComeFromABoundedAllowance) {

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/PlayerConstants.h"
@@ -357,6 +361,7 @@ TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked
         if (marked) {
             Trainer::intSelStart = 1;
             Trainer::intSelEnd = 5;
+            Trainer::intCleared = 1;
         }
         ASSERT_TRUE(testsupport::ProcessEventsUntil(
             [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
@@ -372,41 +377,129 @@ TEST_F(SongLoading, AnEstimatedLengthGivesWayToTheMeasuredOneUnlessTheUserMarked
     }
 }
 
+// Waits for done without running the window's events, as while the song's
+// measured length has not reached the window yet.
+bool WaitWithoutEvents(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A long VBR MP3 without a frame-count header whose container estimates a
+// fraction of its length: the user presses space and "i" a second later,
+// before the measured length has reached the window. The mark out still
+// stands at the estimated end, so it becomes the song's end when the length
+// comes, and a loop saved then holds that end; a mark out the user set ("o")
+// stays.
+TEST_F(SongLoading, AMarkInBeforeTheMeasuredLengthLeavesTheMarkOutAtTheSongsEnd) {
+    makeWindow();
+    // Sixteen minutes, estimated at about two.
+    const auto path = testsupport::estimatedShortMp3(songs.path(), 60);
+    const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
+    ASSERT_NEAR(measured, 964, 1);
+    for (bool markOut : {false, true}) {
+        SCOPED_TRACE(markOut ? "the user's mark out" : "mark in only");
+        load(FolderItem(path));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        ASSERT_TRUE(window->findChild<QTimer*>("songLengthWatch")) << "the length is to come";
+        const double estimatedEnd = Trainer::intSelEnd;
+        ASSERT_LT(estimatedEnd, measured / 2);
+
+        testsupport::TypeKey(*window, Qt::Key_Space, " ");
+        ASSERT_TRUE(WaitWithoutEvents([&] { return player().Position() >= 1.0; }));
+        testsupport::TypeKey(*window, Qt::Key_I, "i");
+        const double markIn = Trainer::intSelStart;
+        ASSERT_GE(markIn, 1.0);
+        if (markOut) {
+            ASSERT_TRUE(WaitWithoutEvents([&] { return player().Position() >= markIn + 0.5; }));
+            testsupport::TypeKey(*window, Qt::Key_O, "o");
+        }
+        const double expectedEnd = markOut ? Trainer::intSelEnd : measured;
+        EXPECT_EQ(window->labSelEnd->Text(),
+                  Trainer::getTimecode(markOut ? expectedEnd : estimatedEnd));
+
+        ASSERT_TRUE(testsupport::ProcessEventsUntil(
+            [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
+            std::chrono::seconds(60)));
+        EXPECT_EQ(Trainer::intLength, platform::SaturatingInt32(measured));
+        EXPECT_DOUBLE_EQ(Trainer::intSelStart, markIn);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, expectedEnd);
+        EXPECT_EQ(Trainer::intCleared, 1);
+        EXPECT_EQ(window->labSelStart->Text(), Trainer::getTimecode(markIn));
+        EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(expectedEnd));
+        EXPECT_NEAR(window->WaveformCanvas1->outMarker, expectedEnd / measured, 1e-9);
+        EXPECT_NEAR(player().SelStart() + player().SelLength(),
+                    std::min(expectedEnd, player().Duration()), 1e-3);
+
+        const auto loop = songs / (markOut ? "out.practello" : "in.practello");
+        dialogs.saveAnswers.push_back(FolderItem(loop));
+        window->doSave();
+        const std::string saved = modReusableMethods::fileToString(FolderItem(loop));
+        EXPECT_NE(saved.find("[end]\n" + platform::Str(expectedEnd) + "\n"), std::string::npos)
+            << saved;
+        EXPECT_NE(saved.find("[length]\n" + platform::Str(Trainer::intLength) + "\n"),
+                  std::string::npos)
+            << saved;
+    }
+    window->clearPlayer();  // the long song's waveform build ends here
+}
+
 // A loop file loaded before its song's measured length is known: its marks
 // are held to the container's estimate while the song starts, then to the
 // measured length, so marks past a too short estimate are not cut there. A
-// section the user changed meanwhile stays.
+// mark out stored at the estimated end (saved before an earlier measurement)
+// is the song's end. What the user marks meanwhile stays, except a mark out
+// still at the estimated end, which is the loop's.
 TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
     makeWindow();
     const auto path = testsupport::estimatedShortMp3(songs.path());
-    const double measured = platform::Movie::Open(FolderItem(path))->DurationMBS();
+    const std::shared_ptr<platform::Movie> opened = platform::Movie::Open(FolderItem(path));
+    const double estimate = opened->EstimatedDurationMBS();
+    const double measured = opened->DurationMBS();
     ASSERT_NEAR(measured, 20.0, 0.2);
+    ASSERT_LT(estimate, 6);
 
+    enum class Keys { None, MarkIn, MarkInAndOut };  // at 1 s, and at 4.5 s
     struct Case {
         const char* what;
         double start, end;          // as stored
-        bool userMarks;             // the user sets 1 .. 5 before the length comes
+        Keys keys;                  // pressed before the length comes
         double heldStart, heldEnd;  // afterwards
     };
     const Case cases[] = {
         {.what = "marks past the estimate",
          .start = 8,
          .end = 15,
-         .userMarks = false,
+         .keys = Keys::None,
          .heldStart = 8,
          .heldEnd = 15},
         {.what = "a mark out past the end",
          .start = 2,
          .end = 30,
-         .userMarks = false,
+         .keys = Keys::None,
          .heldStart = 2,
          .heldEnd = measured},
+        {.what = "a mark out stored at the estimated end",
+         .start = 2,
+         .end = estimate,
+         .keys = Keys::None,
+         .heldStart = 2,
+         .heldEnd = measured},
+        {.what = "the user's mark in",
+         .start = 2,
+         .end = 15,
+         .keys = Keys::MarkIn,
+         .heldStart = 1,
+         .heldEnd = 15},
         {.what = "the user's own marks",
          .start = 8,
          .end = 15,
-         .userMarks = true,
+         .keys = Keys::MarkInAndOut,
          .heldStart = 1,
-         .heldEnd = 5},
+         .heldEnd = 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -418,9 +511,14 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         // The estimate, or as far as the decoder has already got if that is
         // further: under load it may be well past the estimate by now.
         ASSERT_LT(Trainer::intLength, 20) << "held to what is known before the measurement";
-        if (c.userMarks) {
-            Trainer::intSelStart = 1;
-            Trainer::intSelEnd = 5;
+        if (c.keys != Keys::None) {
+            player().SetPosition(1);
+            testsupport::TypeKey(*window, Qt::Key_I, "i");
+        }
+        if (c.keys == Keys::MarkInAndOut) {
+            ASSERT_TRUE(WaitWithoutEvents([&] { return player().Duration() >= 4.5; }));
+            player().SetPosition(4.5);
+            testsupport::TypeKey(*window, Qt::Key_O, "o");
         }
         ASSERT_TRUE(testsupport::ProcessEventsUntil(
             [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
@@ -429,14 +527,12 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.heldStart);
         EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
         EXPECT_EQ(Trainer::intCleared, 1);
-        if (!c.userMarks) {
-            EXPECT_NEAR(window->WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
-            EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(c.heldEnd));
-            ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
-                                                        std::chrono::seconds(60)));
-            EXPECT_NEAR(player().SelStart(), c.heldStart, 1e-3);
-            EXPECT_NEAR(player().SelStart() + player().SelLength(), c.heldEnd, 1e-3);
-        }
+        EXPECT_NEAR(window->WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
+        EXPECT_EQ(window->labSelEnd->Text(), Trainer::getTimecode(c.heldEnd));
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsFullyDecoded(); },
+                                                    std::chrono::seconds(60)));
+        EXPECT_NEAR(player().SelStart(), c.heldStart, 1e-3);
+        EXPECT_NEAR(player().SelStart() + player().SelLength(), c.heldEnd, 1e-3);
     }
 }
 

@@ -219,21 +219,62 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
             [] { return !w().findChild<QTimer*>("songLengthWatch"); }, std::chrono::seconds(60));
     };
 
-    // A row whose marks lie past the estimate, clicked.
-    SetRows({songRow("Late marks", path,
-                     {{Column::SelStart, "300"},
-                      {Column::SelEnd, "400"},
-                      {Column::Length, length},
-                      {Column::Cleared, "1"}})});
+    const double estimate =
+        platform::Movie::Open(platform::FolderItem(path))->EstimatedDurationMBS();
+    ASSERT_LT(estimate, 300);
+
+    // Rows clicked: marks past the estimate; a mark out stored at the
+    // estimated end (before an earlier measurement); a mark in set with "i"
+    // before the length comes, the mark out still at the estimated end.
+    struct Case {
+        const char* what;
+        std::string start, end;  // as stored
+        bool markIn;             // "i" at 1 s
+        double heldStart, heldEnd;
+    };
+    const Case cases[] = {
+        {.what = "marks past the estimate",
+         .start = "300",
+         .end = "400",
+         .markIn = false,
+         .heldStart = 300,
+         .heldEnd = 400},
+        {.what = "a mark out stored at the estimated end",
+         .start = "300",
+         .end = platform::Str(estimate),
+         .markIn = false,
+         .heldStart = 300,
+         .heldEnd = measured},
+        {.what = "the user's mark in",
+         .start = "300",
+         .end = "400",
+         .markIn = true,
+         .heldStart = 1,
+         .heldEnd = 400},
+    };
     Trainer::intPlaylist = 1;
-    w().lstPlaylist_CellClick(0, 0, 5, 5);
-    ASSERT_EQ(marked(), 0);
-    ASSERT_TRUE(lengthMeasured());
-    EXPECT_EQ(platform::Str(Trainer::intLength), length);
-    EXPECT_DOUBLE_EQ(Trainer::intSelStart, 300);
-    EXPECT_DOUBLE_EQ(Trainer::intSelEnd, 400);
-    EXPECT_NEAR(w().WaveformCanvas1->outMarker, 400 / measured, 1e-9);
-    EXPECT_EQ(list().Cell(0, Column::SelEnd), "400");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRows({songRow("Late marks", path,
+                         {{Column::SelStart, c.start},
+                          {Column::SelEnd, c.end},
+                          {Column::Length, length},
+                          {Column::Cleared, "1"}})});
+        w().lstPlaylist_CellClick(0, 0, 5, 5);
+        ASSERT_EQ(marked(), 0);
+        ASSERT_TRUE(w().findChild<QTimer*>("songLengthWatch")) << "the length is to come";
+        if (c.markIn) {
+            w().MoviePlayer1->player().SetPosition(1);
+            testsupport::TypeKey(w(), Qt::Key_I, "i");
+        }
+        ASSERT_TRUE(lengthMeasured());
+        EXPECT_EQ(platform::Str(Trainer::intLength), length);
+        EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.heldStart);
+        EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
+        EXPECT_NEAR(w().WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
+        EXPECT_EQ(list().Cell(0, Column::SelStart), platform::Str(c.heldStart));
+        EXPECT_EQ(list().Cell(0, Column::SelEnd), platform::Str(c.heldEnd));
+    }
 
     // The loaded song added to the playlist while only its estimate is known.
     Trainer::fileInputFile = platform::FolderItem(path);

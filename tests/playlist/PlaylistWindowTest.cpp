@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/MouseEvents.h"
 #include "platform/gui/Picture.h"
+#include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/RowLengths.h"
@@ -225,6 +228,57 @@ TEST_F(PlaylistWindowTest, AddedSongsShowAtOnceAndTheirMeasuredLengthsFollowToTh
         if (c.names.size() == files.size()) {
             EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows()) << c.meanwhile;
         }
+    }
+}
+
+// A row played while only its song's estimate was known stores the mark out
+// at that estimated end: the measured length that comes for the row makes
+// it the song's end. A mark out set elsewhere stays.
+TEST_F(PlaylistWindowTest, ARowsMarkOutAtTheEstimatedEndBecomesTheMeasuredEnd) {
+    const fs::path path = songs.path() / "padded.mp3";
+    // Ten seconds of zero bytes after the sound: the estimate is far off.
+    testsupport::encodeSong(path, testsupport::SongFormat::Mp3, 2.5, 2, 44100, 440,
+                            {.xingHeader = false, .trailingZeroBytes = 160000});
+    const auto movie = platform::Movie::Open(platform::FolderItem(path));
+    const double estimate = movie->EstimatedDurationMBS();
+    const double measured = movie->DurationMBS();
+    ASSERT_GT(estimate, measured + 5);
+    const std::string estimatedLength = platform::Str(platform::SaturatingInt32(estimate));
+    const std::string measuredLength = platform::Str(platform::SaturatingInt32(measured));
+    struct Case {
+        const char* what;
+        std::string end, length;  // as the row holds them before the length comes
+        std::string heldEnd;
+    };
+    const Case cases[] = {
+        {.what = "at the estimate",
+         .end = platform::Str(estimate),
+         .length = estimatedLength,
+         .heldEnd = platform::Str(measured)},
+        {.what = "at the estimate's whole seconds",
+         .end = estimatedLength,
+         .length = estimatedLength,
+         .heldEnd = measuredLength},
+        {.what = "the user's", .end = "2", .length = estimatedLength, .heldEnd = "2"},
+        {.what = "unset", .end = "-1", .length = estimatedLength, .heldEnd = "-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRows({});
+        addFilesToPlaylist({platform::FolderItem(path)});
+        ASSERT_EQ(list().ListCount(), 1);
+        // As the playing row's settings were stored meanwhile.
+        list().SetCell(0, Column::SelStart, "1");
+        list().SetCell(0, Column::SelEnd, c.end);
+        list().SetCell(0, Column::Length, c.length);
+        list().SetCell(0, Column::Cleared, "1");
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([] { return lengthsPending() == 0; },
+                                                    std::chrono::seconds(30)));
+        testsupport::ProcessEvents();
+        EXPECT_EQ(list().Cell(0, Column::Length), measuredLength);
+        EXPECT_EQ(list().Cell(0, Column::SelEnd), c.heldEnd);
+        EXPECT_EQ(list().Cell(0, Column::SelStart), "1");
+        EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows());
     }
 }
 
