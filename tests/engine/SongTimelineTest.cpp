@@ -168,9 +168,11 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
             const auto built =
                 Trainer::getWaveForm(request, wave::programWaveformMedia(), [] { return true; });
             ASSERT_TRUE(built.picture);
-            // Within the drawing's own grain: it keeps one magnitude for every
-            // 150th stereo frame, 2.8 columns apart on a 1 s song.
-            EXPECT_NEAR(LoudestColumns(*built.picture), kColumns * heardAt / length, 2.0);
+            // Within a column, give or take the drawing's own grain: each
+            // magnitude is the loudest of 150 stereo frames (2.8 columns on a
+            // 1 s song, a seventh of one on 20 s), drawn where its block starts.
+            const double grain = kColumns * 150.0 / (length * f.rate);
+            EXPECT_NEAR(LoudestColumns(*built.picture), kColumns * heardAt / length, 1.0 + grain);
             fs::remove(path);
         }
     }

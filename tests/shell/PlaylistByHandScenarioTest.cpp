@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/PlayerConstants.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
+#include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 #include "tests/shell/ProgramWindowFixture.h"
 
@@ -178,6 +180,12 @@ TEST_F(PlaylistByHandScenario, ADraggedRowLoadsNothingAndThePlayingMarkStaysWith
     ASSERT_EQ(playlist::getCurrentPlaying(), 3);
     const fs::path playing = Trainer::fileTrackBackup.path();
     ASSERT_EQ(playing.filename(), "d.wav");
+    // The songs' measured lengths come in the background and are saved as
+    // they come; the drag starts once they all have.
+    ASSERT_TRUE(waitUntil([&] {
+        return playlist::lengthsPending() == 0 &&
+               !window->findChild<QTimer*>("songLengthWatch", Qt::FindDirectChildrenOnly);
+    }));
     const fs::path automatic = supportFolder() / "Playlist.prplaylist";
     auto fileId = [&] {
         struct stat st {};
