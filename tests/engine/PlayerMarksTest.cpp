@@ -37,30 +37,6 @@ void PlayMarks(MoviePlayer& player, bool repeat) {
     player.Play();
 }
 
-// Output seconds at which the 2 kHz burst is heard: the energy centres of
-// the stretches where it sounds (a stretched burst may dip on the way).
-std::vector<double> BurstTimes(const Stereo& out) {
-    std::vector<float> x = Channel(out, 0);
-    const std::size_t window = 128, hop = 32;
-    const std::size_t gap = static_cast<std::size_t>(0.03 * kTestRate) / hop;
-    std::vector<double> times;
-    double sum = 0, weighted = 0;
-    std::size_t quiet = gap;
-    for (std::size_t k = 0; (k * hop) + window <= x.size(); ++k) {
-        auto first = x.begin() + static_cast<std::ptrdiff_t>(k * hop);
-        double e = ToneAmplitude(std::vector<float>(first, first + window), 2000);
-        if (e >= 0.05) {
-            sum += e * e;
-            weighted += e * e * (static_cast<double>(k * hop) + window / 2.0);
-            quiet = 0;
-        } else if (++quiet == gap && sum > 0) {
-            times.push_back(weighted / sum / kTestRate);
-            sum = weighted = 0;
-        }
-    }
-    return times;
-}
-
 struct LoopCase {
     int quality;
     double tempo;
@@ -87,7 +63,7 @@ TEST_P(RepeatTest, WrapsExactlyAtTheMarkOutWithNothingFromPastIt) {
     EXPECT_LT(highest, kMarkOut) << "the position never reaches the mark out";
     EXPECT_LT(ToneAmplitude(Channel(out, 0), 3000), 0.002) << "nothing after the mark out";
 
-    std::vector<double> bursts = BurstTimes(out);
+    std::vector<double> bursts = BurstTimes(out, 2000);
     ASSERT_EQ(bursts.size(), 5u);
     // A slowed burst is smeared (more so on one side), so its first centre
     // is known less closely than the loop length.

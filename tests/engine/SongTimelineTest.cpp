@@ -45,30 +45,6 @@ std::vector<std::int16_t> BurstSong(double seconds, int rate, double burstAt) {
     return samples;
 }
 
-// Output seconds at which the burst is heard: the energy centres of the
-// stretches where it sounds.
-std::vector<double> BurstTimes(const Stereo& out) {
-    const std::vector<float> x = Channel(out, 0);
-    const std::size_t window = 128, hop = 32;
-    const std::size_t gap = static_cast<std::size_t>(0.03 * kTestRate) / hop;
-    std::vector<double> times;
-    double sum = 0, weighted = 0;
-    std::size_t quiet = gap;
-    for (std::size_t k = 0; (k * hop) + window <= x.size(); ++k) {
-        auto first = x.begin() + static_cast<std::ptrdiff_t>(k * hop);
-        const double e = ToneAmplitude(std::vector<float>(first, first + window), kBurstHz);
-        if (e >= 0.05) {
-            sum += e * e;
-            weighted += e * e * (static_cast<double>(k * hop) + window / 2.0);
-            quiet = 0;
-        } else if (++quiet == gap && sum > 0) {
-            times.push_back(weighted / sum / kTestRate);
-            sum = weighted = 0;
-        }
-    }
-    return times;
-}
-
 // The middle, in columns (column x spans x .. x + 1), of the columns drawn at
 // least half as high as the highest one.
 double LoudestColumns(const platform::Picture& pic) {
@@ -148,7 +124,8 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
             player.SetLoopSelection(true);
             player.SetPosition(length - kLoopSeconds);
             player.Play();
-            const std::vector<double> bursts = BurstTimes(Render(player, 5 * kLoopSeconds));
+            const std::vector<double> bursts =
+                BurstTimes(Render(player, 5 * kLoopSeconds), kBurstHz);
             ASSERT_EQ(bursts.size(), 5u);
             // Where the burst is on the song's own timeline.
             const double heardAt = length - kLoopSeconds + bursts[0];

@@ -100,4 +100,26 @@ double ZeroCrossingFrequency(const std::vector<float>& x) {
 
 double ToDb(double ratio) { return 20.0 * std::log10(ratio); }
 
+std::vector<double> BurstTimes(const Stereo& out, double hz) {
+    const std::vector<float> x = Channel(out, 0);
+    const std::size_t window = 128, hop = 32;
+    const std::size_t gap = static_cast<std::size_t>(0.03 * kTestRate) / hop;
+    std::vector<double> times;
+    double sum = 0, weighted = 0;
+    std::size_t quiet = gap;
+    for (std::size_t k = 0; (k * hop) + window <= x.size(); ++k) {
+        auto first = x.begin() + static_cast<std::ptrdiff_t>(k * hop);
+        const double e = ToneAmplitude(std::vector<float>(first, first + window), hz);
+        if (e >= 0.05) {
+            sum += e * e;
+            weighted += e * e * (static_cast<double>(k * hop) + window / 2.0);
+            quiet = 0;
+        } else if (++quiet == gap && sum > 0) {
+            times.push_back(weighted / sum / kTestRate);
+            sum = weighted = 0;
+        }
+    }
+    return times;
+}
+
 }  // namespace testsupport

@@ -35,5 +35,9 @@ double ToneAmplitude(const std::vector<float>& x, double hz);
 // too few.
 double ZeroCrossingFrequency(const std::vector<float>& x);
 double ToDb(double ratio);
+// Seconds at which a burst of a tone at hz is heard in the left channel: the
+// energy centres of the stretches where it sounds (a stretched burst may dip
+// on the way; 30 ms of quiet part two bursts).
+std::vector<double> BurstTimes(const Stereo& out, double hz);
 
 }  // namespace testsupport
