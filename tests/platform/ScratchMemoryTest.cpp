@@ -47,35 +47,6 @@ TEST(ScratchMemory, BlocksStartZeroedAndKeepWhatIsWritten) {
     }
 }
 
-// The mappings the process holds (lines of /proc/self/maps).
-int MappingCount() {
-    std::ifstream maps("/proc/self/maps");
-    int lines = 0;
-    for (std::string line; std::getline(maps, line);) ++lines;
-    return lines;
-}
-
-// A long song's many blocks are one mapping: the system keeps one, and the
-// song's end lets it go in one step rather than block by block.
-TEST(ScratchMemory, ManyBlocksFromTheFileAreOneMapping) {
-    const int before = MappingCount();
-    {
-        platform::ScratchMemory memory;
-        std::vector<std::uint8_t*> blocks;
-        for (int i = 0; i < 400; ++i) {
-            bool fromFile = false;
-            std::uint8_t* block = memory.NewBlock(std::size_t{256} << 10, &fromFile);
-            ASSERT_NE(block, nullptr);
-            ASSERT_TRUE(fromFile);
-            block[0] = static_cast<std::uint8_t>(i);
-            blocks.push_back(block);
-        }
-        EXPECT_LE(MappingCount(), before + 1);
-        for (int i = 0; i < 400; ++i) ASSERT_EQ(blocks[i][0], static_cast<std::uint8_t>(i));
-    }
-    EXPECT_EQ(MappingCount(), before);
-}
-
 struct FileId {
     dev_t device = 0;
     ino_t inode = 0;
@@ -101,6 +72,49 @@ FileId MappedFile(const void* address) {
         }
     }
     return {};
+}
+
+// The mappings of one file the process holds (lines of /proc/self/maps);
+// other mappings come and go with the allocator or a sanitizer's own.
+int MappingsOf(FileId id) {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);) {
+        std::istringstream fields(line);
+        std::string range, perms, offset, device;
+        unsigned long long inode = 0;
+        fields >> range >> perms >> offset >> device >> inode;
+        const std::size_t colon = device.find(':');
+        if (colon == std::string::npos) continue;
+        const dev_t dev = makedev(std::stoul(device.substr(0, colon), nullptr, 16),
+                                  std::stoul(device.substr(colon + 1), nullptr, 16));
+        if (inode != 0 && dev == id.device && static_cast<ino_t>(inode) == id.inode) ++count;
+    }
+    return count;
+}
+
+// A long song's many blocks are one mapping: the system keeps one, and the
+// song's end lets it go in one step rather than block by block.
+TEST(ScratchMemory, ManyBlocksFromTheFileAreOneMapping) {
+    FileId file;
+    {
+        platform::ScratchMemory memory;
+        std::vector<std::uint8_t*> blocks;
+        for (int i = 0; i < 400; ++i) {
+            bool fromFile = false;
+            std::uint8_t* block = memory.NewBlock(std::size_t{256} << 10, &fromFile);
+            ASSERT_NE(block, nullptr);
+            ASSERT_TRUE(fromFile);
+            block[0] = static_cast<std::uint8_t>(i);
+            blocks.push_back(block);
+        }
+        file = MappedFile(blocks.front());
+        ASSERT_NE(file.inode, ino_t{0});
+        EXPECT_EQ(MappedFile(blocks.back()).inode, file.inode);
+        EXPECT_EQ(MappingsOf(file), 1);
+        for (int i = 0; i < 400; ++i) ASSERT_EQ(blocks[i][0], static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(MappingsOf(file), 0);
 }
 
 // Whether a process other than this one holds the file open.
