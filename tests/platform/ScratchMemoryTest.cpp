@@ -52,43 +52,48 @@ struct FileId {
     ino_t inode = 0;
 };
 
-// The file mapped at address (from /proc/self/maps); inode 0 when none.
-FileId MappedFile(const void* address) {
+struct Mapping {
+    std::uintptr_t from = 0, to = 0;
+    FileId file;
+};
+
+// The process's mappings, from /proc/self/maps.
+std::vector<Mapping> Mappings() {
+    std::vector<Mapping> all;
     std::ifstream maps("/proc/self/maps");
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
     for (std::string line; std::getline(maps, line);) {
         std::istringstream fields(line);
         std::string range, perms, offset, device;
         unsigned long long inode = 0;
         fields >> range >> perms >> offset >> device >> inode;
         const std::size_t dash = range.find('-');
-        const std::uintptr_t from = std::stoull(range.substr(0, dash), nullptr, 16);
-        const std::uintptr_t to = std::stoull(range.substr(dash + 1), nullptr, 16);
-        if (at >= from && at < to) {
-            const std::size_t colon = device.find(':');
-            return {.device = makedev(std::stoul(device.substr(0, colon), nullptr, 16),
-                                      std::stoul(device.substr(colon + 1), nullptr, 16)),
-                    .inode = static_cast<ino_t>(inode)};
-        }
+        const std::size_t colon = device.find(':');
+        if (dash == std::string::npos || colon == std::string::npos) continue;
+        all.push_back(
+            {.from = std::stoull(range.substr(0, dash), nullptr, 16),
+             .to = std::stoull(range.substr(dash + 1), nullptr, 16),
+             .file = {.device = makedev(std::stoul(device.substr(0, colon), nullptr, 16),
+                                        std::stoul(device.substr(colon + 1), nullptr, 16)),
+                      .inode = static_cast<ino_t>(inode)}});
+    }
+    return all;
+}
+
+// The file mapped at address; inode 0 when none.
+FileId MappedFile(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (const Mapping& m : Mappings()) {
+        if (at >= m.from && at < m.to) return m.file;
     }
     return {};
 }
 
-// The mappings of one file the process holds (lines of /proc/self/maps);
-// other mappings come and go with the allocator or a sanitizer's own.
+// The mappings of one file the process holds; other mappings come and go
+// with the allocator or a sanitizer's own.
 int MappingsOf(FileId id) {
-    std::ifstream maps("/proc/self/maps");
     int count = 0;
-    for (std::string line; std::getline(maps, line);) {
-        std::istringstream fields(line);
-        std::string range, perms, offset, device;
-        unsigned long long inode = 0;
-        fields >> range >> perms >> offset >> device >> inode;
-        const std::size_t colon = device.find(':');
-        if (colon == std::string::npos) continue;
-        const dev_t dev = makedev(std::stoul(device.substr(0, colon), nullptr, 16),
-                                  std::stoul(device.substr(colon + 1), nullptr, 16));
-        if (inode != 0 && dev == id.device && static_cast<ino_t>(inode) == id.inode) ++count;
+    for (const Mapping& m : Mappings()) {
+        if (id.inode != 0 && m.file.device == id.device && m.file.inode == id.inode) ++count;
     }
     return count;
 }
