@@ -16,6 +16,9 @@ struct BlockInfo {
     double position = 0;  // source frame of the first frame, folded into the loop
     double unfolded = 0;  // the same before folding (see Playhead)
     std::uint64_t anchor = 0;
+    // Where the sound of this anchoring begins when it started afresh (see
+    // Playhead::startedAt); NaN when it goes on from what came before.
+    double startedAt = 0;
     double step = 0;     // source frames per output frame; negative backwards
     double loopIn = 0;   // positions fold into [loopIn, loopOut) while the
     double loopOut = 0;  // section repeats; loopOut == loopIn: no loop

@@ -396,6 +396,11 @@ double MoviePlayer::HeardPosition() const {
     // the right side of a wrap, and before the loop when the play entered it
     // from outside.
     double travel = p.unfolded - p.step * lag;
+    // A new start inside the play is heard from its first frame on; until
+    // then the playhead reads as that start, as a seek does.
+    if (!std::isnan(p.startedAt)) {
+        travel = p.step >= 0 ? std::max(travel, p.startedAt) : std::min(travel, p.startedAt);
+    }
     // Within one play (and one anchoring of its positions) the playhead
     // never steps back: a late callback or the clock's correction may not
     // show as a jump against the play direction.

@@ -17,6 +17,7 @@ void PlaybackConsumer::FinishBlock() {
                                        info.loopOut, info.step);
         after_.unfolded = info.unfolded + info.step * info.frames;
         after_.anchor = info.anchor;
+        after_.startedAt = info.startedAt;
         after_.loopIn = info.loopIn;
         after_.loopOut = info.loopOut;
         after_.held = info.heldFrom < kBlockFrames;
@@ -105,12 +106,14 @@ void PlaybackConsumer::Publish(std::int64_t nowNs) {
             FoldIntoLoop(info.position + info.step * offset_, info.loopIn, info.loopOut, info.step);
         p.unfolded = info.unfolded + info.step * offset_;
         p.anchor = info.anchor;
+        p.startedAt = info.startedAt;
         p.held = info.heldFrom < kBlockFrames && offset_ >= info.heldFrom;
     } else if (after_.epoch == playingEpoch_) {
         // Between blocks (or the ring ran dry): where the last block ended.
         p.position = after_.position;
         p.unfolded = after_.unfolded;
         p.anchor = after_.anchor;
+        p.startedAt = after_.startedAt;
         p.loopIn = after_.loopIn;
         p.loopOut = after_.loopOut;
         p.held = after_.held;

@@ -14,6 +14,7 @@ void PlayheadSnapshot::Publish(const Playhead& p) {
     position_.store(p.position);
     unfolded_.store(p.unfolded);
     anchor_.store(p.anchor);
+    startedAt_.store(p.startedAt);
     step_.store(p.step);
     loopIn_.store(p.loopIn);
     loopOut_.store(p.loopOut);
@@ -32,6 +33,7 @@ Playhead PlayheadSnapshot::Read() const {
         p.position = position_.load();
         p.unfolded = unfolded_.load();
         p.anchor = anchor_.load();
+        p.startedAt = startedAt_.load();
         p.step = step_.load();
         p.loopIn = loopIn_.load();
         p.loopOut = loopOut_.load();

@@ -18,6 +18,11 @@ struct Playhead {
     // change the stretcher went on through); unfolded runs on steadily
     // within one anchoring.
     std::uint64_t anchor = 0;
+    // The unfolded position of the first frame of an anchoring that started
+    // afresh (a new start inside the play, as when the play had run past a new
+    // section): the frames before it in the output are another place's sound,
+    // so looking back stops there. NaN when the anchoring goes on seamlessly.
+    double startedAt = 0;
     double step = 0;  // source frames per output frame
     double loopIn = 0, loopOut = 0;
     bool held = false;               // held at a mark
@@ -33,7 +38,8 @@ class PlayheadSnapshot {
   private:
     std::atomic<std::uint32_t> sequence_{0};
     std::atomic<std::uint64_t> epoch_{0};
-    std::atomic<double> position_{0}, unfolded_{0}, step_{0}, loopIn_{0}, loopOut_{0};
+    std::atomic<double> position_{0}, unfolded_{0}, startedAt_{0}, step_{0}, loopIn_{0},
+        loopOut_{0};
     std::atomic<std::uint64_t> anchor_{0};
     std::atomic<bool> held_{false};
     std::atomic<std::uint64_t> framesPlayed_{0};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace platform::audio {
@@ -37,6 +38,7 @@ void RenderChain::Restart(double startFrame, int direction, const Section& secti
         reader_.Start(song_, start, direction_);
     }
     start_ = static_cast<double>(start);
+    startedAt_ = start_;
     ++anchor_;
     tempo_ = settings.tempo;
     pitchScale_ = settings.pitchScale;
@@ -109,6 +111,7 @@ bool RenderChain::SetSectionInPlace(const Section& section) {
         return false;
     }
     start_ = position - direction_ * clock_.Travel();
+    startedAt_ = std::numeric_limits<double>::quiet_NaN();
     ++anchor_;
     return true;
 }
@@ -237,6 +240,7 @@ void RenderChain::PlaceFrames(std::size_t frames, BlockInfo& info) {
     info.position = start_ + direction_ * first;
     info.unfolded = info.position;
     info.anchor = anchor_;
+    info.startedAt = startedAt_;
     if (loop.active) {
         info.loopIn = static_cast<double>(loop.in);
         info.loopOut = static_cast<double>(loop.out);

@@ -89,6 +89,7 @@ class RenderChain {
 
     double start_ = 0;
     std::uint64_t anchor_ = 0;  // see Playhead::anchor
+    double startedAt_ = 0;      // see Playhead::startedAt
     int direction_ = 1;
     double tempo_ = 1;
     double pitchScale_ = 1;

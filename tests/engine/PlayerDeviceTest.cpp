@@ -160,12 +160,21 @@ TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
         EXPECT_LE(mostAhead, 3.0 * 256 / 44100) << "at most the clock's buffer and two blocks";
     }
 
+    // Until the new start is heard the playhead reads as the old place or
+    // as that start, never as what lies before it.
     player.SetSelection(0.2, 0.4);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() < 0.65; }, kLimit));
+    double lowestOnTheWay = 1e9;
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] {
+            const double now = player.Position();
+            lowestOnTheWay = std::min(lowestOnTheWay, now);
+            return now < 0.65;
+        },
+        kLimit));
     const Rounds rounds = WatchTwoRounds(player);
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_GE(rounds.wraps, 2) << "it went round the new section";
-    EXPECT_GE(rounds.lowest, 0.2);
+    EXPECT_GE(std::min(lowestOnTheWay, rounds.lowest), 0.2);
     EXPECT_LT(rounds.highest, 0.61);
     player.Stop();
 }
