@@ -22,6 +22,7 @@
 #include "engine/WaveformLoader.h"
 #include "platform/audio/MoviePlayer.h"
 #include "platform/media/Movie.h"
+#include "platform/threads/FreedMemory.h"
 #include "platform/threads/ThreadPriority.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcessMemory.h"
@@ -139,6 +140,7 @@ void Print(const std::string& name, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     QCoreApplication app(argc, argv);
     testsupport::TempFolder folder;
     const auto shortSong = folder / "five-minutes.mp3";

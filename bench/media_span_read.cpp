@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/Movie.h"
+#include "platform/threads/FreedMemory.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -48,6 +49,7 @@ double BestOf(F&& run) {
 }  // namespace
 
 int main() {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     testsupport::TempFolder folder;
     struct {
         const char* name;

@@ -54,6 +54,7 @@
 #include "platform/audio/StretcherQuality.h"
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
+#include "platform/threads/FreedMemory.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/TempFolder.h"
@@ -390,6 +391,7 @@ std::uint64_t UnderrunsInSection(const std::filesystem::path& path, int quality)
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     QCoreApplication app(argc, argv);
     testsupport::TempFolder folder;
     const auto song = folder / "five-minutes.mp3";

@@ -10,6 +10,7 @@
 
 #include "engine/WaveformExtraction.h"
 #include "engine/WaveformLoader.h"
+#include "platform/threads/FreedMemory.h"
 #include "platform/threads/ThreadPriority.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaFixtures.h"
@@ -45,6 +46,7 @@ bool BuildWaveform(const std::filesystem::path& song, const std::filesystem::pat
 }  // namespace
 
 int main() {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     testsupport::TempFolder folder;
     const auto song = folder / "song.mp3";
     testsupport::encodeSong(song, testsupport::SongFormat::Mp3, kSongSeconds, 2, 44100, 440);

@@ -24,6 +24,7 @@
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/threads/FreedMemory.h"
 #include "playback/MainWindowWaveform.h"
 #include "shell/DefaultView.h"
 #include "shell/LiveAppTargets.h"
@@ -127,6 +128,7 @@ void Print(const std::string& name, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     if (argc == 3 && std::strcmp(argv[1], kProgramRun) == 0) {
         int programArgc = 1;
         return RunProgram(programArgc, argv, argv[2]);

@@ -21,6 +21,7 @@
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
 #include "mainwindow/frmMain.h"
+#include "platform/threads/FreedMemory.h"
 #include "playback/MainWindowWaveform.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -65,6 +66,7 @@ void Print(const std::string& name, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     testsupport::TempFolder folder;
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -20,6 +20,7 @@
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
+#include "platform/threads/FreedMemory.h"
 #include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 #include "tests/support/MediaFixtures.h"
@@ -42,6 +43,7 @@ void Print(const std::string& name, double value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();  // as the program starts
     testsupport::TempFolder folder;
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -2,11 +2,13 @@
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/LaunchFeedback.h"
+#include "platform/threads/FreedMemory.h"
 #include "shell/DefaultView.h"
 #include "shell/LiveAppTargets.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    platform::ReturnFreedMemoryPromptly();
     // Before the application object takes it for its own first window.
     const std::string launchId = platform::LaunchIdFromEnvironment();
     platform::GuiApplication app(argc, argv);
