@@ -92,12 +92,16 @@ StretcherTiming MeasureStretcherTiming(int quality, double tempo, double pitchSc
 StretcherTimingTable::StretcherTimingTable(TimingMeasurer measure) : measure_(std::move(measure)) {}
 
 StretcherTimingTable::~StretcherTimingTable() {
+    // The worker is taken under the lock: a renderer still asking starts none
+    // once quit_ is set.
+    std::thread worker;
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        worker = std::move(worker_);
     }
     wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    if (worker.joinable()) worker.join();
 }
 
 // Qualities of one tier share their measurements.
@@ -170,7 +174,7 @@ std::optional<StretcherTiming> StretcherTimingTable::SoonWithoutWaiting(int qual
 
 void StretcherTimingTable::Ask(const Key& key, WorkerStart start) {
     if (!worker_.joinable()) {
-        if (start == WorkerStart::NotAllowed) return;
+        if (start == WorkerStart::NotAllowed || quit_) return;
         worker_ = std::thread([this] { Work(); });
     }
     wanted_ = key;
