@@ -24,6 +24,10 @@ class EndlessChunkServer {
 
     // "http://127.0.0.1:PORT".
     std::string Site() const;
+    // The reply waits for this: a request and the limits its sender sets
+    // right after making it leave together, as they do over any real network,
+    // where the first byte of a reply is a round trip away.
+    void Release() { released_ = true; }
     // Body bytes handed to the connection so far.
     std::int64_t BytesSent() const { return sent_.load(); }
     // The server has stopped sending (the client closed, or a bound was met).
@@ -39,6 +43,7 @@ class EndlessChunkServer {
     std::atomic<bool> done_{false};
     std::atomic<bool> closedByClient_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<bool> released_{false};
     std::thread thread_;
 };
 

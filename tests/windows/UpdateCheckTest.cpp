@@ -224,6 +224,9 @@ TEST_F(UpdateCheck, AnEndlessChunkedReplyIsCutOffOnceItPassesTheLimit) {
     testsupport::EndlessChunkServer endless;
     frmUpdateWindow* w = open(endless.Site());
     w->Timer1_Action();
+    // On this machine a loopback server would otherwise have pushed MBs in
+    // the moment between the request leaving and its read limit following.
+    endless.Release();
     ASSERT_TRUE(ProcessEventsUntil([&] { return endless.BytesSent() > 0; }, 60s));
     // The GUI thread busy for a moment while the data streams in.
     std::this_thread::sleep_for(500ms);
