@@ -9,13 +9,14 @@
 namespace platform {
 
 namespace {
-constexpr int kOwnMappingFrom = 256 * 1024;
+constexpr int kOwnMappingFrom = 32 * 1024 * 1024;
 constexpr int kMostKeptAtTop = 1024 * 1024;
 }  // namespace
 
 void ReturnFreedMemoryPromptly() {
 #if defined(__GLIBC__)
-    // Setting either limit also stops the library from moving them.
+    // The library's own rule would take the mapping limit to 32 MB too, and
+    // the top-of-heap limit to twice that; setting them stops it moving them.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     mallopt(M_TRIM_THRESHOLD, kMostKeptAtTop);
 #endif
