@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchFigures.h"
 #include "engine/WaveformExtraction.h"
 #include "engine/WaveformLoader.h"
 #include "platform/audio/MoviePlayer.h"
@@ -132,11 +133,6 @@ double OpenToPlayheadMs(const std::filesystem::path& song) {
     return best;
 }
 
-void Print(const std::string& name, double value) {
-    std::printf("%s: %.3f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +141,7 @@ int main(int argc, char** argv) {
     testsupport::TempFolder folder;
     const auto shortSong = folder / "five-minutes.mp3";
     testsupport::encodeSong(shortSong, testsupport::SongFormat::Mp3, kShortSeconds, 2, 44100, 440);
-    Print("open_to_playhead_ms", OpenToPlayheadMs(shortSong));
+    bench::Print("open_to_playhead_ms", OpenToPlayheadMs(shortSong));
 
     double peak = 0, slowest = 0;
     for (auto format : {testsupport::SongFormat::Mp3, testsupport::SongFormat::Wav}) {
@@ -154,12 +150,12 @@ int main(int argc, char** argv) {
         testsupport::encodeSong(song, format, kLongSeconds, 2, 44100, 440);
         const LongSongFigures figures = LongSong(song, folder.path());
         std::filesystem::remove(song);
-        Print("peak_anon_mb_2h_" + extension, figures.peakAnonMb);
-        Print("waveform_2h_seconds_" + extension, figures.waveformSeconds);
+        bench::Print("peak_anon_mb_2h_" + extension, figures.peakAnonMb);
+        bench::Print("waveform_2h_seconds_" + extension, figures.waveformSeconds);
         peak = std::max(peak, figures.peakAnonMb);
         slowest = std::max(slowest, figures.waveformSeconds);
     }
-    Print("peak_anon_mb_2h", peak);
-    Print("waveform_2h_seconds", slowest);
+    bench::Print("peak_anon_mb_2h", peak);
+    bench::Print("waveform_2h_seconds", slowest);
     return 0;
 }

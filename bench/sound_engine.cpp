@@ -49,6 +49,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/MoviePlayer.h"
 #include "platform/audio/StretcherQuality.h"
@@ -77,10 +78,6 @@ double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-void Print(const std::string& name, double value) {
-    std::printf("%s: %.3f\n", name.c_str(), value);
 }
 
 std::shared_ptr<platform::Movie> Open(const std::filesystem::path& path, int quality) {
@@ -399,14 +396,14 @@ int main(int argc, char** argv) {
     testsupport::encodeSong(song, testsupport::SongFormat::Mp3, kSongSeconds, 2, kRate, kToneHz);
     testsupport::encodeSong(shortSong, testsupport::SongFormat::Mp3, 10, 2, kRate, kToneHz);
 
-    Print("open_to_ready_ms", OpenToReadyMs(song));
-    Print("open_to_ready_ms_short", OpenToReadyMs(shortSong));
+    bench::Print("open_to_ready_ms", OpenToReadyMs(song));
+    bench::Print("open_to_ready_ms_short", OpenToReadyMs(shortSong));
 
     {
         MoviePlayer player;
         player.SetMovie(Open(song, 127));
         WaitDecoded(player);
-        Print("loaded_rss_mb", RssMb());
+        bench::Print("loaded_rss_mb", RssMb());
     }
 
     std::vector<float> left, right;
@@ -415,38 +412,38 @@ int main(int argc, char** argv) {
     for (int quality : kQualities) {
         double player = PlayerMsPerSecond(song, quality, outputSeconds);
         double alone = RubberBandMsPerSecond(left, right, quality, outputSeconds);
-        Print("rubberband_ms_per_s_q" + std::to_string(quality), alone);
-        Print("cpu_vs_rubberband_q" + std::to_string(quality), player / alone);
+        bench::Print("rubberband_ms_per_s_q" + std::to_string(quality), alone);
+        bench::Print("cpu_vs_rubberband_q" + std::to_string(quality), player / alone);
     }
 
     const double liveMs = LiveBufferedMs(song);
-    Print("live_buffered_ms", liveMs);
+    bench::Print("live_buffered_ms", liveMs);
     double worstOverhead = 0, worstOverStartDelay = 0;
     for (int quality : kQualities) {
         double latency = ChainPitchLatencyMs(song, quality) + liveMs;
-        Print("control_latency_ms_q" + std::to_string(quality), latency);
+        bench::Print("control_latency_ms_q" + std::to_string(quality), latency);
         const double ownDelay = StretcherPitchDelayMs(quality);
-        Print("stretcher_pitch_delay_ms_q" + std::to_string(quality), ownDelay);
-        if (quality == 127) Print("control_latency_ms", latency);
+        bench::Print("stretcher_pitch_delay_ms_q" + std::to_string(quality), ownDelay);
+        if (quality == 127) bench::Print("control_latency_ms", latency);
         worstOverhead = std::max(worstOverhead, latency - ownDelay);
         worstOverStartDelay = std::max(worstOverStartDelay, latency - StretcherDelayMs(quality));
     }
-    Print("control_latency_overhead_ms", worstOverhead);
-    Print("control_latency_over_start_delay_ms", worstOverStartDelay);
-    Print("loop_overshoot_ms", LoopOvershootMs(song));
+    bench::Print("control_latency_overhead_ms", worstOverhead);
+    bench::Print("control_latency_over_start_delay_ms", worstOverStartDelay);
+    bench::Print("loop_overshoot_ms", LoopOvershootMs(song));
     std::uint64_t idle = 0;
     for (int quality : kQualities) idle += UnderrunsInSection(song, quality);
-    Print("underruns_idle", static_cast<double>(idle));
+    bench::Print("underruns_idle", static_cast<double>(idle));
     std::uint64_t underLoad = UnderrunsUnderLoad(song);
     {
         CpuHogs hogs(Cores());
         for (int quality : kQualities) {
             const std::uint64_t underruns = UnderrunsInSection(song, quality);
-            Print("underruns_under_load_q" + std::to_string(quality),
-                  static_cast<double>(underruns));
+            bench::Print("underruns_under_load_q" + std::to_string(quality),
+                         static_cast<double>(underruns));
             underLoad += underruns;
         }
     }
-    Print("underruns_under_load", static_cast<double>(underLoad));
+    bench::Print("underruns_under_load", static_cast<double>(underLoad));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/BenchFigures.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformCache.h"
 #include "engine/WaveformLoader.h"
@@ -120,11 +121,6 @@ double CloseToEndMs(const char* self, const std::string& song) {
     return static_cast<double>(ended - closed) / 1e6;
 }
 
-void Print(const std::string& name, double value) {
-    std::printf("%s: %.3f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +137,6 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto song = folder / "two-hours.wav";
     testsupport::encodeSong(song, testsupport::SongFormat::Wav, 2 * 3600, 2, 44100, 440);
-    Print("close_2h_loaded_ms", CloseToEndMs("/proc/self/exe", song.string()));
+    bench::Print("close_2h_loaded_ms", CloseToEndMs("/proc/self/exe", song.string()));
     return 0;
 }

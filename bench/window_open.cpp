@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchFigures.h"
 #include "engine/Trainer.h"
 #include "engine/WaveformLoader.h"
 #include "mainwindow/frmMain.h"
@@ -58,11 +59,6 @@ double OpenBlockedMs(frmMainWindow& window, const std::filesystem::path& song) {
     return longest;
 }
 
-void Print(const std::string& name, double value) {
-    std::printf("%s: %.3f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,10 +83,10 @@ int main(int argc, char** argv) {
     Trainer::setStartValues();
     auto* window = new frmMainWindow;
     window->Construct();
-    Print("open_5min_mp3_window_blocked_ms", OpenBlockedMs(*window, shortSong));
-    Print("open_2h_mp3_window_blocked_ms", OpenBlockedMs(*window, longSong));
-    Print("open_2h_mp3_xing_window_blocked_ms", OpenBlockedMs(*window, longXingSong));
-    Print("open_2h_m4a_window_blocked_ms", OpenBlockedMs(*window, longM4aSong));
+    bench::Print("open_5min_mp3_window_blocked_ms", OpenBlockedMs(*window, shortSong));
+    bench::Print("open_2h_mp3_window_blocked_ms", OpenBlockedMs(*window, longSong));
+    bench::Print("open_2h_mp3_xing_window_blocked_ms", OpenBlockedMs(*window, longXingSong));
+    bench::Print("open_2h_m4a_window_blocked_ms", OpenBlockedMs(*window, longM4aSong));
 
     // A fresh load of the long song, so that its waveform is being built.
     Trainer::fileInputFile = platform::FolderItem(longSong);
@@ -102,6 +98,6 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     window->close();
     delete window;
-    Print("close_during_build_ms", Ms(Clock::now() - start));
+    bench::Print("close_during_build_ms", Ms(Clock::now() - start));
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/threads/FreedMemory.h"
@@ -34,11 +35,6 @@ constexpr int kSongs = 30;
 constexpr double kSongSeconds = 300;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void Print(const std::string& name, double value) {
-    std::printf("%s: %.3f\n", name.c_str(), value);
-    std::fflush(stdout);
-}
 
 }  // namespace
 
@@ -76,12 +72,12 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
         longest = std::max(longest, Ms(Clock::now() - start));
     }
-    Print("playlist_drop_30_window_blocked_ms", longest);
+    bench::Print("playlist_drop_30_window_blocked_ms", longest);
 
     playlist::addFilesToPlaylist(songs);
     start = Clock::now();
     playlist::stopMeasuringLengths();
-    Print("playlist_stop_measuring_ms", Ms(Clock::now() - start));
+    bench::Print("playlist_stop_measuring_ms", Ms(Clock::now() - start));
     window->close();
     delete window;
     return 0;
