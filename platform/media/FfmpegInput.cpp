@@ -10,13 +10,6 @@ namespace platform::ffmpeg {
 
 namespace {
 
-// The program keeps no log: FFmpeg's own messages about damaged files would
-// only clutter the terminal.
-void SilenceLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
 // What FFmpeg is given to open: a local file always through its file
 // protocol with the absolute path, so that a name holding a colon
 // ("take:2.wav") is never taken for another protocol.
@@ -27,6 +20,11 @@ std::string LocalFileUrl(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void SilenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
 
 std::int64_t SaturatingInt64(double value) {
     if (std::isnan(value)) return 0;

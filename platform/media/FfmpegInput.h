@@ -18,6 +18,10 @@ inline constexpr int kMaxSoundChannels = 64;
 inline constexpr int kMinSoundRate = 1000;
 inline constexpr int kMaxSoundRate = 768000;
 
+// The program keeps no log: FFmpeg's own messages about damaged files would
+// only clutter the terminal. Called before a file is opened.
+void SilenceLibraryLog();
+
 // Opens the container of a regular file (any name, colons included) and
 // reads its stream information. Nothing, with a reason, for a missing file,
 // a folder, an empty file, anything FFmpeg cannot read, or a sound (the one

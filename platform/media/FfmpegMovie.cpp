@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/media/AudioDecoder.h"
+#include "platform/media/ContainerHeader.h"
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FfmpegTrack.h"
 #include "platform/media/Movie.h"
@@ -270,25 +271,30 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
         ffmpeg::SetReason(reason, "No file was given.");
         return nullptr;
     }
-    auto container = ffmpeg::OpenContainer(file.path(), reason);
-    if (!container) return nullptr;
-    int soundIndex = ffmpeg::SoundStreamIndex(*container);
+    // Only the header where the index grows with the song: the worker that
+    // reads the sound first opens the file whole.
+    auto header = ffmpeg::ContainerHeader::Open(file.path(), reason);
+    if (!header) return nullptr;
+    const AVFormatContext& container = header->container();
+    int soundIndex = ffmpeg::SoundStreamIndex(container);
     if (soundIndex < 0) {
         ffmpeg::SetReason(reason, "The file has no sound.");
         return nullptr;
     }
-    const AVStream& soundStream = *container->streams[soundIndex];
+    const AVStream& soundStream = *container.streams[soundIndex];
     if (!ffmpeg::CheckSoundFormat(*soundStream.codecpar, reason)) return nullptr;
     ffmpeg::CodecPtr decoder = ffmpeg::OpenStreamDecoder(soundStream, reason);
     if (!decoder) return nullptr;
 
-    const double estimate = ffmpeg::EstimatedSeconds(*container, soundStream);
-    auto list = ffmpeg::ReadTracks(*container, soundIndex);
-    // Nothing was read from the container, nor given to the decoder, yet: the
-    // first reader of the sound starts from them.
+    const double estimate = ffmpeg::EstimatedSeconds(container, soundStream);
+    auto list = ffmpeg::ReadTracks(container, soundIndex);
+    // Nothing was read from a whole container, nor given to the decoder, yet:
+    // the first reader of the sound starts from them.
+    ffmpeg::FormatPtr whole = header->TakeWhole();
+    if (!whole) decoder.reset();
     return std::make_shared<FfmpegMovie>(
         file, quality, estimate, std::move(list.tracks), std::move(list.sound),
-        ffmpeg::UnusedOpening{std::move(container), std::move(decoder)});
+        ffmpeg::UnusedOpening{std::move(whole), std::move(decoder)});
 }
 
 std::string NameExtensionMBS(const FolderItem& file) { return file.Extension(); }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,18 @@ double DecodedSeconds(const std::filesystem::path& path) {
     std::size_t frames = 0;
     while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
     return static_cast<double>(frames) / decoder->sampleRate();
+}
+
+// Bytes the calling thread has read from files so far.
+std::uint64_t BytesReadByThisThread() {
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    ADD_FAILURE() << "no read count for this thread";
+    return 0;
 }
 
 struct SongCase {
@@ -205,6 +219,66 @@ TEST(MovieFiles, CoverArtIsNoVideoTrack) {
         auto span = movie->SoundRawDataMBS(0, 10, 2, 16, 44100);
         ASSERT_TRUE(span);
         EXPECT_GT(span->size(), 40000u * 2);
+    }
+}
+
+// An MP4's index grows with the song (here 4 bytes a packet for the sizes
+// alone, 675 KB for the hour): the opener reads a few kilobytes of it,
+// however long the song, and the readers of the sound, which open the file
+// whole on their own threads, still reach its end.
+TEST(MovieFiles, AnMp4OpensFromItsHeaderWhateverItsLength) {
+    testsupport::TempFolder folder;
+    const auto second = folder / "second.m4a";
+    testsupport::encodeSong(second, SongFormat::M4a, 1.0, 1, 48000, 440, {.bitRate = 16000});
+    const auto hour = folder / "hour.m4a";
+    testsupport::repeatSong(second, hour, 3600);
+
+    std::string reason;
+    const std::uint64_t before = BytesReadByThisThread();
+    auto movie = Movie::Open(FolderItem(hour), 127, &reason);
+    ASSERT_TRUE(movie) << reason;
+    movie->KnownDurationMBS();  // starts the measurement on its worker
+    EXPECT_LE(BytesReadByThisThread() - before, 64 * 1024);
+
+    auto description = movie->SoundTrack()->MediaSampleDescription(1);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ChannelCount, 1);
+    EXPECT_EQ(description->SampleRate, 48000);
+    EXPECT_EQ(description->SampleSize, 32);
+    const double estimate = movie->EstimatedDurationMBS();
+    EXPECT_GT(estimate, 3600);
+    const double length = movie->DurationMBS();
+    EXPECT_NEAR(length, estimate, 0.05);
+
+    auto decoder = movie->OpenDecoder(0, 0, &reason);
+    ASSERT_TRUE(decoder) << reason;
+    ASSERT_TRUE(decoder->Seek(length - 1.0));
+    std::vector<float> block(4096);
+    std::size_t frames = 0;
+    while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
+    EXPECT_NEAR(static_cast<double>(frames), 48000, 1024);
+    auto span = movie->SoundRawDataMBS(length - 0.5, 0.25, 1, 16, 48000);
+    ASSERT_TRUE(span);
+    EXPECT_EQ(span->size(), 12000u);
+}
+
+// An MP4's description of MPEG audio always claims two channels; the
+// sound's own frames tell how many it has.
+TEST(MovieFiles, MpegAudioInAnMp4HasTheChannelsItsFramesTell) {
+    testsupport::TempFolder folder;
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const auto mp3 = folder / ("sound" + std::to_string(channels) + ".mp3");
+        testsupport::encodeSong(mp3, SongFormat::Mp3, 1.0, channels, 44100, 440);
+        const auto mp4 = folder / ("sound" + std::to_string(channels) + ".mp4");
+        testsupport::repeatSong(mp3, mp4, 1);
+        std::string reason;
+        auto movie = Movie::Open(FolderItem(mp4), 127, &reason);
+        ASSERT_TRUE(movie) << reason;
+        auto description = movie->SoundTrack()->MediaSampleDescription(1);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->ChannelCount, channels);
+        EXPECT_EQ(description->SampleRate, 44100);
     }
 }
 

@@ -20,6 +20,7 @@ namespace testsupport {
 
 namespace {
 
+using platform::ffmpeg::FormatPtr;
 using platform::ffmpeg::CodecPtr;
 using platform::ffmpeg::FramePtr;
 using platform::ffmpeg::PacketPtr;
@@ -514,6 +515,46 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
             encoder, static_cast<std::int64_t>(samples.size()),
             [&samples](std::int64_t frame) { return samples[static_cast<std::size_t>(frame)]; });
     });
+}
+
+void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times) {
+    AVFormatContext* raw = nullptr;
+    Check(avformat_open_input(&raw, source.c_str(), nullptr, nullptr), "cannot open the source");
+    const FormatPtr input(raw);
+    Check(avformat_find_stream_info(input.get(), nullptr), "cannot read the source");
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    Check(index, "the source has no sound");
+    std::vector<PacketPtr> packets;
+    while (true) {
+        PacketPtr packet(av_packet_alloc());
+        if (av_read_frame(input.get(), packet.get()) < 0) break;
+        if (packet->stream_index == index) packets.push_back(std::move(packet));
+    }
+    if (packets.empty()) Fail("the source has no packets");
+    const AVStream& in = *input->streams[index];
+    const AVOutputFormat* muxer = av_guess_format(nullptr, path.c_str(), nullptr);
+    if (!muxer) Fail("no container is named by " + path.string());
+    Output output(path, muxer->name);
+    AVStream* out = output.AddStream();
+    Check(avcodec_parameters_copy(out->codecpar, in.codecpar), "stream parameters");
+    out->codecpar->codec_tag = 0;
+    out->time_base = in.time_base;
+    output.Start(nullptr);
+    // Packets one after another by their durations, from 0.
+    std::int64_t at = 0;
+    for (int time = 0; time < times; ++time) {
+        for (const PacketPtr& packet : packets) {
+            PacketPtr copy(av_packet_clone(packet.get()));
+            if (!copy) Fail("out of memory");
+            av_packet_rescale_ts(copy.get(), in.time_base, out->time_base);
+            copy->stream_index = out->index;
+            copy->pts = copy->dts = at;
+            copy->pos = -1;
+            at += copy->duration > 0 ? copy->duration : 1;
+            output.Write(copy.get());
+        }
+    }
+    output.Finish();
 }
 
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,

@@ -74,6 +74,12 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
                    const std::vector<std::int16_t>& samples, int rate,
                    const SongOptions& options = {});
 
+// A song whose sound is source's packets written times over, one after
+// another, in the container that path's name calls for: a long song with a
+// long index, made in the time it takes to copy it (nothing is encoded).
+// Only source's first sound stream is kept.
+void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times);
+
 enum class MovieContainer { Matroska, Mp4 };
 
 // A movie with a generated MPEG-4 picture stream (64 x 48, 25 frames a

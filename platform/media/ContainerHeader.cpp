@@ -1,0 +1,323 @@
+#include "platform/media/ContainerHeader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace platform::ffmpeg {
+
+namespace {
+
+using FourCC = std::array<char, 4>;
+
+constexpr FourCC kFree{'f', 'r', 'e', 'e'};
+
+bool Is(const FourCC& type, std::string_view name) {
+    return std::string_view(type.data(), type.size()) == name;
+}
+
+bool IsAnyOf(const FourCC& type, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        if (Is(type, name)) return true;
+    }
+    return false;
+}
+
+// Boxes an MP4 or QuickTime file may begin with.
+bool OpensAnMp4(const FourCC& type) {
+    return IsAnyOf(type, {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot"});
+}
+
+// The boxes on the way from the movie box to a track's sample tables.
+constexpr std::array<std::string_view, 4> kWayToSampleTables{"trak", "mdia", "minf", "stbl"};
+
+// A track's sample tables: the packets' sizes, places, times, key frames and
+// groups. Its sample description ("stsd") stays: it holds the codec's setup.
+bool IsSampleTable(const FourCC& type) {
+    return IsAnyOf(type, {"stts", "ctts", "cslg", "stss", "stps", "sdtp", "stsc", "stsz", "stz2",
+                          "stco", "co64", "sbgp", "sgpd", "subs", "saiz", "saio"});
+}
+
+// More boxes than any real header holds: a file that has them is left to
+// FFmpeg as a whole.
+constexpr int kMostBoxes = 4096;
+constexpr int kBufferBytes = 16 * 1024;
+// More than any sound packet holds.
+constexpr std::int64_t kMostPacketBytes = 1 << 20;
+
+std::uint32_t BigEndian32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           std::uint32_t{p[3]};
+}
+
+struct Box {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t content = 0;
+    FourCC type{};
+};
+
+// Where a track's first packet lies, as its tables tell: the first chunk's
+// place and the first sample's size (-1 when not told).
+struct FirstPacket {
+    std::uint32_t trackId = 0;
+    std::int64_t offset = -1;
+    std::int64_t size = -1;
+};
+
+// Codecs whose sample description may understate the sound: AAC whose
+// header leaves its spectral band replication (twice the rate) or parametric
+// stereo (two channels of one) to the stream, MPEG audio whose description
+// holds a default channel count. Their first packet tells.
+bool FirstPacketTellsMore(AVCodecID codec) {
+    return codec == AV_CODEC_ID_AAC || codec == AV_CODEC_ID_MP1 || codec == AV_CODEC_ID_MP2 ||
+           codec == AV_CODEC_ID_MP3;
+}
+
+}  // namespace
+
+// The file as FFmpeg reads it: the bytes as they are, but for the type of
+// every sample table, which reads as free space.
+struct ContainerHeader::HeaderOnly {
+    int fd = -1;
+    std::int64_t size = 0;
+    std::int64_t position = 0;
+    std::vector<std::int64_t> hiddenTypes;  // file offsets of the tables' types
+    std::vector<FirstPacket> firstPackets;  // one a track, in the file's order
+    AVIOContext* io = nullptr;
+    int boxesSeen = 0;
+
+    ~HeaderOnly() {
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+    bool ReadBox(std::int64_t at, std::int64_t limit, Box& box) {
+        if (++boxesSeen > kMostBoxes || limit - at < 8) return false;
+        unsigned char head[16];
+        const ssize_t got = ::pread(fd, head, sizeof head, at);
+        if (got < 8) return false;
+        std::uint64_t length = BigEndian32(head);
+        std::int64_t headerBytes = 8;
+        if (length == 1) {
+            if (got < 16) return false;
+            length = (std::uint64_t{BigEndian32(head + 8)} << 32) | BigEndian32(head + 12);
+            headerBytes = 16;
+        } else if (length == 0) {
+            length = static_cast<std::uint64_t>(limit - at);  // to the end
+        }
+        if (length < static_cast<std::uint64_t>(headerBytes) ||
+            length > static_cast<std::uint64_t>(limit - at)) {
+            return false;
+        }
+        box.start = at;
+        box.end = at + static_cast<std::int64_t>(length);
+        box.content = at + headerBytes;
+        std::memcpy(box.type.data(), head + 4, 4);
+        return true;
+    }
+
+    // The big-endian number of bytes bytes (4 or 8) at offset at; 0 when
+    // the file ends first.
+    std::uint64_t ReadNumber(std::int64_t at, int bytes) {
+        unsigned char data[8] = {};
+        if (::pread(fd, data, static_cast<std::size_t>(bytes), at) != bytes) return 0;
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) value = (value << 8) | data[i];
+        return value;
+    }
+
+    // What a track's header ("tkhd") and tables tell of its first packet.
+    void NoteFirstPacket(const Box& box) {
+        if (firstPackets.empty()) return;
+        FirstPacket& first = firstPackets.back();
+        // Every box here opens with a version byte and three bytes of flags.
+        const int version = static_cast<int>(ReadNumber(box.content, 4) >> 24);
+        const std::int64_t entries = box.content + 4;
+        if (Is(box.type, "tkhd")) {
+            first.trackId = static_cast<std::uint32_t>(
+                ReadNumber(box.content + (version == 1 ? 20 : 12), 4));
+        } else if (Is(box.type, "stco") && ReadNumber(entries, 4) > 0) {
+            first.offset = static_cast<std::int64_t>(ReadNumber(entries + 4, 4));
+        } else if (Is(box.type, "co64") && ReadNumber(entries, 4) > 0) {
+            const std::uint64_t offset = ReadNumber(entries + 4, 8);
+            if (offset < static_cast<std::uint64_t>(size)) first.offset = std::int64_t(offset);
+        } else if (Is(box.type, "stsz") && ReadNumber(entries + 4, 4) > 0) {
+            const std::uint64_t each = ReadNumber(entries, 4);
+            first.size = static_cast<std::int64_t>(each ? each : ReadNumber(entries + 8, 4));
+        }
+    }
+
+    // Notes the sample tables inside [from, to), the content of a box depth
+    // steps on the way from the movie box to them; false when a box does not
+    // fit its parent.
+    bool FindTables(std::int64_t from, std::int64_t to, std::size_t depth) {
+        const bool inSampleTable = depth == kWayToSampleTables.size();
+        Box box;
+        for (std::int64_t at = from; at < to; at = box.end) {
+            // A few padding bytes may close a box's content.
+            if (to - at < 8) return true;
+            if (!ReadBox(at, to, box)) return false;
+            if (Is(box.type, "tkhd") || (inSampleTable && IsSampleTable(box.type))) {
+                NoteFirstPacket(box);
+            }
+            if (inSampleTable) {
+                if (IsSampleTable(box.type)) hiddenTypes.push_back(box.start + 4);
+            } else if (Is(box.type, kWayToSampleTables[depth])) {
+                if (depth == 0) firstPackets.emplace_back();
+                if (!FindTables(box.content, box.end, depth + 1)) return false;
+            }
+        }
+        return true;
+    }
+
+    // Completes the sound's rate and channels from its first packet, as
+    // FFmpeg does when it opens a file whole; as described when the packet
+    // cannot be read or decoded.
+    void CompleteFromFirstPacket(AVStream& sound) {
+        AVCodecParameters& params = *sound.codecpar;
+        if (!FirstPacketTellsMore(params.codec_id)) return;
+        const FirstPacket* first = nullptr;
+        for (const FirstPacket& track : firstPackets) {
+            if (track.trackId == static_cast<std::uint32_t>(sound.id)) first = &track;
+        }
+        if (!first || first->offset < 0 || first->size <= 0 || first->size > kMostPacketBytes) {
+            return;
+        }
+        PacketPtr packet(av_packet_alloc());
+        FramePtr frame(av_frame_alloc());
+        CodecPtr decoder = OpenStreamDecoder(sound, nullptr);
+        if (!packet || !frame || !decoder || av_new_packet(packet.get(), int(first->size)) < 0 ||
+            ::pread(fd, packet->data, static_cast<std::size_t>(first->size), first->offset) !=
+                first->size) {
+            return;
+        }
+        if (avcodec_send_packet(decoder.get(), packet.get()) < 0 ||
+            avcodec_receive_frame(decoder.get(), frame.get()) < 0) {
+            return;
+        }
+        if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return;
+        params.sample_rate = frame->sample_rate;
+        av_channel_layout_uninit(&params.ch_layout);
+        av_channel_layout_copy(&params.ch_layout, &frame->ch_layout);
+    }
+
+    // The sample tables of the file's movie box; false when the file is no
+    // MP4 this can read in part.
+    bool FindMovieTables() {
+        Box box;
+        for (std::int64_t at = 0; at < size; at = box.end) {
+            if (!ReadBox(at, size, box)) return false;
+            if (at == 0 && !OpensAnMp4(box.type)) return false;
+            if (Is(box.type, "moov")) return FindTables(box.content, box.end, 0);
+        }
+        return false;
+    }
+
+    int Read(std::uint8_t* out, int wanted) {
+        if (position >= size) return AVERROR_EOF;
+        const ssize_t got = ::pread(fd, out, static_cast<std::size_t>(wanted), position);
+        if (got < 0) return AVERROR(errno);
+        if (got == 0) return AVERROR_EOF;
+        for (std::int64_t type : hiddenTypes) {
+            for (std::int64_t i = 0; i < 4; ++i) {
+                const std::int64_t at = type + i - position;
+                if (at >= 0 && at < got) out[at] = static_cast<std::uint8_t>(kFree[i]);
+            }
+        }
+        position += got;
+        return static_cast<int>(got);
+    }
+
+    std::int64_t Seek(std::int64_t offset, int whence) {
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                break;
+            case SEEK_CUR:
+                offset += position;
+                break;
+            case SEEK_END:
+                offset += size;
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (offset < 0) return AVERROR(EINVAL);
+        position = offset;
+        return position;
+    }
+
+    static int ReadPacket(void* opaque, std::uint8_t* out, int wanted) {
+        return static_cast<HeaderOnly*>(opaque)->Read(out, wanted);
+    }
+    static std::int64_t SeekPacket(void* opaque, std::int64_t offset, int whence) {
+        return static_cast<HeaderOnly*>(opaque)->Seek(offset, whence);
+    }
+};
+
+ContainerHeader::~ContainerHeader() { container_.reset(); }
+
+FormatPtr ContainerHeader::TakeWhole() {
+    if (headerOnly_) return nullptr;
+    return std::move(container_);
+}
+
+std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::path& path,
+                                                       std::string* reason) {
+    SilenceLibraryLog();
+    std::unique_ptr<ContainerHeader> header(new ContainerHeader);
+    auto only = std::make_unique<HeaderOnly>();
+    // Not blocking: a pipe put in the file's place is refused below.
+    only->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    if (only->fd >= 0 && ::fstat(only->fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        only->size = info.st_size;
+    }
+    if (only->size > 0 && only->FindMovieTables() && !only->hiddenTypes.empty()) {
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+        if (buffer) {
+            only->io = avio_alloc_context(buffer, kBufferBytes, 0, only.get(),
+                                          &HeaderOnly::ReadPacket, nullptr,
+                                          &HeaderOnly::SeekPacket);
+            if (!only->io) av_free(buffer);
+        }
+        AVFormatContext* raw = only->io ? avformat_alloc_context() : nullptr;
+        if (raw) {
+            raw->pb = only->io;
+            // Frees raw when it fails.
+            if (avformat_open_input(&raw, "", av_find_input_format("mov"), nullptr) >= 0) {
+                FormatPtr container(raw);
+                const bool readable = avformat_find_stream_info(container.get(), nullptr) >= 0;
+                const int sound = readable ? SoundStreamIndex(*container) : -1;
+                if (sound >= 0) only->CompleteFromFirstPacket(*container->streams[sound]);
+                if (readable &&
+                    (sound < 0 ||
+                     CheckSoundFormat(*container->streams[sound]->codecpar, nullptr))) {
+                    header->headerOnly_ = std::move(only);
+                    header->container_ = std::move(container);
+                    return header;
+                }
+            }
+        }
+    }
+    // Anything else, or an MP4 that its header alone does not describe,
+    // opens whole (with the reasons of a file that cannot).
+    only.reset();
+    header->container_ = OpenContainer(path, reason);
+    if (!header->container_) return nullptr;
+    return header;
+}
+
+}  // namespace platform::ffmpeg
