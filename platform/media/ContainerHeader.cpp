@@ -145,8 +145,8 @@ struct ContainerHeader::HeaderOnly {
         const int version = static_cast<int>(ReadNumber(box.content, 4) >> 24);
         const std::int64_t entries = box.content + 4;
         if (Is(box.type, "tkhd")) {
-            first.trackId = static_cast<std::uint32_t>(
-                ReadNumber(box.content + (version == 1 ? 20 : 12), 4));
+            first.trackId =
+                static_cast<std::uint32_t>(ReadNumber(box.content + (version == 1 ? 20 : 12), 4));
         } else if (Is(box.type, "stco") && ReadNumber(entries, 4) > 0) {
             first.offset = static_cast<std::int64_t>(ReadNumber(entries + 4, 4));
         } else if (Is(box.type, "co64") && ReadNumber(entries, 4) > 0) {
@@ -288,9 +288,9 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
     if (only->size > 0 && only->FindMovieTables() && !only->hiddenTypes.empty()) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
         if (buffer) {
-            only->io = avio_alloc_context(buffer, kBufferBytes, 0, only.get(),
-                                          &HeaderOnly::ReadPacket, nullptr,
-                                          &HeaderOnly::SeekPacket);
+            only->io =
+                avio_alloc_context(buffer, kBufferBytes, 0, only.get(), &HeaderOnly::ReadPacket,
+                                   nullptr, &HeaderOnly::SeekPacket);
             if (!only->io) av_free(buffer);
         }
         AVFormatContext* raw = only->io ? avformat_alloc_context() : nullptr;
@@ -302,9 +302,8 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
                 const bool readable = avformat_find_stream_info(container.get(), nullptr) >= 0;
                 const int sound = readable ? SoundStreamIndex(*container) : -1;
                 if (sound >= 0) only->CompleteFromFirstPacket(*container->streams[sound]);
-                if (readable &&
-                    (sound < 0 ||
-                     CheckSoundFormat(*container->streams[sound]->codecpar, nullptr))) {
+                if (readable && (sound < 0 ||
+                                 CheckSoundFormat(*container->streams[sound]->codecpar, nullptr))) {
                     header->headerOnly_ = std::move(only);
                     header->container_ = std::move(container);
                     return header;

@@ -20,8 +20,8 @@ namespace testsupport {
 
 namespace {
 
-using platform::ffmpeg::FormatPtr;
 using platform::ffmpeg::CodecPtr;
+using platform::ffmpeg::FormatPtr;
 using platform::ffmpeg::FramePtr;
 using platform::ffmpeg::PacketPtr;
 
