@@ -17,7 +17,9 @@ namespace {
 
 using FourCC = std::array<char, 4>;
 
-constexpr FourCC kFree{'f', 'r', 'e', 'e'};
+// What a hidden index reads as: the filler each container skips unread.
+constexpr FourCC kMp4Free{'f', 'r', 'e', 'e'};
+constexpr FourCC kAviJunk{'J', 'U', 'N', 'K'};
 
 bool Is(const FourCC& type, std::string_view name) {
     return std::string_view(type.data(), type.size()) == name;
@@ -57,6 +59,11 @@ std::uint32_t BigEndian32(const unsigned char* p) {
            std::uint32_t{p[3]};
 }
 
+std::uint32_t LittleEndian32(const unsigned char* p) {
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+
 struct Box {
     std::int64_t start = 0;
     std::int64_t end = 0;
@@ -84,12 +91,14 @@ bool FirstPacketTellsMore(AVCodecID codec) {
 }  // namespace
 
 // The file as FFmpeg reads it: the bytes as they are, but for the type of
-// every sample table, which reads as free space.
+// every part of its index, which reads as the container's filler.
 struct ContainerHeader::HeaderOnly {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t position = 0;
-    std::vector<std::int64_t> hiddenTypes;  // file offsets of the tables' types
+    const char* format = nullptr;           // FFmpeg's name of the container
+    FourCC filler{};                        // what a hidden part's type reads as
+    std::vector<std::int64_t> hiddenTypes;  // file offsets of the hidden parts' types
     std::vector<FirstPacket> firstPackets;  // one a track, in the file's order
     AVIOContext* io = nullptr;
     int boxesSeen = 0;
@@ -172,7 +181,7 @@ struct ContainerHeader::HeaderOnly {
                 NoteFirstPacket(box);
             }
             if (inSampleTable) {
-                if (IsSampleTable(box.type)) hiddenTypes.push_back(box.start + 4);
+                if (IsSampleTable(box.type)) Hide(box.start + 4);
             } else if (Is(box.type, kWayToSampleTables[depth])) {
                 if (depth == 0) firstPackets.emplace_back();
                 if (!FindTables(box.content, box.end, depth + 1)) return false;
@@ -212,6 +221,8 @@ struct ContainerHeader::HeaderOnly {
         av_channel_layout_copy(&params.ch_layout, &frame->ch_layout);
     }
 
+    void Hide(std::int64_t type) { hiddenTypes.push_back(type); }
+
     // The sample tables of the file's movie box; false when the file is no
     // MP4 this can read in part.
     bool FindMovieTables() {
@@ -219,9 +230,69 @@ struct ContainerHeader::HeaderOnly {
         for (std::int64_t at = 0; at < size; at = box.end) {
             if (!ReadBox(at, size, box)) return false;
             if (at == 0 && !OpensAnMp4(box.type)) return false;
-            if (Is(box.type, "moov")) return FindTables(box.content, box.end, 0);
+            if (Is(box.type, "moov")) {
+                format = "mov";
+                filler = kMp4Free;
+                return FindTables(box.content, box.end, 0);
+            }
         }
         return false;
+    }
+
+    // An AVI chunk at at within [at, limit): its type, and its data's extent
+    // (padded to an even size, as chunks are); false when it does not fit.
+    bool ReadChunk(std::int64_t at, std::int64_t limit, Box& chunk) {
+        if (++boxesSeen > kMostBoxes || limit - at < 8) return false;
+        unsigned char head[8];
+        if (::pread(fd, head, sizeof head, at) != 8) return false;
+        const std::int64_t length = LittleEndian32(head + 4);
+        chunk.start = at;
+        chunk.content = at + 8;
+        // The last chunk of a file cut short ends with the file.
+        chunk.end = std::min(chunk.content + length + (length & 1), limit);
+        std::memcpy(chunk.type.data(), head, 4);
+        return true;
+    }
+
+    // The list type of the list chunk chunk ("hdrl", "strl", "movi"...).
+    FourCC ListType(const Box& chunk) {
+        FourCC type{};
+        if (chunk.end - chunk.content >= 4) {
+            (void)::pread(fd, type.data(), 4, chunk.content);
+        }
+        return type;
+    }
+
+    // The index of an AVI file (OpenDML's super indexes in the stream
+    // headers, which point at index chunks all over the file, and the
+    // index after the packets); false when the file is no AVI.
+    bool FindAviIndexes() {
+        unsigned char head[12];
+        if (::pread(fd, head, sizeof head, 0) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+            std::memcmp(head + 8, "AVI ", 4) != 0) {
+            return false;
+        }
+        format = "avi";
+        filler = kAviJunk;
+        const std::int64_t riffEnd =
+            std::min<std::int64_t>(8 + std::int64_t{LittleEndian32(head + 4)}, size);
+        Box chunk;
+        for (std::int64_t at = 12; at < riffEnd; at = chunk.end) {
+            if (!ReadChunk(at, riffEnd, chunk)) return true;  // what follows is no index
+            if (Is(chunk.type, "idx1")) Hide(chunk.start);
+            if (!Is(chunk.type, "LIST") || !Is(ListType(chunk), "hdrl")) continue;
+            Box inHeader;
+            for (std::int64_t h = chunk.content + 4; h < chunk.end; h = inHeader.end) {
+                if (!ReadChunk(h, chunk.end, inHeader)) break;
+                if (!Is(inHeader.type, "LIST") || !Is(ListType(inHeader), "strl")) continue;
+                Box inStream;
+                for (std::int64_t s = inHeader.content + 4; s < inHeader.end; s = inStream.end) {
+                    if (!ReadChunk(s, inHeader.end, inStream)) break;
+                    if (Is(inStream.type, "indx")) Hide(inStream.start);
+                }
+            }
+        }
+        return true;
     }
 
     int Read(std::uint8_t* out, int wanted) {
@@ -232,7 +303,7 @@ struct ContainerHeader::HeaderOnly {
         for (std::int64_t type : hiddenTypes) {
             for (std::int64_t i = 0; i < 4; ++i) {
                 const std::int64_t at = type + i - position;
-                if (at >= 0 && at < got) out[at] = static_cast<std::uint8_t>(kFree[i]);
+                if (at >= 0 && at < got) out[at] = static_cast<std::uint8_t>(filler[i]);
             }
         }
         position += got;
@@ -285,7 +356,8 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
     if (only->fd >= 0 && ::fstat(only->fd, &info) == 0 && S_ISREG(info.st_mode)) {
         only->size = info.st_size;
     }
-    if (only->size > 0 && only->FindMovieTables() && !only->hiddenTypes.empty()) {
+    if (only->size > 0 && (only->FindAviIndexes() || only->FindMovieTables()) &&
+        !only->hiddenTypes.empty()) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
         if (buffer) {
             only->io =
@@ -297,7 +369,7 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
         if (raw) {
             raw->pb = only->io;
             // Frees raw when it fails.
-            if (avformat_open_input(&raw, "", av_find_input_format("mov"), nullptr) >= 0) {
+            if (avformat_open_input(&raw, "", av_find_input_format(only->format), nullptr) >= 0) {
                 FormatPtr container(raw);
                 const bool readable = avformat_find_stream_info(container.get(), nullptr) >= 0;
                 const int sound = readable ? SoundStreamIndex(*container) : -1;
@@ -311,7 +383,7 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
             }
         }
     }
-    // Anything else, or an MP4 that its header alone does not describe,
+    // Anything else, or a file that its header alone does not describe,
     // opens whole (with the reasons of a file that cannot).
     only.reset();
     header->container_ = OpenContainer(path, reason);

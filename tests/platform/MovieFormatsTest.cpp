@@ -222,44 +222,52 @@ TEST(MovieFiles, CoverArtIsNoVideoTrack) {
     }
 }
 
-// An MP4's index grows with the song (here 4 bytes a packet for the sizes
-// alone, 675 KB for the hour): the opener reads a few kilobytes of it,
-// however long the song, and the readers of the sound, which open the file
-// whole on their own threads, still reach its end.
-TEST(MovieFiles, AnMp4OpensFromItsHeaderWhateverItsLength) {
+// An MP4's and an AVI's index grow with the song (for an hour here, 675 KB
+// of an MP4's packet sizes alone, 2.6 MB of an AVI's indexes): the opener
+// reads a few kilobytes of the file, however long the song, and the readers
+// of the sound, which open the file whole on their own threads, still reach
+// its end.
+TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
     testsupport::TempFolder folder;
-    const auto second = folder / "second.m4a";
-    testsupport::encodeSong(second, SongFormat::M4a, 1.0, 1, 48000, 440, {.bitRate = 16000});
-    const auto hour = folder / "hour.m4a";
-    testsupport::repeatSong(second, hour, 3600);
+    const struct {
+        SongFormat second;
+        const char* hour;
+    } cases[] = {{SongFormat::M4a, "hour.m4a"}, {SongFormat::Mp3, "hour.avi"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hour);
+        const auto second = folder / (std::string("second.") + testsupport::extensionFor(c.second));
+        testsupport::encodeSong(second, c.second, 1.0, 1, 48000, 440, {.bitRate = 16000});
+        const auto hour = folder / c.hour;
+        testsupport::repeatSong(second, hour, 3600);
 
-    std::string reason;
-    const std::uint64_t before = BytesReadByThisThread();
-    auto movie = Movie::Open(FolderItem(hour), 127, &reason);
-    ASSERT_TRUE(movie) << reason;
-    movie->KnownDurationMBS();  // starts the measurement on its worker
-    EXPECT_LE(BytesReadByThisThread() - before, 64 * 1024);
+        std::string reason;
+        const std::uint64_t before = BytesReadByThisThread();
+        auto movie = Movie::Open(FolderItem(hour), 127, &reason);
+        ASSERT_TRUE(movie) << reason;
+        movie->KnownDurationMBS();  // starts the measurement on its worker
+        EXPECT_LE(BytesReadByThisThread() - before, 64 * 1024);
 
-    auto description = movie->SoundTrack()->MediaSampleDescription(1);
-    ASSERT_TRUE(description);
-    EXPECT_EQ(description->ChannelCount, 1);
-    EXPECT_EQ(description->SampleRate, 48000);
-    EXPECT_EQ(description->SampleSize, 32);
-    const double estimate = movie->EstimatedDurationMBS();
-    EXPECT_GT(estimate, 3600);
-    const double length = movie->DurationMBS();
-    EXPECT_NEAR(length, estimate, 0.05);
+        auto description = movie->SoundTrack()->MediaSampleDescription(1);
+        ASSERT_TRUE(description);
+        EXPECT_EQ(description->ChannelCount, 1);
+        EXPECT_EQ(description->SampleRate, 48000);
+        EXPECT_EQ(description->SampleSize, 32);
+        const double estimate = movie->EstimatedDurationMBS();
+        EXPECT_GT(estimate, 3600);
+        const double length = movie->DurationMBS();
+        EXPECT_NEAR(length, estimate, 0.05);
 
-    auto decoder = movie->OpenDecoder(0, 0, &reason);
-    ASSERT_TRUE(decoder) << reason;
-    ASSERT_TRUE(decoder->Seek(length - 1.0));
-    std::vector<float> block(4096);
-    std::size_t frames = 0;
-    while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
-    EXPECT_NEAR(static_cast<double>(frames), 48000, 1024);
-    auto span = movie->SoundRawDataMBS(length - 0.5, 0.25, 1, 16, 48000);
-    ASSERT_TRUE(span);
-    EXPECT_EQ(span->size(), 12000u);
+        auto decoder = movie->OpenDecoder(0, 0, &reason);
+        ASSERT_TRUE(decoder) << reason;
+        ASSERT_TRUE(decoder->Seek(length - 1.0));
+        std::vector<float> block(4096);
+        std::size_t frames = 0;
+        while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
+        EXPECT_NEAR(static_cast<double>(frames), 48000, 1152);
+        auto span = movie->SoundRawDataMBS(length - 0.5, 0.25, 1, 16, 48000);
+        ASSERT_TRUE(span);
+        EXPECT_EQ(span->size(), 12000u);
+    }
 }
 
 // An MP4's description of MPEG audio always claims two channels; the
