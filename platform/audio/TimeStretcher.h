@@ -37,9 +37,12 @@ class TimeStretcher {
     double OutputDelay() const;
 
     static constexpr std::size_t kMaxFeed = 4096;
-    // The ratios it is given: tempo 0.1 .. 10, pitch two octaves either way.
+    // The ratios it is given: tempo 0.1 .. 2, pitch two octaves either way.
+    // Faster than twice the speed, the finest quality's engine (Rubber Band
+    // 3.1's R3 with its standard window) reads past the end of one of its
+    // own buffers, and the stray values it reads there can disturb the sound.
     static constexpr double kMinTempo = 0.1;
-    static constexpr double kMaxTempo = 10.0;
+    static constexpr double kMaxTempo = 2.0;
     static constexpr double kMaxCents = 2400.0;
 
   private:
