@@ -51,8 +51,9 @@ bool IsSampleTable(const FourCC& type) {
 // FFmpeg as a whole.
 constexpr int kMostBoxes = 4096;
 constexpr int kBufferBytes = 16 * 1024;
-// More than any sound packet holds.
-constexpr std::int64_t kMostPacketBytes = 1 << 20;
+// More than any AAC or MPEG audio packet holds (at most 768 bytes a channel
+// for AAC, under 3 KB for MPEG audio).
+constexpr std::int64_t kMostPacketBytes = 64 * 1024;
 
 std::uint32_t BigEndian32(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
