@@ -289,9 +289,12 @@ void frmMainWindow::doLoad2() {
         Trainer::tmpError = kNoSoundInFile;
     }
     if (!Trainer::tmpError.empty()) {
-        platform::MsgBox("Error Loading Track:" + kEndOfLine + Trainer::tmpError);
+        // Gone before the box shows: its event loop would run the watch for
+        // the song's length, which would refuse the song a second time.
+        const std::string message = "Error Loading Track:" + kEndOfLine + Trainer::tmpError;
         clearPlayer();
         resetButtons();
+        platform::MsgBox(message);
         return;
     }
     platform::MoviePlayer& player = MoviePlayer1->player();

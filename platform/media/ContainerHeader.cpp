@@ -339,7 +339,7 @@ struct ContainerHeader::HeaderOnly {
     }
 };
 
-ContainerHeader::~ContainerHeader() { container_.reset(); }
+ContainerHeader::~ContainerHeader() = default;
 
 FormatPtr ContainerHeader::TakeWhole() {
     if (headerOnly_) return nullptr;

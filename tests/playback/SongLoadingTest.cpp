@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -591,6 +594,49 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
         const platform::PicturePtr shown = window->WaveformCanvas1->mPicture;
         ASSERT_TRUE(waveformSettled());
         EXPECT_EQ(window->WaveformCanvas1->mPicture, shown);
+    }
+}
+
+// A song found to hold no sound says so once, even while its message box
+// waits (a real box runs the event loop, where the watch for the song's
+// length goes on), whether the length came before the load ended or after:
+// a WAV without samples, and an M4A whose packet sizes are damaged (its
+// header alone opens; the worker that reads it finds nothing).
+TEST_F(SongLoading, ASongWithoutSoundIsRefusedOnceWhileItsMessageWaits) {
+    makeWindow();
+    const auto noSamples = songs / "no-samples.wav";
+    testsupport::writeWav(noSamples, {}, 2, 44100);
+    const auto damaged = songs / "damaged.m4a";
+    testsupport::encodeSong(damaged, testsupport::SongFormat::M4a, 1.0, 1, 44100, 440);
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        const std::size_t sizes = bytes.find("stsz");
+        ASSERT_NE(sizes, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(sizes + 12));  // its count of packets
+        file.write("\x7f\xff\xff\xff", 4);
+    }
+    platform::dialogHooks().msgBox = [&](const std::string& text) {
+        dialogs.messages.push_back(text);
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+    };
+    for (const FolderItem& file : {FolderItem(noSamples), FolderItem(damaged)}) {
+        for (int round = 0; round < 4; ++round) {
+            SCOPED_TRACE(file.Name() + " round " + std::to_string(round));
+            dialogs.messages.clear();
+            load(file);
+            EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !dialogs.messages.empty(); },
+                                                        std::chrono::seconds(60)));
+            // Time for a second message to come, were there one.
+            testsupport::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(400));
+            EXPECT_EQ(dialogs.messages,
+                      std::vector<std::string>{std::string(kNoSong) +
+                                               "\nThere is no sound in the file."});
+            EXPECT_FALSE(Trainer::boolTrackLoaded);
+            EXPECT_FALSE(window->MoviePlayer1->HasMovie());
+        }
     }
 }
 
