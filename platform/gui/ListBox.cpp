@@ -20,6 +20,30 @@ constexpr int kRowTagRole = Qt::UserRole + 1;
 
 }  // namespace
 
+// While the editor is open, a press anywhere else in the program ends the
+// edit as committed: a press on a control that takes no focus (a picture, a
+// label, the window's background) would leave it open otherwise. Presses in
+// a pop-up menu (the editor's own) leave it alone.
+class ListBox::PressElsewhere : public QObject {
+  public:
+    explicit PressElsewhere(ListBox& list) : QObject(&list), list_(list) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+            watched->isWidgetType() && list_.editing()) {
+            auto* w = static_cast<QWidget*>(watched);
+            QWidget* editor = list_.editor_;
+            if (w != editor && !editor->isAncestorOf(w) && w->window()->windowType() != Qt::Popup)
+                list_.commitEdit();
+        }
+        return false;
+    }
+
+  private:
+    ListBox& list_;
+};
+
 ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     : MouseRoutedWidget(0, columnCount, parent), Control(std::move(name), index) {
     setItemDelegate(new ListBoxCellDelegate(*this));
@@ -38,19 +62,25 @@ ListBox::ListBox(QWidget* parent, std::string name, int columnCount, int index)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     SetTextSize(textSize_);
-    QObject::connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-                     [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                         QPersistentModelIndex edited = editIndex_;
-                         editIndex_ = QPersistentModelIndex();
-                         if (hint == QAbstractItemDelegate::RevertModelCache || !edited.isValid())
-                             return;
-                         if (CellAction) CellAction(edited.row(), edited.column());
-                     });
 }
 
 // An editor still open closes while the base class is destroyed: its
-// closing must not reach this object any more.
+// closing must not reach the program any more.
 ListBox::~ListBox() { QObject::disconnect(itemDelegate(), nullptr, this, nullptr); }
+
+// The editor closes: committed (Return, Tab, a press elsewhere, the focus
+// gone) it raises CellAction, cancelled (Escape) nothing. A selection
+// cleared while the editor was open left the current row in place, as
+// clearing it would have closed the editor: it goes now.
+void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableWidget::closeEditor(editor, hint);
+    if (pressElsewhere_) qApp->removeEventFilter(pressElsewhere_);
+    const QPersistentModelIndex edited = editIndex_;
+    editIndex_ = QPersistentModelIndex();
+    if (!selectionModel()->hasSelection()) selectionModel()->clearCurrentIndex();
+    if (hint == QAbstractItemDelegate::RevertModelCache || !edited.isValid()) return;
+    if (CellAction) CellAction(edited.row(), edited.column());
+}
 
 void ListBox::SetColumnWidths(const std::string& widths) {
     QStringList parts = QString::fromStdString(widths).split(',');
@@ -184,7 +214,9 @@ int ListBox::ListIndex() const {
 void ListBox::SetListIndex(int row) {
     if (row < 0 || row >= rowCount()) {
         clearSelection();
-        selectionModel()->clearCurrentIndex();
+        // Leaving the current row closes an open editor: the editor stays,
+        // and the current row goes when it closes.
+        if (!editing()) selectionModel()->clearCurrentIndex();
         return;
     }
     selectRow(row);
@@ -221,6 +253,19 @@ void ListBox::EditCell(int row, int column) {
     checkCell(row, column);
     editIndex_ = QPersistentModelIndex(model()->index(row, column));
     editItem(item(row, column));
+    editor_ = indexWidget(editIndex_);
+    if (!editor_) return;
+    if (!pressElsewhere_) pressElsewhere_ = new PressElsewhere(*this);
+    qApp->installEventFilter(pressElsewhere_);
+}
+
+// The editor is hidden at once when it closes, or when its row goes.
+bool ListBox::editing() const { return editor_ && !editor_->isHidden(); }
+
+void ListBox::commitEdit() {
+    QWidget* editor = editor_;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
 }
 
 bool ListBox::bindEvent(std::string_view event, const EventHandler& h) {
@@ -338,6 +383,17 @@ void ListBox::onMouseEnter() {
 
 void ListBox::onMouseLeave() {
     if (MouseExit) MouseExit();
+}
+
+// Keys that the open editor leaves (Return after it committed, the arrows)
+// end here: they neither move the current row, which would close the
+// editor, nor reach the window's own keys.
+void ListBox::keyPressEvent(QKeyEvent* e) {
+    if (editing()) {
+        e->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
 }
 
 void ListBox::focusInEvent(QFocusEvent* e) {

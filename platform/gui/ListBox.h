@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTableWidget>
 #include <cstdint>
 
@@ -69,7 +70,10 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     // size, also before it is shown.
     int VisibleRowCount() const;
     void Refresh();
-    // Opens the in-place editor on the cell.
+    // Opens the in-place editor on the cell. It keeps the keyboard until
+    // Return or Tab, a press elsewhere in the program or the focus going
+    // elsewhere (committed: CellAction), or Escape (cancelled); keys it
+    // leaves go no further, and clearing the selection leaves it open.
     void EditCell(int row, int column);
 
     ActionHandler GotFocus;
@@ -100,11 +104,15 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     void onMouseEnter() override;
     void onMouseLeave() override;
     void focusInEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
   private:
     void checkCell(int row, int column) const;
+    bool editing() const;
+    void commitEdit();
     void press(QMouseEvent& e, bool mayDrag);
     void endPress();
     int insertionRow(int y) const;
@@ -130,6 +138,9 @@ class ListBox : public MouseRoutedWidget<QTableWidget>, public Control {
     // The cell being edited; it follows its row when rows above it go, and
     // turns invalid when its own row goes.
     QPersistentModelIndex editIndex_;
+    QPointer<QWidget> editor_;  // the open editor
+    class PressElsewhere;
+    PressElsewhere* pressElsewhere_ = nullptr;  // watches the program's presses while editing
 };
 
 }  // namespace platform

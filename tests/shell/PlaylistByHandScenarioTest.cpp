@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "playlist/RowLengths.h"
 #include "playlist/playlist.h"
 #include "tests/shell/ProgramWindowFixture.h"
+#include "tests/support/TimerExpiry.h"
 
 namespace {
 
@@ -156,6 +158,158 @@ TEST_F(PlaylistByHandScenario, RemovingThePlayingRowLeavesNoRowSelected) {
     EXPECT_FALSE(list().currentIndex().isValid());
     testsupport::ProcessEvents();
     EXPECT_EQ(list().ListIndex(), -1);
+}
+
+// Renaming a row in place as a user does it. A right click on a row opens
+// its editor, which keeps the keyboard, also once the list has cleared its
+// selection (500 ms later); the text typed goes into it, and none of the
+// window's own keys act on it (space, r, l, i, o and c, the arrows, Return).
+// Return, Tab (which opens no further editor) or a click elsewhere renames
+// the row and writes the automatic playlist at once; the file name label
+// follows when the row is the loaded song (a right click while stopped loads
+// its row too). Escape changes nothing. Afterwards the window's keys work
+// again.
+TEST_F(PlaylistByHandScenario, ARightClickRenamesARowInPlaceWithTheKeyboard) {
+    showPanel();
+    const platform::FolderItem songA = song("a.wav"), songB = song("b.wav"), songC = song("c.wav");
+    const fs::path automatic = supportFolder() / "Playlist.prplaylist";
+    auto fileId = [&] {
+        struct stat st {};
+        return ::stat(automatic.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    auto editor = [&]() -> QLineEdit* {
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return field && list().isAncestorOf(field) && field->isVisible() ? field : nullptr;
+    };
+    const std::string typed = "Cool Intro Riff";
+    enum class End { Return, Tab, Escape, ClickElsewhere };
+    struct Case {
+        const char* name;
+        int row;  // the row right-clicked; row 0 is the loaded song
+        bool playing;
+        End end;
+        bool renamed;
+        const char* label;  // the file name label afterwards
+    } cases[] = {
+        {.name = "the loaded row, Return",
+         .row = 0,
+         .playing = false,
+         .end = End::Return,
+         .renamed = true,
+         .label = "Filename: Cool Intro Riff"},
+        {.name = "another row while playing, Return",
+         .row = 1,
+         .playing = true,
+         .end = End::Return,
+         .renamed = true,
+         .label = "Filename: A"},
+        {.name = "another row while stopped, which loads it, Return",
+         .row = 2,
+         .playing = false,
+         .end = End::Return,
+         .renamed = true,
+         .label = "Filename: Cool Intro Riff"},
+        {.name = "another row while playing, Tab",
+         .row = 1,
+         .playing = true,
+         .end = End::Tab,
+         .renamed = true,
+         .label = "Filename: A"},
+        {.name = "the loaded row, Escape",
+         .row = 0,
+         .playing = false,
+         .end = End::Escape,
+         .renamed = false,
+         .label = "Filename: A"},
+        {.name = "another row while playing, a click elsewhere",
+         .row = 1,
+         .playing = true,
+         .end = End::ClickElsewhere,
+         .renamed = true,
+         .label = "Filename: A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Row A loaded by a click, nothing marked, playing or stopped.
+        if (Trainer::intPlaying == 1) key(Qt::Key_Space);
+        playlist::SetRows({row("A", songA), row("B", songB), row("C", songC)});
+        QTest::mouseClick(surface(), Qt::LeftButton, {}, onRow(0));
+        ASSERT_TRUE(
+            waitUntil([&] { return playlist::getCurrentPlaying() == 0 && player().IsReady(); }));
+        testsupport::ExpireNow(*window->Timer4);
+        if (c.playing) key(Qt::Key_Space);
+        ASSERT_EQ(Trainer::intPlaying, c.playing ? 1 : 0);
+        // The songs' measured lengths are saved as they come: all are in.
+        ASSERT_TRUE(waitUntil([&] {
+            return playlist::lengthsPending() == 0 &&
+                   !window->findChild<QTimer*>("songLengthWatch", Qt::FindDirectChildrenOnly);
+        }));
+        playlist::savePlaylistIndex();
+        const ino_t before = fileId();
+        const std::string otherName = list().Cell(c.row == 1 ? 2 : 1, Column::Name);
+        const double markIn = Trainer::intSelStart, markOut = Trainer::intSelEnd;
+
+        QTest::mouseClick(surface(), Qt::RightButton, {}, onRow(c.row));
+        ASSERT_TRUE(waitUntil([&] { return player().IsReady(); }));
+        ASSERT_NE(editor(), nullptr) << "no editor has the keyboard";
+        ASSERT_TRUE(testsupport::ExpireNow(*window->Timer4));
+        testsupport::ProcessEvents();
+        ASSERT_NE(editor(), nullptr) << "the selection's clearing closed the editor";
+        // The text, with the arrows (tempo and semitone keys) pressed on the way.
+        for (char ch : typed) {
+            QTest::keyClick(surface(), ch);
+            if (ch == ' ')
+                for (Qt::Key arrow : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+                    key(arrow);
+        }
+        ASSERT_NE(editor(), nullptr) << "a key closed the editor";
+        EXPECT_EQ(editor()->text().toStdString(), typed);
+        switch (c.end) {
+            case End::Return:
+                key(Qt::Key_Return);
+                break;
+            case End::Tab:
+                key(Qt::Key_Tab);
+                break;
+            case End::Escape:
+                key(Qt::Key_Escape);
+                break;
+            case End::ClickElsewhere:
+                QTest::mouseClick(surface(), Qt::LeftButton, {},
+                                  onWindow(*window->content(), QPoint(4, 4)));
+                break;
+        }
+        testsupport::ProcessEvents();
+        EXPECT_EQ(editor(), nullptr) << "the editor is still open";
+
+        const std::string name = c.renamed ? typed : std::string(1, "ABC"[c.row]);
+        EXPECT_EQ(list().Cell(c.row, Column::Name), name);
+        EXPECT_EQ(list().Cell(c.row == 1 ? 2 : 1, Column::Name), otherName);
+        EXPECT_EQ(window->labTrackName->Text(), c.label);
+        const auto saved = playlist::ParsePlaylist(platform::ReadWholeFile(automatic).value_or(""));
+        ASSERT_EQ(saved.rows.size(), 3u);
+        EXPECT_EQ(saved.rows[c.row][Column::Name], name) << "the file was not written at once";
+        if (!c.renamed) {
+            EXPECT_EQ(fileId(), before) << "the file was written";
+        }
+        // None of the typed keys reached the window's own.
+        EXPECT_EQ(Trainer::intPlaying, c.playing ? 1 : 0);
+        EXPECT_EQ(Trainer::intReverse, 0);
+        EXPECT_EQ(Trainer::intRepeat, 0);
+        EXPECT_EQ(Trainer::intSpeed, 1.0);
+        EXPECT_EQ(Trainer::intPitch, 0);
+        if (c.row != 2) {  // a load sets its own marks
+            EXPECT_EQ(Trainer::intSelStart, markIn);
+            EXPECT_EQ(Trainer::intSelEnd, markOut);
+        }
+        EXPECT_TRUE(dialogs.messages.empty());
+
+        // The window has its keys again: "l" turns repeat on and off.
+        key(Qt::Key_L);
+        EXPECT_EQ(Trainer::intRepeat, 1);
+        key(Qt::Key_L);
+        EXPECT_EQ(Trainer::intRepeat, 0);
+    }
 }
 
 // Four songs added with the Add button, the last one playing; the first row
