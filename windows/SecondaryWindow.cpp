@@ -3,12 +3,18 @@
 #include <QCloseEvent>
 
 #include "mainwindow/frmMain.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Menu.h"
 #include "platform/gui/ScreenPlacement.h"
 
 SecondaryWindow::SecondaryWindow(frmMainWindow& main) : main_(main) {
     setParent(&main, Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     SetVisible(false);  // the caller shows it
+    // The menu bar's keys (Quit) answer here too, also while this window is
+    // modal.
+    if (platform::Application* app = platform::Application::Current(); app && app->MenuBar)
+        app->MenuBar->ShareShortcuts(this);
 }
 
 void SecondaryWindow::Show() {

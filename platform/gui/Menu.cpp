@@ -135,16 +135,37 @@ QMenuBar* MenuBar::qMenuBar() {
     return bar_;
 }
 
-static void addShortcutItems(const MenuItem& item, QWidget* window) {
+// The keys with which a text field edits its text.
+static bool isTextEditingKey(const QKeySequence& key) {
+    for (QKeySequence::StandardKey edit :
+         {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+          QKeySequence::Paste, QKeySequence::SelectAll, QKeySequence::Delete})
+        if (QKeySequence::keyBindings(edit).contains(key)) return true;
+    return false;
+}
+
+// Adds the items with a shortcut to window: all of them, or (sharedOnly)
+// those whose key is not a text field's editing key. The bar is the
+// program's, not one window's: Quit answers in each window that shares its
+// keys. The editing keys stay with the window holding the bar; in the others
+// the focused field edits with them itself (copying from the Help text, say).
+static void addShortcutItems(const MenuItem& item, QWidget* window, bool sharedOnly) {
     for (int i = 0; i < item.Count(); ++i) {
         const MenuItem* child = item.Item(i);
-        if (!child->KeyboardShortcut().empty()) window->addAction(child->action());
-        addShortcutItems(*child, window);
+        QAction* action = child->action();
+        if (!child->KeyboardShortcut().empty() &&
+            (!sharedOnly || !isTextEditingKey(action->shortcut())))
+            window->addAction(action);
+        addShortcutItems(*child, window, sharedOnly);
     }
 }
 
 void MenuBar::AttachShortcuts(QWidget* window) {
-    if (window) addShortcutItems(*this, window);
+    if (window) addShortcutItems(*this, window, false);
+}
+
+void MenuBar::ShareShortcuts(QWidget* window) {
+    if (window) addShortcutItems(*this, window, true);
 }
 
 void MenuBar::childAppended(MenuItem& child) {

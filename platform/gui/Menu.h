@@ -78,9 +78,13 @@ class MenuBar : public MenuItem {
     // The Qt bar showing the top menus; a window takes it with setMenuBar,
     // after which the window owns it.
     QMenuBar* qMenuBar();
-    // Makes the items with a keyboard shortcut answer their keys in window,
-    // also those of menus that the bar does not show.
+    // Makes the items with a keyboard shortcut answer their keys in window
+    // (the one holding the bar), also those of menus that the bar does not
+    // show.
     void AttachShortcuts(QWidget* window);
+    // Makes the same items answer in another window of the program, but for
+    // a text field's editing keys (Ctrl+C ...), which its fields take.
+    void ShareShortcuts(QWidget* window);
 
   protected:
     void childAppended(MenuItem& child) override;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +19,10 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WidgetInput.h"
+#include "windows/SecondaryWindows.h"
 
 namespace {
 
@@ -25,6 +31,17 @@ class QuietTargets : public LiveAppTargets {
   public:
     bool soundOutputAvailable() override { return true; }
     void msgBox(const std::string&) override {}
+};
+
+// Counts the events of one type that reach the objects it watches.
+struct EventCounter : QObject {
+    explicit EventCounter(QEvent::Type type) : type(type) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        count += e->type() == type;
+        return false;
+    }
+    QEvent::Type type;
+    int count = 0;
 };
 
 struct Outcome {
@@ -102,6 +119,99 @@ TEST(ProgramLife, PopUpQuitTakesTheSamePath) {
     Outcome out = runProgramAndQuitWith("MenuQuit");
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.windowVisibleAfter);
+}
+
+// Ctrl+Q typed in whichever window of the program is in front (the popup
+// slider open takes no keyboard: the main window keeps it) ends the program
+// through the main window's close, once, which saves the preferences and the
+// playlist. The window's own keys still reach it: the Help text copies with
+// Ctrl+C, a preferences check box toggles with space.
+TEST(ProgramLife, CtrlQFromEveryWindowEndsTheProgramThroughTheMainWindowsClose) {
+    testsupport::ensureQtApp();
+    // No update check leaves the machine.
+    testsupport::ScopedEnv site("PRACTELLO_SITE", "http://127.0.0.1:9");
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;  // shows the window and returns it
+        std::function<void(QWidget&)> ownKeys;
+    } cases[] = {
+        {.name = "the main window", .open = [] { return frmMain(); }, .ownKeys = {}},
+        {.name = "About", .open = [] { return frmAbout()->Show(), frmAbout(); }, .ownKeys = {}},
+        {.name = "Help",
+         .open = [] { return frmHelp()->Show(), frmHelp(); },
+         .ownKeys =
+             [](QWidget& help) {
+                 platform::TextArea& text = *frmHelp()->EditField1;
+                 text.setFocus();
+                 text.selectAll();
+                 QGuiApplication::clipboard()->clear();
+                 QTest::keyClick(help.windowHandle(), Qt::Key_C, Qt::ControlModifier);
+                 EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+                 EXPECT_EQ(QGuiApplication::clipboard()->text(), text.toPlainText());
+             }},
+        {.name = "Update Check",
+         .open = [] { return frmUpdate()->Show(), frmUpdate(); },
+         .ownKeys = {}},
+        {.name = "Preferences",
+         .open = [] { return frmPrefs()->Show(), frmPrefs(); },
+         .ownKeys =
+             [](QWidget& prefs) {
+                 platform::CheckBox& box = *frmPrefs()->CheckBox4;
+                 const bool was = box.Value();
+                 box.setFocus();
+                 QTest::keyClick(prefs.windowHandle(), Qt::Key_Space);
+                 EXPECT_NE(box.Value(), was);
+             }},
+        {.name = "the popup slider open",
+         .open =
+             [] {
+                 Trainer::strSliderType = "speed";
+                 frmSlider()->Show();
+                 return frmMain();
+             },
+         .ownKeys = {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ScopedSupportFolder support;
+        QuietTargets targets;
+        shell::StartupSteps steps;
+        steps.targets = &targets;
+        steps.makeDefaultView = shell::_MakeDefaultView;
+        int quits = 0, mainCloses = 0;
+        bool typed = false, gaveUp = false;
+        EventCounter closes(QEvent::Close);
+        QTimer::singleShot(30, [&] {
+            QObject::connect(MenuBar1()->_Lookup("FileQuit")->action(), &QAction::triggered,
+                             [&] { ++quits; });
+            frmMain()->installEventFilter(&closes);
+            QWidget* front = c.open();
+            if (!testsupport::ShowActive(*front)) return;
+            if (c.ownKeys) c.ownKeys(*front);
+            typed = true;
+            QTest::keyClick(front->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        });
+        // Only when the key did not end it.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            gaveUp = true;
+            MenuBar1()->_Lookup("FileQuit")->action()->trigger();
+        });
+        giveUp.start(30000);
+        const int status = shell::_Main(steps);
+        mainCloses = closes.count;
+        frmMain()->removeEventFilter(&closes);
+        EXPECT_TRUE(typed) << "the window never came to the front";
+        EXPECT_FALSE(gaveUp) << "Ctrl+Q did not end the program";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(mainCloses, 1);
+        EXPECT_FALSE(frmMain()->isVisible());
+        const std::filesystem::path folder = support.dataHome() / "Practello";
+        EXPECT_TRUE(std::filesystem::exists(folder / "Practello.dat"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "Playlist.prplaylist"));
+    }
 }
 
 // The program closed and started again in the same process (as these tests
