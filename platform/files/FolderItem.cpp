@@ -99,17 +99,21 @@ static fs::path homeFolder() {
     return home && *home ? fs::path(home) : fs::temp_directory_path();
 }
 
+// An XDG base folder: the variable's value when it is an absolute path,
+// else (unset, empty or relative, which the XDG rules have ignored) the
+// folder of home given.
+static fs::path xdgBaseFolder(const char* variable, const fs::path& inHome) {
+    const char* value = std::getenv(variable);
+    if (value && fs::path(value).is_absolute()) return fs::path(value);
+    return homeFolder() / inHome;
+}
+
 FolderItem SupportFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    fs::path base = (data && *data) ? fs::path(data) : homeFolder() / ".local" / "share";
-    return FolderItem(base / "Practello");
+    return FolderItem(xdgBaseFolder("XDG_DATA_HOME", fs::path(".local") / "share") / "Practello");
 }
 
 FolderItem CacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    fs::path base =
-        (cache && fs::path(cache).is_absolute()) ? fs::path(cache) : homeFolder() / ".cache";
-    return FolderItem(base / "practello");
+    return FolderItem(xdgBaseFolder("XDG_CACHE_HOME", ".cache") / "practello");
 }
 
 FolderItem DesktopFolder() {

@@ -39,9 +39,9 @@ class FolderItem {
     bool nil_ = true;
 };
 
-// The folder "Practello" under the XDG data folder ($XDG_DATA_HOME, or
-// ~/.local/share): the preferences, the playlist and the waveform cache live
-// there. It is not created here.
+// The folder "Practello" under the XDG data folder ($XDG_DATA_HOME when it
+// is an absolute path, else ~/.local/share): the preferences, the playlist and
+// the waveform cache live there. It is not created here.
 FolderItem SupportFolder();
 
 // The folder "practello" under the XDG cache folder ($XDG_CACHE_HOME when it

@@ -36,26 +36,40 @@ TEST(FolderItem, NavigatesCreatesAndDeletes) {
     EXPECT_TRUE(cache.Delete());
 }
 
-TEST(FolderItem, SupportFolderFollowsXdgDataHome) {
+// The support folder and the cache folder take their XDG variable when it is
+// an absolute path; unset, empty or relative (which the XDG rules ignore),
+// the default under home. Asking creates neither.
+TEST(FolderItem, SupportAndCacheFoldersFollowTheXdgRules) {
     testsupport::ScopedSupportFolder support;
-    EXPECT_EQ(platform::SupportFolder().path(), support.dataHome() / "Practello");
-    EXPECT_FALSE(platform::SupportFolder().Exists());  // not created by asking
-}
-
-TEST(FolderItem, CacheFolderFollowsXdgCacheHome) {
-    testsupport::ScopedSupportFolder support;
-    EXPECT_EQ(platform::CacheFolder().path(), support.cacheHome() / "practello");
-    EXPECT_FALSE(platform::CacheFolder().Exists());  // not created by asking
-    // Unset, empty or relative (which the XDG rules ignore): ~/.cache.
     testsupport::TempFolder home;
     testsupport::ScopedEnv homeEnv("HOME", home.path().string());
-    for (const char* value : {"", "relative/cache"}) {
-        testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", value);
-        EXPECT_EQ(platform::CacheFolder().path(), home / ".cache" / "practello") << value;
+    struct Case {
+        const char* variable;
+        std::filesystem::path absolute;  // the variable's value in the test
+        std::filesystem::path inHome;    // the folder when the value is ignored
+        platform::FolderItem (*folder)();
+    } cases[] = {
+        {.variable = "XDG_DATA_HOME",
+         .absolute = support.dataHome() / "Practello",
+         .inHome = home / ".local" / "share" / "Practello",
+         .folder = platform::SupportFolder},
+        {.variable = "XDG_CACHE_HOME",
+         .absolute = support.cacheHome() / "practello",
+         .inHome = home / ".cache" / "practello",
+         .folder = platform::CacheFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        EXPECT_EQ(c.folder().path(), c.absolute);
+        EXPECT_FALSE(c.folder().Exists());
+        for (const char* value : {"", "relative/data", "./reldata", "~/data"}) {
+            testsupport::ScopedEnv env(c.variable, value);
+            EXPECT_EQ(c.folder().path(), c.inHome) << value;
+        }
+        testsupport::ScopedEnv env(c.variable, "");
+        ::unsetenv(c.variable);  // put back by env
+        EXPECT_EQ(c.folder().path(), c.inHome);
     }
-    testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", "");
-    ::unsetenv("XDG_CACHE_HOME");  // put back by cacheEnv
-    EXPECT_EQ(platform::CacheFolder().path(), home / ".cache" / "practello");
 }
 
 }  // namespace
