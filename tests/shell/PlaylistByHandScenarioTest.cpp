@@ -41,6 +41,12 @@ class PlaylistByHandScenario : public ProgramWindowTest {
                 "0"};
     }
     fs::path supportFolder() const { return support.dataHome() / "Practello"; }
+    // The automatic playlist file's identity: each (atomic) write changes it.
+    ino_t automaticFileId() const {
+        struct stat st {};
+        const fs::path file = supportFolder() / "Playlist.prplaylist";
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    }
     void writeSupportFile(const std::string& name, const std::string& text) {
         fs::create_directories(supportFolder());
         std::ofstream(supportFolder() / name, std::ios::binary | std::ios::trunc) << text;
@@ -173,10 +179,6 @@ TEST_F(PlaylistByHandScenario, ARightClickRenamesARowInPlaceWithTheKeyboard) {
     showPanel();
     const platform::FolderItem songA = song("a.wav"), songB = song("b.wav"), songC = song("c.wav");
     const fs::path automatic = supportFolder() / "Playlist.prplaylist";
-    auto fileId = [&] {
-        struct stat st {};
-        return ::stat(automatic.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
-    };
     auto editor = [&]() -> QLineEdit* {
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         return field && list().isAncestorOf(field) && field->isVisible() ? field : nullptr;
@@ -245,7 +247,7 @@ TEST_F(PlaylistByHandScenario, ARightClickRenamesARowInPlaceWithTheKeyboard) {
                    !window->findChild<QTimer*>("songLengthWatch", Qt::FindDirectChildrenOnly);
         }));
         playlist::savePlaylistIndex();
-        const ino_t before = fileId();
+        const ino_t before = automaticFileId();
         const std::string otherName = list().Cell(c.row == 1 ? 2 : 1, Column::Name);
         const double markIn = Trainer::intSelStart, markOut = Trainer::intSelEnd;
 
@@ -290,7 +292,7 @@ TEST_F(PlaylistByHandScenario, ARightClickRenamesARowInPlaceWithTheKeyboard) {
         ASSERT_EQ(saved.rows.size(), 3u);
         EXPECT_EQ(saved.rows[c.row][Column::Name], name) << "the file was not written at once";
         if (!c.renamed) {
-            EXPECT_EQ(fileId(), before) << "the file was written";
+            EXPECT_EQ(automaticFileId(), before) << "the file was written";
         }
         // None of the typed keys reached the window's own.
         EXPECT_EQ(Trainer::intPlaying, c.playing ? 1 : 0);
@@ -341,11 +343,7 @@ TEST_F(PlaylistByHandScenario, ADraggedRowLoadsNothingAndThePlayingMarkStaysWith
                !window->findChild<QTimer*>("songLengthWatch", Qt::FindDirectChildrenOnly);
     }));
     const fs::path automatic = supportFolder() / "Playlist.prplaylist";
-    auto fileId = [&] {
-        struct stat st {};
-        return ::stat(automatic.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
-    };
-    const ino_t beforeId = fileId();
+    const ino_t beforeId = automaticFileId();
 
     QWidget& viewport = *list().viewport();
     const int h = list().RowHeight();
@@ -363,7 +361,7 @@ TEST_F(PlaylistByHandScenario, ADraggedRowLoadsNothingAndThePlayingMarkStaysWith
     bool writtenEarly = false;
     ino_t seen = beforeId;
     ASSERT_TRUE(waitUntil([&] {
-        if (ino_t now = fileId(); now != seen) ++writes, seen = now;
+        if (ino_t now = automaticFileId(); now != seen) ++writes, seen = now;
         const bool timing = window->Timer3->Mode() != platform::Timer::kOff;
         writtenEarly |= timing && writes > 0;
         return !timing;
