@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
+#include <cstdint>
 #include <deque>
 
 #include "platform/files/FolderItem.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/SingleInstance.h"
 #include "platform/text/Text.h"
 #include "shell/App.h"
 
@@ -19,9 +21,21 @@ constexpr int kRetryMs = 100;
 // The names the one message lists before it counts the rest.
 constexpr std::size_t kNamesShown = 5;
 
-std::deque<std::vector<std::string>> queued;
+// One hand-over (or the command line): its documents, the next to open and
+// what those opened so far could not.
+struct Batch {
+    std::uint64_t id = 0;
+    std::vector<std::string> paths;
+    std::size_t leftOut = 0;
+    std::size_t next = 0;
+    std::vector<UnopenedDocument> unopened{};
+};
+
+std::deque<Batch> queued;
+std::uint64_t lastId = 0;
 bool mayOpen = false;
-bool delivering = false;
+bool opening = false;     // a document is opening: its load may run a nested loop
+bool stepQueued = false;  // a step waits in the event queue
 bool retryArmed = false;
 
 bool insideModalLoop() {
@@ -37,87 +51,117 @@ std::string notAFileMessage(const std::string& address) {
            std::string(platform::kLineEnd) + address;
 }
 
-// Opens one hand-over's documents in order; what their loads say goes into
-// one message at the end.
-void openAll(const std::vector<std::string>& paths) {
-    std::vector<UnopenedDocument> unopened;
-    for (const std::string& path : paths) {
-        if (!::App()) break;
-        if (!isLocalPath(path)) {
-            unopened.push_back({path, notAFileMessage(path)});
-            continue;
-        }
-        platform::HeldMessages said;
-        ::App()->Event_OpenDocument(platform::FolderItem(path));
-        if (!said.texts().empty()) {
-            std::string message;
-            for (const std::string& text : said.texts())
-                message += (message.empty() ? "" : std::string(platform::kLineEnd)) + text;
-            unopened.push_back({path, message});
-        }
-    }
-    if (!unopened.empty() && ::App())
-        platform::MsgBox(UnopenedDocumentsMessage(unopened, paths.size()));
+// Opens one document; what its load says, when anything.
+std::string openOne(const std::string& path) {
+    if (!isLocalPath(path)) return notAFileMessage(path);
+    platform::HeldMessages said;
+    ::App()->Event_OpenDocument(platform::FolderItem(path));
+    std::string message;
+    for (const std::string& text : said.texts())
+        message += (message.empty() ? "" : std::string(platform::kLineEnd)) + text;
+    return message;
 }
 
-void deliver() {
-    if (!mayOpen || delivering || queued.empty()) return;
-    if (insideModalLoop()) {
-        if (!retryArmed) {
-            retryArmed = true;
-            QTimer::singleShot(kRetryMs, [] {
-                retryArmed = false;
-                deliver();
-            });
-        }
-        return;
+void step();
+
+// The next step, in a later turn of the event loop: what is posted meanwhile
+// (input, paints, a ping of the window) is handled before it.
+void queueStep() {
+    if (stepQueued) return;
+    stepQueued = true;
+    QMetaObject::invokeMethod(
+        qApp, [] { step(); }, Qt::QueuedConnection);
+}
+
+void retryLater() {
+    if (retryArmed) return;
+    retryArmed = true;
+    QTimer::singleShot(kRetryMs, [] {
+        retryArmed = false;
+        queueStep();
+    });
+}
+
+// Opens the next document; after the last of a batch, shows the batch's one
+// message. A box's nested loop (that message's, or one a load opens) runs
+// no step: the steps go on once it has ended.
+void step() {
+    stepQueued = false;
+    if (!mayOpen || queued.empty() || !::App()) return;
+    if (opening) return;  // the step that runs queues the next when it ends
+    if (insideModalLoop()) return retryLater();
+    opening = true;
+    Batch* batch = &queued.front();
+    const std::uint64_t id = batch->id;
+    if (batch->next < batch->paths.size()) {
+        const std::string path = batch->paths[batch->next++];
+        std::string message = openOne(path);
+        // The program may have ended meanwhile, forgetting the queue.
+        batch = !queued.empty() && queued.front().id == id ? &queued.front() : nullptr;
+        if (batch && !message.empty()) batch->unopened.push_back({path, std::move(message)});
     }
-    // A hand-over's one message runs a nested loop: what arrives meanwhile
-    // waits in the queue, and this loop takes it afterwards.
-    delivering = true;
-    while (!queued.empty() && ::App()) {
-        std::vector<std::string> next = std::move(queued.front());
+    std::string told;
+    if (batch && batch->next >= batch->paths.size()) {
+        told = UnopenedDocumentsMessage(batch->unopened, batch->paths.size(), batch->leftOut);
         queued.pop_front();
-        openAll(next);
     }
-    delivering = false;
+    opening = false;
+    // Steps queued while the message is open wait for it to close.
+    if (!queued.empty()) queueStep();
+    if (!told.empty() && ::App()) platform::MsgBox(told);
 }
 
-void enqueue(std::vector<std::string> paths) {
+void enqueue(std::vector<std::string> paths, std::size_t leftOut) {
     if (paths.empty()) return;
-    queued.push_back(std::move(paths));
-    QTimer::singleShot(0, [] { deliver(); });
+    queued.push_back({.id = ++lastId, .paths = std::move(paths), .leftOut = leftOut});
+    queueStep();
 }
+
+std::string filesCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
 
 }  // namespace
 
 std::string UnopenedDocumentsMessage(const std::vector<UnopenedDocument>& unopened,
-                                     std::size_t total) {
-    if (unopened.empty()) return {};
-    if (unopened.size() == 1) return unopened.front().message;
+                                     std::size_t total, std::size_t leftOut) {
     const std::string eol(platform::kLineEnd);
-    const std::string which = unopened.size() == total ? "any" : std::to_string(unopened.size());
-    std::string text = "Practello could not open " + which + " of the " + std::to_string(total) +
-                       " files it was given:" + eol;
-    const std::size_t shown = std::min(unopened.size(), kNamesShown);
-    for (std::size_t i = 0; i < shown; ++i) text += unopened[i].path + eol;
-    if (unopened.size() > shown)
-        text += "and " + std::to_string(unopened.size() - shown) + " more." + eol;
-    return text + eol + "The first one said:" + eol + unopened.front().message;
+    std::string text;
+    if (unopened.size() == 1) {
+        text = unopened.front().message;
+    } else if (!unopened.empty()) {
+        const std::string which =
+            unopened.size() == total ? "any" : std::to_string(unopened.size());
+        text = "Practello could not open " + which + " of the " + (leftOut > 0 ? "first " : "") +
+               filesCount(total) + " it was given:" + eol;
+        const std::size_t shown = std::min(unopened.size(), kNamesShown);
+        for (std::size_t i = 0; i < shown; ++i) text += unopened[i].path + eol;
+        if (unopened.size() > shown)
+            text += "and " + std::to_string(unopened.size() - shown) + " more." + eol;
+        text += eol + "The first one said:" + eol + unopened.front().message;
+    }
+    if (leftOut > 0) {
+        if (!text.empty()) text += eol + eol;
+        text += "The " + filesCount(leftOut) + " given beyond the first " +
+                std::to_string(platform::SingleInstance::kMostFiles) +
+                (leftOut == 1 ? " was" : " were") + " not opened.";
+    }
+    return text;
 }
 
-void HandDocuments(std::vector<std::string> paths) { enqueue(std::move(paths)); }
+void HandDocuments(std::vector<std::string> paths, std::size_t leftOut) {
+    enqueue(std::move(paths), leftOut);
+}
 
-void HandOverDocuments(std::vector<std::string> paths, const std::string& launchId) {
+void HandOverDocuments(std::vector<std::string> paths, std::size_t leftOut,
+                       const std::string& launchId) {
     // At once, even while a dialog waits for an answer: the dialog comes
     // forward with the window; the documents wait for it to close.
     if (::App()) ::App()->raiseMainWindow(launchId);
-    enqueue(std::move(paths));
+    enqueue(std::move(paths), leftOut);
 }
 
 void OpenHandedDocuments() {
     mayOpen = true;
-    deliver();
+    queueStep();
 }
 
 void ForgetHandedDocuments() {

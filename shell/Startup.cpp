@@ -61,7 +61,7 @@ int _Main(const StartupSteps& steps) {
     }
     // Once the loop runs: the application's Open event, then each document
     // named on the command line, one after another, then those of later starts.
-    HandDocuments(steps.documents);
+    HandDocuments(steps.documents, steps.documentsLeftOut);
     QTimer::singleShot(0, [] {
         if (!::App()) return;
         ::App()->Event_Open();
@@ -109,28 +109,28 @@ int RunPlayer(const StartupSteps& steps) {
     if (own.documents.size() > kMostFiles) {
         std::fprintf(stderr, "Practello: %zu files given; only the first %zu are opened\n",
                      own.documents.size(), kMostFiles);
+        own.documentsLeftOut = own.documents.size() - kMostFiles;
         own.documents.resize(kMostFiles);
     }
     std::string note;
     platform::SingleInstance player(
         platform::SingleInstance::NameFor(platform::SupportFolder(), &note));
     if (!note.empty()) std::fprintf(stderr, "Practello: %s\n", note.c_str());
-    switch (player.claim({.files = own.documents, .launchId = own.launchId})) {
+    switch (player.claim(
+        {.files = own.documents, .leftOut = own.documentsLeftOut, .launchId = own.launchId})) {
         case platform::SingleInstance::Claim::HandedOver:
             return 0;
         case platform::SingleInstance::Claim::Failed:
-            std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
-            platform::MsgBox("Practello could not start:\n" + player.failure());
-            return 1;
         case platform::SingleInstance::Claim::Alone:
-            // Nothing of the user's is harmed: this start is a player of its own.
+            // Nothing of the user's is harmed: this start is a player of its
+            // own rather than a start that waits or opens nothing.
             std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
             return _Main(own);
         case platform::SingleInstance::Claim::Running:
             break;
     }
     player.onRequest = [](platform::SingleInstance::Request request) {
-        HandOverDocuments(std::move(request.files), request.launchId);
+        HandOverDocuments(std::move(request.files), request.leftOut, request.launchId);
     };
     return _Main(own);
 }

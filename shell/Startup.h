@@ -3,6 +3,7 @@
 // the application object with its menu bar, the menu bindings, then the main
 // window; then the event loop, and the files named on the command line.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,9 @@ struct StartupSteps {
     // Files to open once the event loop runs, in order: as the command line
     // names them (paths, or file:// addresses).
     std::vector<std::string> documents;
+    // How many more files the command line named than a start opens; the
+    // window's message about the documents says they were not opened.
+    std::size_t documentsLeftOut = 0;
     // The launcher's id for this start (platform::LaunchIdFromEnvironment).
     std::string launchId;
 };
@@ -46,8 +50,9 @@ int _Main(const StartupSteps& steps);
 // touching neither the preferences nor the playlist; else becomes that
 // player (taking over what a killed one left) and runs _Main, and every later
 // start's documents open here as the command line's do. What stands in the
-// way and is not the user's own is told on the error stream, and the start
-// runs a player of its own. Returns the exit status.
+// way and is not the user's own, or a player that does not answer within a
+// few seconds, is told on the error stream, and the start runs a player of
+// its own. Returns the exit status.
 int RunPlayer(const StartupSteps& steps);
 
 // Releases the application object and the program-wide references.

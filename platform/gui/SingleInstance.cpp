@@ -1,22 +1,27 @@
 #include "platform/gui/SingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QLocalSocket>
-#include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <system_error>
 #include <thread>
 
 #include "platform/files/Md5.h"
+#include "platform/threads/PostCall.h"
 
 namespace platform {
 
@@ -25,19 +30,39 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// A request: the magic, the payload's length (4 bytes, big-endian), then the
-// launch id and the files' paths, each ended by a zero byte. The answer: one
-// byte.
-constexpr char kMagic[4] = {'P', 'R', 'A', '2'};
-constexpr std::size_t kHeaderSize = sizeof kMagic + 4;
+// A request: the magic, the count of files left out and the payload's length
+// (4 bytes each, big-endian), then the launch id and the files' paths, each
+// ended by a zero byte. The answer: one byte.
+constexpr char kMagic[4] = {'P', 'R', 'A', '3'};
+constexpr std::size_t kHeaderSize = sizeof kMagic + 4 + 4;
 constexpr std::size_t kLongestPath = 4096;  // the system's own limit
 constexpr std::uint32_t kLargestRequest =
     SingleInstance::kMostFiles * (kLongestPath + 1) + SingleInstance::kLongestLaunchId + 1;
 constexpr char kTaken = '\x06';
 constexpr milliseconds kRetryPause{50};
 constexpr int kLockAttempts = 8;
+// The listener: the connections waiting to be accepted, the most accepted
+// in one turn (so that those accepted are read before a flood of new ones
+// pushes them out), how long it rests when no descriptor is left and none
+// can be freed, and how soon it tries again to listen after a failure.
+constexpr int kBacklog = 128;
+constexpr int kAcceptsPerTurn = 8;
+constexpr milliseconds kAcceptRest{100};
+constexpr milliseconds kListenRetry{1000};
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string errorText(int error) { return std::generic_category().message(error); }
+
+void appendNumber(QByteArray& out, std::uint32_t n) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((n >> shift) & 0xFF));
+}
+
+std::uint32_t numberAt(const QByteArray& buf, std::size_t at) {
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        n = (n << 8) | static_cast<unsigned char>(buf[static_cast<qsizetype>(at + i)]);
+    return n;
+}
 
 QByteArray encodeRequest(const SingleInstance::Request& request) {
     QByteArray payload(request.launchId.data(), static_cast<qsizetype>(request.launchId.size()));
@@ -47,8 +72,9 @@ QByteArray encodeRequest(const SingleInstance::Request& request) {
         payload.append('\0');
     }
     QByteArray out(kMagic, sizeof kMagic);
-    const auto n = static_cast<std::uint32_t>(payload.size());
-    for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((n >> shift) & 0xFF));
+    appendNumber(out,
+                 static_cast<std::uint32_t>(std::min<std::size_t>(request.leftOut, UINT32_MAX)));
+    appendNumber(out, static_cast<std::uint32_t>(payload.size()));
     return out + payload;
 }
 
@@ -71,9 +97,7 @@ Parsed parseRequest(const QByteArray& buf) {
     if (std::memcmp(buf.constData(), kMagic, static_cast<std::size_t>(magic)) != 0)
         return refused();
     if (buf.size() < static_cast<qsizetype>(kHeaderSize)) return p;
-    std::uint32_t n = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        n = (n << 8) | static_cast<unsigned char>(buf[static_cast<qsizetype>(sizeof kMagic + i)]);
+    const std::uint32_t n = numberAt(buf, sizeof kMagic + 4);
     if (n > kLargestRequest || n == 0) return refused();
     const QByteArray payload = buf.mid(static_cast<qsizetype>(kHeaderSize), n);
     // Counted as the bytes come: the launch id's end, then one per file.
@@ -86,6 +110,7 @@ Parsed parseRequest(const QByteArray& buf) {
     if (payload.size() < static_cast<qsizetype>(n)) return p;
     p.complete = true;
     if (!payload.endsWith('\0')) return refused();
+    p.request.leftOut = numberAt(buf, sizeof kMagic);
     p.request.launchId.assign(payload.constData(), static_cast<std::size_t>(idEnd));
     for (const QByteArray& f : payload.mid(idEnd + 1).split('\0'))
         if (!f.isEmpty())
@@ -106,6 +131,11 @@ std::optional<uid_t> socketPeerUser(int descriptor) {
     return peer.uid;
 }
 
+// Out of descriptors or memory: freeing one of ours may help.
+bool isShortOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 std::string folderOf(const std::string& name) {
     const std::size_t slash = name.find_last_of('/');
     return slash == std::string::npos || slash == 0 ? std::string("/") : name.substr(0, slash);
@@ -113,13 +143,218 @@ std::string folderOf(const std::string& name) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(std::string name)
-    : peerUser(socketPeerUser), name_(std::move(name)), user_(::geteuid()) {}
+// The running program's side: a thread that accepts, reads and answers, and
+// hands each whole request to the claiming thread. Everything here but the
+// constructor, stop() and the destructor runs on that thread.
+class SingleInstance::Listener {
+  public:
+    Listener(std::string name, const Settings& settings, uid_t user,
+             std::function<void(Request)> deliver)
+        : name_(std::move(name)),
+          settings_(settings),
+          user_(user),
+          deliver_(std::move(deliver)),
+          wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+    ~Listener() {
+        stop();
+        for (const Connection& c : connections_) ::close(c.fd);
+        closeSocket();
+        if (wake_ >= 0) ::close(wake_);
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    // Listens at the name (what was there is gone); empty, or what failed.
+    std::string start() {
+        if (wake_ < 0) return "no event descriptor (" + errorText(errno) + ")";
+        std::string problem = openSocket();
+        if (!problem.empty()) return problem;
+        thread_ = std::thread([this] { run(); });
+        return {};
+    }
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        const std::uint64_t one = 1;
+        while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        thread_.join();
+    }
+
+  private:
+    struct Connection {
+        int fd;
+        Clock::time_point deadline;   // the request must be whole by then
+        Clock::time_point lastHeard;  // its last bytes, or its accept
+        QByteArray received;
+    };
+    using Connections = std::list<Connection>;
+
+    std::string openSocket() {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (name_.size() >= sizeof address.sun_path) return "the name is too long for a socket";
+        std::memcpy(address.sun_path, name_.c_str(), name_.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return errorText(errno);
+        // The lock is ours: whatever is at the name was left by a program of
+        // ours (clearName checked it), or by this one's broken listener.
+        ::unlink(name_.c_str());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd, kBacklog) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return errorText(error);
+        }
+        socket_ = fd;
+        return {};
+    }
+
+    void closeSocket() {
+        if (socket_ < 0) return;
+        ::close(socket_);
+        ::unlink(name_.c_str());
+        socket_ = -1;
+    }
+
+    std::optional<uid_t> peerOf(int fd) const {
+        return settings_.peerUser ? settings_.peerUser(fd) : socketPeerUser(fd);
+    }
+
+    void drop(Connections::iterator c) {
+        ::close(c->fd);
+        connections_.erase(c);
+    }
+
+    // Frees the descriptor of the connection silent longest; false when
+    // there is none.
+    bool dropSilentLongest() {
+        if (connections_.empty()) return false;
+        drop(std::min_element(
+            connections_.begin(), connections_.end(),
+            [](const Connection& a, const Connection& b) { return a.lastHeard < b.lastHeard; }));
+        return true;
+    }
+
+    void acceptSome() {
+        for (int n = 0; n < kAcceptsPerTurn; ++n) {
+            const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                const int error = errno;
+                if (error == EAGAIN || error == EWOULDBLOCK) return;  // none waits
+                if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
+                if (isShortOfResources(error)) {
+                    if (dropSilentLongest()) continue;
+                    restUntil_ = Clock::now() + kAcceptRest;
+                    return;
+                }
+                // The listener itself broke: a new one, now or soon.
+                closeSocket();
+                return;
+            }
+            // Only a start of this user's is heard.
+            const std::optional<uid_t> peer = peerOf(fd);
+            if (!peer || *peer != user_) {
+                ::close(fd);
+                continue;
+            }
+            if (connections_.size() >= std::max<std::size_t>(settings_.mostConnections, 1))
+                dropSilentLongest();
+            const Clock::time_point now = Clock::now();
+            connections_.push_back({.fd = fd,
+                                    .deadline = now + settings_.requestLimit,
+                                    .lastHeard = now,
+                                    .received = {}});
+        }
+    }
+
+    // Reads what has come; false when the connection is done with.
+    bool readFrom(Connection& c) {
+        char chunk[kReadChunk];
+        for (;;) {
+            const ssize_t n = ::read(c.fd, chunk, sizeof chunk);
+            if (n == 0) return false;  // gone before its request was whole
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+                return false;
+            }
+            c.lastHeard = Clock::now();
+            c.received.append(chunk, static_cast<qsizetype>(n));
+            const Parsed p = parseRequest(c.received);
+            if (!p.ok) return false;
+            if (!p.complete) continue;
+            // On its way before the start hears that it was taken. The
+            // answer fits the empty send buffer of a new connection.
+            deliver_(p.request);
+            while (::send(c.fd, &kTaken, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void run() {
+        std::vector<pollfd> polled;
+        for (;;) {
+            const Clock::time_point now = Clock::now();
+            if (socket_ < 0 && now >= listenAgain_) {
+                const std::string problem = openSocket();
+                if (!problem.empty()) listenAgain_ = now + kListenRetry;
+            }
+            const bool accepting = socket_ >= 0 && now >= restUntil_;
+            polled.assign({{.fd = wake_, .events = POLLIN, .revents = 0},
+                           {.fd = accepting ? socket_ : -1, .events = POLLIN, .revents = 0}});
+            Clock::time_point next = now + std::chrono::hours(1);
+            if (socket_ < 0) next = std::min(next, listenAgain_);
+            if (socket_ >= 0 && !accepting) next = std::min(next, restUntil_);
+            for (const Connection& c : connections_) {
+                polled.push_back({.fd = c.fd, .events = POLLIN, .revents = 0});
+                next = std::min(next, c.deadline);
+            }
+            const auto wait = std::chrono::duration_cast<milliseconds>(next - now).count() + 1;
+            if (::poll(polled.data(), polled.size(),
+                       static_cast<int>(std::max<long long>(wait, 0))) < 0) {
+                if (errno == EINTR) continue;
+                std::this_thread::sleep_for(kAcceptRest);  // nothing to poll with: rest
+                continue;
+            }
+            if (polled[0].revents != 0) return;
+            // The connections polled are the first ones of the list, in order.
+            auto c = connections_.begin();
+            const Clock::time_point after = Clock::now();
+            for (std::size_t i = 2; i < polled.size(); ++i) {
+                const bool done = (polled[i].revents != 0 && !readFrom(*c)) || after >= c->deadline;
+                c = done ? (::close(c->fd), connections_.erase(c)) : std::next(c);
+            }
+            if (accepting && (polled[1].revents & POLLIN)) acceptSome();
+            if (accepting && (polled[1].revents & (POLLERR | POLLNVAL))) closeSocket();
+        }
+    }
+
+    const std::string name_;
+    const Settings settings_;
+    const uid_t user_;
+    const std::function<void(Request)> deliver_;
+    const int wake_;
+    int socket_ = -1;
+    Connections connections_;
+    Clock::time_point restUntil_{};
+    Clock::time_point listenAgain_{};
+    std::thread thread_;
+};
+
+SingleInstance::SingleInstance(std::string name) : SingleInstance(std::move(name), Settings{}) {}
+
+SingleInstance::SingleInstance(std::string name, Settings settings)
+    : name_(std::move(name)), user_(::geteuid()), settings_(std::move(settings)) {}
 
 SingleInstance::~SingleInstance() {
-    // Closing the server removes its socket.
-    if (server_) server_->close();
-    server_.reset();
+    // The listener goes first (removing its socket), then what it handed
+    // over and has not arrived yet.
+    listener_.reset();
+    requests_.reset();
     unlock();
 }
 
@@ -153,7 +388,10 @@ bool SingleInstance::usePrivateFolder() {
 SingleInstance::Claim SingleInstance::claim(const Request& request, milliseconds patience) {
     const auto deadline = Clock::now() + patience;
     Request sent = request;
-    if (sent.files.size() > kMostFiles) sent.files.resize(kMostFiles);
+    if (sent.files.size() > kMostFiles) {
+        sent.leftOut += sent.files.size() - kMostFiles;
+        sent.files.resize(kMostFiles);
+    }
     if (sent.launchId.size() > kLongestLaunchId) sent.launchId.clear();
     for (;;) {
         if (!usePrivateFolder()) return Claim::Alone;
@@ -164,7 +402,10 @@ SingleInstance::Claim SingleInstance::claim(const Request& request, milliseconds
                 return Claim::Alone;
             case Handing::Broken:
                 if (!failure_.empty()) return Claim::Failed;
-                continue;  // the running program went away meanwhile: try again
+                // The running program went away meanwhile, or dropped us
+                // among many: try again.
+                std::this_thread::sleep_for(kRetryPause);
+                continue;
             case Handing::NobodyListens:
                 break;
         }
@@ -180,7 +421,8 @@ SingleInstance::Claim SingleInstance::claim(const Request& request, milliseconds
         }
         // Held by a start that does not listen yet, or by one that is ending.
         if (Clock::now() >= deadline) {
-            failure_ = "another Practello holds " + name_ + ".lock and does not answer";
+            failure_ = "another Practello holds " + name_ +
+                       ".lock and does not answer; this start opens its files itself";
             return Claim::Failed;
         }
         std::this_thread::sleep_for(kRetryPause);
@@ -194,7 +436,9 @@ SingleInstance::Handing SingleInstance::handOver(const Request& request, millise
             static_cast<int>(std::min<milliseconds>(wait, kRetryPause * 20).count())))
         return Handing::NobodyListens;
     // Our files go to a program of ours, never to whoever listens there.
-    const std::optional<uid_t> peer = peerUser(static_cast<int>(socket.socketDescriptor()));
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    const std::optional<uid_t> peer =
+        settings_.peerUser ? settings_.peerUser(descriptor) : socketPeerUser(descriptor);
     if (!isOurs(peer)) {
         failure_ = "a process of " +
                    (peer ? "user " + std::to_string(*peer) : std::string("an unknown user")) +
@@ -204,13 +448,11 @@ SingleInstance::Handing SingleInstance::handOver(const Request& request, millise
     }
     socket.write(encodeRequest(request));
     const auto deadline = Clock::now() + wait;
-    // The running program answers from its event loop, which may still be
-    // busy starting: wait for the answer as long as patience allows.
     while (socket.bytesAvailable() < 1) {
         if (socket.state() != QLocalSocket::ConnectedState) return Handing::Broken;
         const milliseconds left = remaining(deadline);
         if (left.count() == 0) {
-            failure_ = "the running Practello did not answer";
+            failure_ = "the running Practello did not answer; this start opens its files itself";
             return Handing::Broken;
         }
         socket.waitForBytesWritten(0);
@@ -283,45 +525,21 @@ bool SingleInstance::clearName() {
 }
 
 bool SingleInstance::listen() {
-    server_ = std::make_unique<QLocalServer>();
-    if (!server_->listen(QString::fromStdString(name_))) {
-        failure_ = "cannot listen on " + name_ + ": " + server_->errorString().toStdString() +
-                   "; this start opens its files itself";
-        server_.reset();
-        return false;
-    }
-    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
-                     [this] { accept(); });
-    return true;
-}
-
-void SingleInstance::accept() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Only a start of this user's is heard.
-        if (!isOurs(peerUser(static_cast<int>(socket->socketDescriptor())))) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto* limit = new QTimer(socket);
-        limit->setSingleShot(true);
-        QObject::connect(limit, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        limit->start(static_cast<int>(requestLimit.count()));
-        auto received = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, limit, received] {
-            received->append(socket->readAll());
-            Parsed p = parseRequest(*received);
-            if (!p.ok) return socket->abort();
-            if (!p.complete) return;
-            received->clear();
-            limit->stop();
-            socket->write(&kTaken, 1);
-            socket->flush();
-            socket->disconnectFromServer();
-            if (onRequest) onRequest(std::move(p.request));
+    // Requests arrive on this thread, through its event loop, while this
+    // object (and so the receiver) lives.
+    requests_ = std::make_unique<QObject>();
+    QObject* receiver = requests_.get();
+    listener_ = std::make_unique<Listener>(name_, settings_, user_, [this, receiver](Request r) {
+        PostCall(receiver, [this, r = std::move(r)]() mutable {
+            if (onRequest) onRequest(std::move(r));
         });
-    }
+    });
+    const std::string problem = listener_->start();
+    if (problem.empty()) return true;
+    failure_ = "cannot listen on " + name_ + ": " + problem + "; this start opens its files itself";
+    listener_.reset();
+    requests_.reset();
+    return false;
 }
 
 std::string SingleInstance::NameFor(const FolderItem& supportFolder, std::string* note) {

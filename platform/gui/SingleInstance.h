@@ -10,18 +10,26 @@
 // process ends), so a lock left by a killed program, or any content in the
 // lock file, is simply taken over. A start that finds the lock held but
 // nobody listening yet (the first is still starting, or is ending) waits and
-// tries again, so two starts never both become the running program.
-// What is not the user's own (the folder, the lock, what sits at the
-// socket's name, the listener) never makes a start wait or fail: the start
-// becomes a program of its own, alone, and says what it found.
-// GUI thread only: claim() blocks that thread while it waits for the other
-// start (start-up, before the event loop runs); requests arrive through the
-// event loop.
+// tries again, so two starts never both become the running program; but
+// never for long: a running program that does not answer within a few
+// seconds leaves the start to run alone, as what is not the user's own (the
+// folder, the lock, what sits at the socket's name, the listener) does at
+// once. Such a start becomes a program of its own and says what it found.
+// The running program listens on a thread of its own, so that it answers
+// while its window is busy or still starting, and it keeps listening however
+// many connect: it holds at most a bound of connections (a new one beyond it
+// drops the one silent longest), an accept that fails for want of a
+// descriptor drops that one too (or waits a moment), and a listener that
+// breaks is made anew.
+// claim() and the requests (onRequest): the thread that claimed, the GUI
+// thread in the program; claim() blocks it while it waits for the other
+// start (start-up, before the event loop runs), and requests arrive through
+// its event loop.
 
 #include <sys/types.h>
 
-#include <QLocalServer>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +37,8 @@
 #include <vector>
 
 #include "platform/files/FolderItem.h"
+
+class QObject;
 
 namespace platform {
 
@@ -39,41 +49,56 @@ class SingleInstance {
         HandedOver,  // the running program took the files
         Alone,       // something not ours is in the way: this process runs
                      // without taking later starts' files; failure() says what
-        Failed,      // the running program does not answer: failure() says so
+        Failed,      // the running program does not answer: failure() says
+                     // so; this process runs without taking later starts' files
     };
 
     // What one start hands to the running program.
     struct Request {
         std::vector<std::string> files{};  // absolute paths, in the order given
+        std::size_t leftOut = 0;           // files given after those, not carried
         std::string launchId{};            // the launcher's startup id or token, or empty
         bool operator==(const Request&) const = default;
     };
     // The most files one request carries, and the longest launch id.
     static constexpr std::size_t kMostFiles = 1000;
     static constexpr std::size_t kLongestLaunchId = 1024;
+    // How long a start waits for a running program that does not answer.
+    static constexpr std::chrono::milliseconds kPatience{5000};
+
+    // How each side treats the other, fixed when the object is made.
+    struct Settings {
+        // The user id of the process at the other end of a connected local
+        // socket (its descriptor); nothing when the system does not say,
+        // which counts as a stranger. Empty: the system's answer. Tests put
+        // a stranger here. The running program calls it on its listening
+        // thread.
+        std::function<std::optional<uid_t>(int descriptor)> peerUser{};
+        // A connection that does not finish its request in this time is
+        // dropped.
+        std::chrono::milliseconds requestLimit{10000};
+        // The most connections held at once: a new one beyond it drops the
+        // one silent longest.
+        std::size_t mostConnections = 32;
+    };
 
     // name: the socket's file (an absolute path) in a folder of the user's
     // own; the lock is name + ".lock".
     explicit SingleInstance(std::string name);
+    SingleInstance(std::string name, Settings settings);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Becomes the running program, or hands the request (at most kMostFiles
-    // files) to it; gives up after patience.
-    Claim claim(const Request& request,
-                std::chrono::milliseconds patience = std::chrono::seconds(60));
+    // Becomes the running program, or hands the request to it (at most
+    // kMostFiles files; those beyond count as left out); gives up after
+    // patience.
+    Claim claim(const Request& request, std::chrono::milliseconds patience = kPatience);
     const std::string& failure() const { return failure_; }
 
-    // While Running: called once for every later start, with its request.
+    // While Running: called once for every later start, with its request, on
+    // the thread that claimed.
     std::function<void(Request)> onRequest;
-
-    // The user id of the process at the other end of a connected local
-    // socket (its descriptor); nothing when the system does not say, which
-    // counts as a stranger. Tests put a stranger here.
-    std::function<std::optional<uid_t>(int descriptor)> peerUser;
-    // A connection that does not finish its request in this time is dropped.
-    std::chrono::milliseconds requestLimit{10000};
 
     // The socket of the current user for a support folder: in
     // $XDG_RUNTIME_DIR when that is a private folder of the user's, else in
@@ -87,6 +112,7 @@ class SingleInstance {
     static std::string PrivateFolderProblem(const std::string& folder);
 
   private:
+    class Listener;
     enum class Handing { Taken, NobodyListens, Broken, Stranger };
     enum class Locking { Taken, Held, NotOurs };
     bool usePrivateFolder();
@@ -95,13 +121,14 @@ class SingleInstance {
     void unlock();
     bool clearName();
     bool listen();
-    void accept();
     bool isOurs(std::optional<uid_t> user) const;
 
     std::string name_;
     uid_t user_;
+    Settings settings_;
     int lockFile_ = -1;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QObject> requests_;  // on the claiming thread: where requests arrive
+    std::unique_ptr<Listener> listener_;
     std::string failure_;
 };
 

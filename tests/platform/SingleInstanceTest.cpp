@@ -4,13 +4,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocalSocket>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +26,7 @@
 #include "platform/gui/SingleInstance.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
+#include "tests/support/ResourceLimits.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -41,19 +48,127 @@ auto onLaterStart(Work work) {
     });
     testsupport::ProcessEventsUntil([&] { return done.load(); }, 60s);
     later.join();
+    // A request taken is on its way to this thread before its start hears
+    // so: it arrives now.
+    testsupport::ProcessEvents();
     return result;
 }
 
 // Somebody else, as the peer check sees them.
 std::optional<uid_t> aStranger(int) { return ::geteuid() + 1; }
 
-// A request as the program writes it, by hand.
+// A request as the program writes it, by hand: no file left out.
 QByteArray requestBytes(const QByteArray& payload) {
-    QByteArray out("PRA2");
+    QByteArray out("PRA3", 4);
+    out.append(QByteArray(4, '\0'));
     const auto n = static_cast<std::uint32_t>(payload.size());
     for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((n >> shift) & 0xFF));
     return out + payload;
 }
+
+// The socket address of name.
+struct SocketAddress {
+    sockaddr_un un{};
+    const sockaddr* pointer() const { return reinterpret_cast<const sockaddr*>(&un); }
+};
+
+SocketAddress addressOf(const std::string& name) {
+    SocketAddress a;
+    a.un.sun_family = AF_UNIX;
+    std::strncpy(a.un.sun_path, name.c_str(), sizeof a.un.sun_path - 1);
+    return a;
+}
+
+// The descriptors this process has open.
+std::size_t openDescriptors() {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) n += entry.exists() ? 1 : 0;
+    return n;
+}
+
+// Another process of the same user (forked: it makes system calls only)
+// that opens idle connections to name and holds them without a word, then
+// sends request on one more, as a later start does, and reads the answer. It
+// holds them all until it ends with the object.
+class Flood {
+  public:
+    enum class Outcome { Taken, NoAnswer, NotConnected };
+
+    Flood(const std::string& name, int idle, const QByteArray& request) {
+        const SocketAddress address = addressOf(name);
+        rlimit descriptors{};
+        ::getrlimit(RLIMIT_NOFILE, &descriptors);
+        descriptors.rlim_cur = descriptors.rlim_max;  // the child's own, whatever ours is now
+        int report[2], hold[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) return;
+        if (::pipe2(hold, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(report[0]);
+            ::close(hold[1]);
+            ::setrlimit(RLIMIT_NOFILE, &descriptors);
+            const timeval limit{.tv_sec = 60, .tv_usec = 0};
+            const auto connectOne = [&] {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (fd < 0) return -1;
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+                ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                return ::connect(fd, address.pointer(), sizeof address.un) == 0 ? fd : -1;
+            };
+            char outcome = 'C';
+            int held = 0;
+            while (held < idle && connectOne() >= 0) ++held;
+            const int fd = held == idle ? connectOne() : -1;
+            if (fd >= 0) {
+                outcome = 'N';
+                char answer = 0;
+                if (::write(fd, request.constData(), static_cast<std::size_t>(request.size())) ==
+                        request.size() &&
+                    ::read(fd, &answer, 1) == 1 && answer == '\x06')
+                    outcome = 'T';
+            }
+            if (::write(report[1], &outcome, 1) != 1) ::_exit(1);
+            char end = 0;
+            while (::read(hold[0], &end, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        ::close(hold[0]);
+        report_ = report[0];
+        hold_ = hold[1];
+    }
+    ~Flood() {
+        if (hold_ >= 0) ::close(hold_);
+        if (pid_ > 0) {
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        if (report_ >= 0) ::close(report_);
+    }
+    Flood(const Flood&) = delete;
+    Flood& operator=(const Flood&) = delete;
+
+    // How the request went; this thread's event loop runs meanwhile (at most
+    // a minute; then: not connected).
+    Outcome outcome() {
+        char said = 'C';
+        testsupport::ProcessEventsUntil(
+            [&] {
+                pollfd p{.fd = report_, .events = POLLIN, .revents = 0};
+                return report_ < 0 || (::poll(&p, 1, 0) == 1 && ::read(report_, &said, 1) >= 0);
+            },
+            60s);
+        return said == 'T'   ? Outcome::Taken
+               : said == 'N' ? Outcome::NoAnswer
+                             : Outcome::NotConnected;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int report_ = -1;
+    int hold_ = -1;
+};
 
 // Connects to name, writes bytes, and keeps the connection open until the
 // running program answers or drops it (at most a minute): true when it
@@ -91,9 +206,11 @@ TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
         EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim(r, 30s); }),
                   SingleInstance::Claim::HandedOver);
     }
-    // One request carries at most its limit of files, the first ones.
+    // One request carries at most its limit of files, the first ones, and
+    // the count of those left out.
     const Files first(many.begin(), many.begin() + SingleInstance::kMostFiles);
-    EXPECT_EQ(got, (std::vector<Request>{withFiles, Request{}, Request{.files = first}}));
+    EXPECT_EQ(got,
+              (std::vector<Request>{withFiles, Request{}, Request{.files = first, .leftOut = 1}}));
 }
 
 // Each is dropped as soon as its bytes break a rule, long before the time a
@@ -102,9 +219,8 @@ TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
     testsupport::ensureQtApp();
     testsupport::TempFolder dir;
     const std::string name = (dir / "player").string();
-    SingleInstance running(name);
+    SingleInstance running(name, {.requestLimit = 10min});
     ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    running.requestLimit = 10min;
     int requests = 0;
     running.onRequest = [&](Request) { ++requests; };
 
@@ -116,13 +232,15 @@ TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
     };
     const Bad bad[] = {
         {.name = "not ours", .bytes = "GET / HTTP/1.0\r\n\r\n"},
-        {.name = "an older program's", .bytes = QByteArray("PRAC\0\0\0\x03/a\0", 11)},
-        {.name = "longer than the largest request", .bytes = QByteArray("PRA2\x7f\xff\xff\xff", 8)},
-        {.name = "empty", .bytes = QByteArray("PRA2\0\0\0\0", 8)},
+        {.name = "an older program's", .bytes = QByteArray("PRA2\0\0\0\x04\0/a\0", 12)},
+        {.name = "longer than the largest request",
+         .bytes = QByteArray("PRA3\0\0\0\0\x7f\xff\xff\xff", 12)},
+        {.name = "empty", .bytes = QByteArray("PRA3\0\0\0\0\0\0\0\0", 12)},
         // Announced longer than what follows: the count alone refuses it.
         {.name = "more files than a request carries",
-         .bytes = requestBytes(tooManyFiles + QByteArray(100, 'x')).left(8 + tooManyFiles.size())},
-        {.name = "launch id too long", .bytes = requestBytes(QByteArray(5000, 'x')).left(8 + 2000)},
+         .bytes = requestBytes(tooManyFiles + QByteArray(100, 'x')).left(12 + tooManyFiles.size())},
+        {.name = "launch id too long",
+         .bytes = requestBytes(QByteArray(5000, 'x')).left(12 + 2000)},
         {.name = "unended path", .bytes = requestBytes(QByteArray("\0/ab", 4))},
     };
     for (const Bad& b : bad) {
@@ -143,12 +261,11 @@ TEST(SingleInstance, NeitherSideDealsWithAnotherUser) {
     testsupport::ensureQtApp();
     testsupport::TempFolder dir;
     const std::string name = (dir / "player").string();
-    SingleInstance running(name);
+    SingleInstance running(name, {.peerUser = aStranger});
     ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
     int requests = 0;
     running.onRequest = [&](Request) { ++requests; };
 
-    running.peerUser = aStranger;
     bool dropped = false;
     EXPECT_FALSE(onLaterStart(
         [&] { return answered(name, requestBytes(QByteArray("\0/a.mp3\0", 8)), &dropped); }));
@@ -156,8 +273,7 @@ TEST(SingleInstance, NeitherSideDealsWithAnotherUser) {
 
     std::string said;
     EXPECT_EQ(onLaterStart([&] {
-                  SingleInstance later(name);
-                  later.peerUser = aStranger;
+                  SingleInstance later(name, {.peerUser = aStranger});
                   const SingleInstance::Claim claim = later.claim({.files = {"/b.mp3"}}, 30s);
                   said = later.failure();
                   return claim;
@@ -234,6 +350,7 @@ TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
         const char* name;
         std::function<void(const std::string& socketName)> make;
         SingleInstance::Claim claim;
+        bool needsRoot = false;
     };
     const Case cases[] = {
         {.name = "a lock of junk",
@@ -251,8 +368,19 @@ TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
         {.name = "a link as the lock",
          .make = [](const std::string& n) { fs::create_symlink("/nowhere", n + ".lock"); },
          .claim = SingleInstance::Claim::Alone},
+        {.name = "somebody else's lock",
+         .make =
+             [](const std::string& n) {
+                 std::ofstream(n + ".lock") << "";
+                 ::chmod((n + ".lock").c_str(), 0600);
+                 if (::chown((n + ".lock").c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)) != 0)
+                     return;
+             },
+         .claim = SingleInstance::Claim::Alone,
+         .needsRoot = true},
     };
     for (const Case& c : cases) {
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a file away
         testsupport::TempFolder dir;
         const std::string name = (dir / "player").string();
         c.make(name);
@@ -267,9 +395,11 @@ TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
     }
 }
 
-// A start that holds the lock and does not listen (yet) is waited for, as
-// long as patience lasts; then the later start gives up rather than become a
-// second running program. When the program ends, its lock and socket go.
+// A start that holds the lock and does not listen (yet), or a program that
+// listens and never answers, is waited for as long as patience lasts, a few
+// seconds when the caller names none; then the later start gives up rather
+// than become a second running program. When the program ends, its lock and
+// socket go.
 TEST(SingleInstance, ALockHeldWithoutAnswerIsWaitedForThenGivenUp) {
     testsupport::ensureQtApp();
     testsupport::TempFolder dir;
@@ -283,6 +413,24 @@ TEST(SingleInstance, ALockHeldWithoutAnswerIsWaitedForThenGivenUp) {
         EXPECT_EQ(later.claim({.files = {"/a.mp3"}}, 300ms), SingleInstance::Claim::Failed);
         EXPECT_GE(std::chrono::steady_clock::now() - before, 300ms);
         EXPECT_NE(later.failure().find("does not answer"), std::string::npos) << later.failure();
+
+        // Left to itself, a start waits seconds, not a minute: for a start
+        // that holds the lock and does not listen, then for a hung program
+        // whose socket takes connections that nobody reads.
+        const auto givesUpSoon = [&](const std::string& said) {
+            SingleInstance impatient(name);
+            const auto since = std::chrono::steady_clock::now();
+            EXPECT_EQ(impatient.claim({}), SingleInstance::Claim::Failed) << said;
+            EXPECT_LT(std::chrono::steady_clock::now() - since, 30s) << said;
+            EXPECT_NE(impatient.failure().find(said), std::string::npos) << impatient.failure();
+        };
+        givesUpSoon("does not answer");
+        const int hung = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(hung, addressOf(name).pointer(), sizeof(sockaddr_un)), 0);
+        ASSERT_EQ(::listen(hung, 8), 0);
+        givesUpSoon("did not answer");
+        ::close(hung);
+        ::unlink(name.c_str());
         ::close(starting);
     }
     {
@@ -292,6 +440,62 @@ TEST(SingleInstance, ALockHeldWithoutAnswerIsWaitedForThenGivenUp) {
     }
     EXPECT_FALSE(fs::exists(name));
     EXPECT_FALSE(fs::exists(name + ".lock"));
+}
+
+// A flood of connections that say nothing (as many as the program could
+// hold, or more) neither deafens the running program nor takes its
+// descriptors: it holds at most its bound of them, dropping those silent
+// longest, and a start that comes after them is answered.
+TEST(SingleInstance, AFloodOfSilentConnectionsLeavesTheRunningProgramListening) {
+    testsupport::ensureQtApp();
+    testsupport::TempFolder dir;
+    const std::string name = (dir / "player").string();
+    constexpr std::size_t kBound = 8;
+    SingleInstance running(name, {.mostConnections = kBound});
+    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
+    std::vector<Request> got;
+    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
+    const std::size_t before = openDescriptors();
+    {
+        Flood flood(name, 5 * kBound, requestBytes(QByteArray("\0/after.mp3\0", 13)));
+        EXPECT_EQ(flood.outcome(), Flood::Outcome::Taken);
+        // Its two pipes, at most the bound of connections, and one spare.
+        EXPECT_LE(openDescriptors(), before + 2 + kBound + 1);
+    }
+    testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
+    EXPECT_EQ(got, std::vector<Request>{Request{.files = {"/after.mp3"}}});
+}
+
+// With no descriptor left for a new connection (the user's limit reached,
+// which binds root too), the running program drops the connection silent
+// longest, or waits, and listens on: a start among a flood is answered, and
+// once descriptors are free again its socket is still there for the next.
+TEST(SingleInstance, WithoutAFreeDescriptorTheRunningProgramStillListens) {
+    testsupport::ensureQtApp();
+    testsupport::TempFolder dir;
+    const std::string name = (dir / "player").string();
+    SingleInstance running(name);
+    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
+    std::vector<Request> got;
+    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
+    {
+        std::unique_ptr<Flood> flood;
+        {
+            const QByteArray request = requestBytes(QByteArray("\0/in the flood.mp3\0", 20));
+            // The pipes first, then room for three connections.
+            testsupport::FewFreeDescriptors few(2 + 3);
+            ASSERT_TRUE(few.active());
+            flood = std::make_unique<Flood>(name, 40, request);
+            EXPECT_EQ(flood->outcome(), Flood::Outcome::Taken);
+            EXPECT_TRUE(fs::exists(name));
+        }
+        testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
+    }
+    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/next.mp3"}}); }),
+              SingleInstance::Claim::HandedOver);
+    testsupport::ProcessEventsUntil([&] { return got.size() >= 2; }, 30s);
+    EXPECT_EQ(got, (std::vector<Request>{Request{.files = {"/in the flood.mp3"}},
+                                         Request{.files = {"/next.mp3"}}}));
 }
 
 TEST(SingleInstance, OneNamePerSupportFolderInAPrivateFolder) {

@@ -11,22 +11,23 @@
 
 namespace testsupport {
 
-// While it lives, the process can open no further file: every open fails
-// with EMFILE.
-class NoFreeDescriptors {
+// While it lives, the process can open at most spare further files (fewer
+// where descriptors above the lowest free one are taken): the open after
+// them fails with EMFILE.
+class FewFreeDescriptors {
   public:
-    NoFreeDescriptors() {
+    explicit FewFreeDescriptors(int spare) {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
         // The lowest free descriptor: with the limit there, nothing opens.
         const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (lowest >= 0) ::close(lowest);
         rlimit tight = saved_;
-        tight.rlim_cur = lowest >= 0 ? static_cast<rlim_t>(lowest) : 0;
+        tight.rlim_cur = lowest >= 0 ? static_cast<rlim_t>(lowest + spare) : 0;
         active_ = lowest >= 0 && ::setrlimit(RLIMIT_NOFILE, &tight) == 0;
     }
-    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
-    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+    ~FewFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    FewFreeDescriptors(const FewFreeDescriptors&) = delete;
+    FewFreeDescriptors& operator=(const FewFreeDescriptors&) = delete;
 
     // False when the limit could not be set: the test must not go on.
     bool active() const { return active_; }
@@ -34,6 +35,13 @@ class NoFreeDescriptors {
   private:
     rlimit saved_{};
     bool active_ = false;
+};
+
+// While it lives, the process can open no further file: every open fails
+// with EMFILE.
+class NoFreeDescriptors : public FewFreeDescriptors {
+  public:
+    NoFreeDescriptors() : FewFreeDescriptors(0) {}
 };
 
 // While it lives, no file grows past the given size: a write beyond it fails
