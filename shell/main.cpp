@@ -1,5 +1,7 @@
 // Practello: a music-practice player.
 
+#include <QGuiApplication>
+
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/LaunchFeedback.h"
 #include "platform/threads/FreedMemory.h"
@@ -9,14 +11,14 @@
 
 int main(int argc, char** argv) {
     platform::ReturnFreedMemoryPromptly();
-    // Before the application object takes it for its own first window.
-    const std::string launchId = platform::LaunchIdFromEnvironment();
+    // Before the application object takes them for its own first window.
+    const platform::LaunchIds launch = platform::LaunchIdsFromEnvironment();
     platform::GuiApplication app(argc, argv);
     LiveAppTargets targets;
     shell::StartupSteps steps;
     steps.targets = &targets;
     steps.makeDefaultView = shell::_MakeDefaultView;
-    steps.launchId = launchId;
+    steps.launchId = platform::LaunchIdOn(QGuiApplication::platformName().toStdString(), launch);
     // Files named on the command line are opened as documents, by the player
     // already running when there is one.
     for (int i = 1; i < argc; ++i) steps.documents.emplace_back(argv[i]);

@@ -74,15 +74,32 @@ void endLaunchOnX11(const QWidget& window, const std::string& launchId) {
 
 }  // namespace
 
-std::string LaunchIdFromEnvironment() {
-    const QByteArray token = qgetenv(kActivationTokenVariable);
-    if (!token.isEmpty()) return token.toStdString();
-    return qgetenv(kStartupIdVariable).toStdString();
+LaunchIds LaunchIdsFromEnvironment() {
+    return {.startupId = qgetenv(kStartupIdVariable).toStdString(),
+            .activationToken = qgetenv(kActivationTokenVariable).toStdString()};
+}
+
+std::string LaunchIdOn(const std::string& platformName, const LaunchIds& ids) {
+    const bool wayland = platformName.starts_with("wayland");
+    const std::string& own = wayland ? ids.activationToken : ids.startupId;
+    return !own.empty() ? own : wayland ? ids.startupId : ids.activationToken;
 }
 
 void RaiseForLaunch(QWidget& window, const std::string& launchId) {
-    if (window.isMinimized()) window.showNormal();
-    window.raise();
+    const auto forward = [](QWidget& w) {
+        if (w.isMinimized()) w.showNormal();
+        w.raise();
+    };
+    // The program's other windows first (the About box, the update check,
+    // Help, Preferences), so that the main window comes over them; menus
+    // and tips close by themselves.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = other->windowType();
+        if (other != &window && other->isVisible() && type != Qt::Popup && type != Qt::ToolTip &&
+            type != Qt::Desktop)
+            forward(*other);
+    }
+    forward(window);
     // A dialog open over the window stays in front of it and takes the
     // keyboard (and the launch's token) itself.
     QWidget* front = QApplication::activeModalWidget();

@@ -4,7 +4,8 @@
 // Wayland), shows a busy cursor until the launch ends, and lets a window
 // come forward only with that id. A start that hands its files to the
 // running program passes its id along; the running program ends that launch
-// and comes forward with it.
+// and comes forward with it. A desktop may set both ids; each platform ends
+// its own.
 // GUI thread (the X11 helpers: any thread with their own connection).
 
 #include <xcb/xcb.h>
@@ -17,14 +18,24 @@ class QWidget;
 
 namespace platform {
 
-// The launch id this process was started with, or empty. Read it before the
-// application object exists: the windowing plugin takes it for itself.
-std::string LaunchIdFromEnvironment();
+// The ids this process was started with, each perhaps empty.
+struct LaunchIds {
+    std::string startupId;        // X11: DESKTOP_STARTUP_ID
+    std::string activationToken;  // Wayland: XDG_ACTIVATION_TOKEN
+};
+// Read them before the application object exists: the windowing plugin
+// takes them for itself.
+LaunchIds LaunchIdsFromEnvironment();
 
-// Brings window (a top-level window), with any modal dialog open over it on
-// top, forward for a later start: ends that start's launch and activates the
-// dialog or the window with its id (empty: no launch; they are raised as
-// they are).
+// The id that ends the launch on the windowing platform of that name (Qt's
+// platform name): the token under Wayland, the X startup id elsewhere; the
+// other when that one is missing.
+std::string LaunchIdOn(const std::string& platformName, const LaunchIds& ids);
+
+// Brings every open window of the program forward for a later start, window
+// (the main window) over the others and any modal dialog open over it on
+// top: ends that start's launch and activates the dialog or the window with
+// its id (empty: no launch; they are raised as they are).
 void RaiseForLaunch(QWidget& window, const std::string& launchId);
 
 // The startup-notification message that ends the launch id.

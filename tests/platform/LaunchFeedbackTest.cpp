@@ -29,6 +29,32 @@ TEST(LaunchFeedback, TheRemoveMessageQuotesWhatWouldEndItsValue) {
     for (const Case& c : cases) EXPECT_EQ(platform::StartupRemoveMessage(c.id), c.message) << c.id;
 }
 
+// A desktop may set both ids, and different: each windowing platform ends
+// the launch by its own, and by the other only when its own is missing.
+TEST(LaunchFeedback, EachPlatformEndsTheLaunchByItsOwnId) {
+    const platform::LaunchIds both{.startupId = "x-launch_TIME7", .activationToken = "token-8"};
+    struct Case {
+        const char* platform;
+        platform::LaunchIds ids;
+        const char* id;
+    };
+    const Case cases[] = {
+        {.platform = "xcb", .ids = both, .id = "x-launch_TIME7"},
+        {.platform = "wayland", .ids = both, .id = "token-8"},
+        {.platform = "wayland-egl", .ids = both, .id = "token-8"},
+        {.platform = "xcb",
+         .ids = {.startupId = "", .activationToken = "token-8"},
+         .id = "token-8"},
+        {.platform = "wayland",
+         .ids = {.startupId = "x-launch_TIME7", .activationToken = ""},
+         .id = "x-launch_TIME7"},
+        {.platform = "offscreen", .ids = {}, .id = ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::LaunchIdOn(c.platform, c.ids), c.id)
+            << c.platform << " " << c.ids.startupId << " " << c.ids.activationToken;
+}
+
 TEST(LaunchFeedback, AMessageIsCutIntoTwentyBytesWithItsEndingZero) {
     for (const std::size_t length : {0, 1, 19, 20, 21, 39, 40, 200}) {
         std::string message;
@@ -46,7 +72,7 @@ TEST(LaunchFeedback, AListenerOnTheRootWindowReadsTheRemoveMessageWhole) {
     testsupport::ensureQtApp();
     testsupport::OwnXServer x;
     if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
-    testsupport::StartupMessageListener listener(x.display());
+    testsupport::RootWatcher listener(x.display());
     ASSERT_TRUE(listener.connected());
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> sender(
         xcb_connect(x.display().c_str(), nullptr), &xcb_disconnect);

@@ -3,16 +3,21 @@
 // starts are the real program in processes of their own, as a desktop or a
 // shell starts it.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,9 +244,31 @@ TEST(OnePlayer, StartsAtTheSameTimeLeaveOnePlayer) {
     fs::remove(name + ".lock");
 }
 
+// The program on the test's own X server, with its socket in runtime and the
+// launch ids and other variables in more (the ids absent unless named there).
+std::unique_ptr<QProcess> startOnX(const testsupport::OwnXServer& x,
+                                   const testsupport::TempFolder& runtime, const QStringList& args,
+                                   const std::map<QString, std::string>& more = {}) {
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(programPath());
+    p->setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
+    env.remove("DESKTOP_STARTUP_ID");
+    env.remove("XDG_ACTIVATION_TOKEN");
+    for (const auto& [name, value] : more) env.insert(name, QString::fromStdString(value));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start();
+    return p;
+}
+
 // Under an X server: a start launched by a desktop hands its song over, and
 // the running player ends that launch on the root window, which the
-// desktop's busy cursor waits for.
+// desktop's busy cursor waits for: by its X id, also when the desktop set a
+// Wayland token beside it.
 TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
     testsupport::ensureQtApp();
     testsupport::OwnXServer x;
@@ -250,32 +277,130 @@ TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
     testsupport::TempFolder runtime;  // private, as a session's is
     testsupport::TempFolder songs;
     const fs::path song = testsupport::toneSong(songs.path(), "launched.wav", 1.0);
-    testsupport::StartupMessageListener listener(x.display());
+    testsupport::RootWatcher listener(x.display());
     ASSERT_TRUE(listener.connected());
 
-    const auto start = [&](const std::string& launch, const QStringList& args) {
-        auto p = std::make_unique<QProcess>();
-        p->setProgram(programPath());
-        p->setArguments(args);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", QString::fromStdString(x.display()));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
-        env.insert("DESKTOP_STARTUP_ID", QString::fromStdString(launch));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
-        p->start();
-        return p;
-    };
     const auto limit = std::chrono::milliseconds(kProcessLimitMs);
-    std::unique_ptr<QProcess> player = start("player-launch_TIME10", {});
+    std::unique_ptr<QProcess> player =
+        startOnX(x, runtime, {}, {{"DESKTOP_STARTUP_ID", "player-launch_TIME10"}});
     // The player's own launch ends as its window shows.
     EXPECT_EQ(listener.next(limit), "remove: ID=player-launch_TIME10");
     std::unique_ptr<QProcess> later =
-        start("later-launch_TIME20", {QString::fromStdString(song.string())});
+        startOnX(x, runtime, {QString::fromStdString(song.string())},
+                 {{"DESKTOP_STARTUP_ID", "later-launch_TIME20"},
+                  {"XDG_ACTIVATION_TOKEN", "token-of-the-later-launch"}});
     ASSERT_TRUE(later->waitForFinished(kProcessLimitMs));
     EXPECT_EQ(later->exitCode(), 0);
     EXPECT_EQ(listener.next(limit), "remove: ID=later-launch_TIME20");
+    player->kill();
+    player->waitForFinished(kProcessLimitMs);
+}
+
+// Runs xdotool on the display; false where it failed.
+bool xdotool(const testsupport::OwnXServer& x, const QStringList& args) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", args);
+    return tool.waitForFinished(kProcessLimitMs) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+// Under a window manager, with the About box open and another program over
+// the player and given the keyboard: a later start brings every window of
+// the player over that program, the main window active, asked for at the
+// time its launcher stamped on the launch (a window manager grants the
+// activation against the user's last action by it).
+TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForward) {
+    testsupport::ensureQtApp();
+    testsupport::OwnXServer x;
+    if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
+    testsupport::OwnWindowManager manager(x.display());
+    if (!manager.running()) GTEST_SKIP() << "no openbox to manage the windows (scripts/deps)";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty())
+        GTEST_SKIP() << "no xdotool to click the player (scripts/deps)";
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder runtime;
+    testsupport::TempFolder songs;
+    const fs::path song = testsupport::toneSong(songs.path(), "forward.wav", 1.0);
+    testsupport::RootWatcher root(x.display());
+    ASSERT_TRUE(root.connected());
+    const auto limit = std::chrono::milliseconds(kProcessLimitMs);
+
+    // A sound device that plays into nothing: no box about a missing one.
+    std::unique_ptr<QProcess> player =
+        startOnX(x, runtime, {}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
+    const auto pid = static_cast<pid_t>(player->processId());
+    const auto windowTitled = [&](const std::string& title) {
+        for (const xcb_window_t w : root.stacking())
+            if (root.processOf(w) == pid && root.titleOf(w) == title) return w;
+        return xcb_window_t{XCB_WINDOW_NONE};
+    };
+    xcb_window_t main = XCB_WINDOW_NONE, about = XCB_WINDOW_NONE;
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] { return (main = windowTitled("Practello")) != XCB_WINDOW_NONE; }, limit));
+    // The About box, from the menu of the Menu skin button (20, 237, 49 x 31
+    // in the window's content, below its menu bar), as a user opens it; the
+    // click again while the window is not yet ready for it.
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] {
+            const int menuBar = root.heightOf(main) - 352;  // shown once the height has it
+            if (menuBar <= 0) return false;
+            xdotool(x, {"mousemove", "--window", QString::number(main), "44",
+                        QString::number(menuBar + 252), "click", "1"});
+            return testsupport::ProcessEventsUntil([&] { return root.menuShown(pid); }, 2s);
+        },
+        limit));
+    ASSERT_TRUE(xdotool(x, {"key", "Down", "Return"}));
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] {
+            about = windowTitled("About Practello");
+            return about != XCB_WINDOW_NONE && root.activeWindow() == about;
+        },
+        limit));
+    // Another program comes over both, and the user clicks it (away from
+    // the player's windows).
+    const xcb_window_t other = root.showWindow("another program");
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] {
+            xdotool(x,
+                    {"mousemove", "--window", QString::number(other), "20", "680", "click", "1"});
+            return testsupport::ProcessEventsUntil(
+                [&] {
+                    const std::vector<xcb_window_t> stack = root.stacking();
+                    return !stack.empty() && stack.back() == other && root.activeWindow() == other;
+                },
+                2s);
+        },
+        limit));
+
+    const std::uint32_t clicked = root.serverTime();
+    const std::string launch = "later-launch_TIME" + std::to_string(clicked);
+    std::unique_ptr<QProcess> later =
+        startOnX(x, runtime, {QString::fromStdString(song.string())},
+                 {{"DESKTOP_STARTUP_ID", launch}, {"XDG_ACTIVATION_TOKEN", "a-wayland-token"}});
+    ASSERT_TRUE(later->waitForFinished(kProcessLimitMs));
+    EXPECT_EQ(later->exitCode(), 0);
+
+    const auto place = [&](const std::vector<xcb_window_t>& stack, xcb_window_t w) {
+        return std::find(stack.begin(), stack.end(), w) - stack.begin();
+    };
+    std::vector<xcb_window_t> stack;
+    const bool forward = testsupport::ProcessEventsUntil(
+        [&] {
+            stack = root.stacking();
+            return place(stack, other) < place(stack, about) &&
+                   place(stack, other) < place(stack, main) && root.activeWindow() == main;
+        },
+        limit);
+    EXPECT_TRUE(forward) << "bottom to top: other at " << place(stack, other) << ", About at "
+                         << place(stack, about) << ", main at " << place(stack, main) << " of "
+                         << stack.size() << "; active " << root.activeWindow() << ", main " << main;
+    const std::vector<testsupport::RootWatcher::Activation>& asked = root.activations();
+    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                            [&](const auto& a) { return a.window == main && a.time == clicked; }))
+        << asked.size() << " activation requests, none for the main window at " << clicked;
     player->kill();
     player->waitForFinished(kProcessLimitMs);
 }
@@ -314,6 +439,93 @@ TEST(OnePlayer, AFolderOthersMayEnterLeavesTheStartAPlayerOfItsOwn) {
     EXPECT_TRUE(fs::is_empty(folder));
     start.kill();
     start.waitForFinished(kProcessLimitMs);
+}
+
+// A player that holds the lock and never answers (hung, or deaf) keeps a
+// later start waiting a few seconds at most: then the start says so on its
+// error stream and is a player of its own, as it is beside a socket folder
+// that is not private.
+TEST(OnePlayer, AStartThatGetsNoAnswerIsAPlayerOfItsOwnWithinSeconds) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder songs;
+    const fs::path song = testsupport::toneSong(songs.path(), "unanswered.wav", 1.0);
+    const std::string name =
+        platform::SingleInstance::NameFor(platform::FolderItem(support.dataHome() / "Practello"));
+    fs::create_directories(fs::path(name).parent_path());
+    const int deaf = ::open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(deaf, 0);
+    ASSERT_EQ(::flock(deaf, LOCK_EX | LOCK_NB), 0);
+
+    QProcess start;
+    start.setProgram(programPath());
+    start.setArguments({QString::fromStdString(song.string())});
+    start.start();
+    QByteArray said;
+    // A start used to wait a minute and then end, opening nothing.
+    const bool told = testsupport::ProcessEventsUntil(
+        [&] {
+            said += start.readAllStandardError();
+            return said.contains("opens its files itself");
+        },
+        30s);
+    EXPECT_TRUE(told) << said.toStdString();
+    EXPECT_TRUE(said.contains("does not answer")) << said.toStdString();
+    testsupport::ProcessEventsUntil([] { return false; }, 500ms);
+    EXPECT_EQ(start.state(), QProcess::Running);
+    start.kill();
+    start.waitForFinished(kProcessLimitMs);
+    ::unlink((name + ".lock").c_str());
+    ::close(deaf);
+}
+
+// A later start of more files than one start opens hands over the first
+// ones: the player opens them in order (the last of them stays loaded) and
+// tells in one message those that failed and those left out.
+TEST(OnePlayer, ALaterStartOfMoreFilesThanAStartOpensTellsWhatWasLeftOut) {
+    testsupport::ensureQtApp();
+    testsupport::ScopedSupportFolder support;
+    testsupport::ScopedDialogs dialogs;
+    testsupport::TempFolder songs;
+    testsupport::toneSong(songs.path(), "first.wav", 1.0);
+    testsupport::toneSong(songs.path(), "last opened.wav", 1.0);
+    testsupport::toneSong(songs.path(), "left out.wav", 1.0);
+    QStringList args = {"first.wav"};
+    for (std::size_t i = 2; i < platform::SingleInstance::kMostFiles; ++i)
+        args << QString("missing %1.wav").arg(i);
+    args << "last opened.wav"
+         << "left out.wav";
+
+    CountingTargets targets;
+    Finished later;
+    std::unique_ptr<QProcess> start;
+    QTimer::singleShot(0, [&] {
+        start = std::make_unique<QProcess>();
+        start->setProgram(programPath());
+        start->setArguments(args);
+        start->setWorkingDirectory(QString::fromStdString(songs.path().string()));
+        QObject::connect(start.get(), &QProcess::finished, [&](int code, QProcess::ExitStatus s) {
+            later = {.done = true, .status = code, .normal = s == QProcess::NormalExit};
+        });
+        start->start();
+    });
+    std::string loaded;
+    quitWhen([&] {
+        if (dialogs.messages.empty() || !Trainer::boolTrackLoaded) return false;
+        loaded = trackName();
+        return later.done;
+    });
+    EXPECT_EQ(shell::RunPlayer(playerSteps(targets, {})), 0);
+
+    EXPECT_TRUE(later.done && later.normal && later.status == 0);
+    EXPECT_EQ(loaded, "Filename: last opened.wav");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::string& told = dialogs.messages.front();
+    EXPECT_EQ(told.rfind("Practello could not open 998 of the first 1000 files it was given:", 0),
+              0u)
+        << told;
+    EXPECT_TRUE(told.ends_with("\n\nThe 1 file given beyond the first 1000 was not opened."))
+        << told;
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 #pragma once
-// An X server of a test's own (Xvfb, on a display it picks) and a listener
-// for the launchers' startup-notification messages on its root window.
+// An X server of a test's own (Xvfb, on a display it picks), a window
+// manager on it (openbox), a listener for the launchers' startup-notification
+// messages and the requests to activate a window on its root window, and a
+// look at what the window manager keeps there (the stacking order, the active
+// window).
 // The thread that made them.
 
+#include <sys/types.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QProcess>
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -28,21 +35,73 @@ class OwnXServer {
     QByteArray display_;
 };
 
-// Hears the startup-notification messages sent to the root window from the
-// moment it is made, each whole.
-class StartupMessageListener {
+// openbox managing display's windows while it lives; running() is false
+// where there is no openbox (or it did not come up).
+class OwnWindowManager {
   public:
-    explicit StartupMessageListener(const std::string& display);
-    bool connected() const;
-    xcb_window_t root() const { return root_; }
-    // The next whole message, or nothing when none came within limit.
-    std::optional<std::string> next(std::chrono::milliseconds limit);
+    explicit OwnWindowManager(const std::string& display);
+    ~OwnWindowManager();
+    OwnWindowManager(const OwnWindowManager&) = delete;
+    OwnWindowManager& operator=(const OwnWindowManager&) = delete;
+    bool running() const { return running_; }
 
   private:
+    QProcess manager_;
+    bool running_ = false;
+};
+
+// A client of the display: hears the startup-notification messages and the
+// activation requests sent to the root window from the moment it is made,
+// reads the root window's properties and shows a window of its own.
+class RootWatcher {
+  public:
+    explicit RootWatcher(const std::string& display);
+    bool connected() const;
+    xcb_window_t root() const { return root_; }
+
+    // The next whole startup-notification message, or nothing when none came
+    // within limit.
+    std::optional<std::string> next(std::chrono::milliseconds limit);
+
+    // A request to activate a window (_NET_ACTIVE_WINDOW) as a client sent
+    // it to the root window.
+    struct Activation {
+        xcb_window_t window;
+        std::uint32_t source;  // 1: an application, 2: a pager
+        std::uint32_t time;    // the server's time of the user's action
+    };
+    // Those heard so far.
+    const std::vector<Activation>& activations();
+
+    // The managed windows, bottom first, and the active one, as the window
+    // manager says; the process that made a window, its title, its height.
+    std::vector<xcb_window_t> stacking();
+    xcb_window_t activeWindow();
+    std::optional<pid_t> processOf(xcb_window_t window);
+    std::string titleOf(xcb_window_t window);
+    int heightOf(xcb_window_t window);
+    // Whether a menu of process pid is shown (a mapped window that the
+    // window manager does not manage).
+    bool menuShown(pid_t pid);
+
+    // The server's time now, as it stamps user actions.
+    std::uint32_t serverTime();
+    // Maps a plain window titled title, as another program would.
+    xcb_window_t showWindow(const std::string& title);
+
+  private:
+    void pump();
+    xcb_atom_t atom(const char* name);
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
+
     std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> c_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    xcb_atom_t begin_ = XCB_ATOM_NONE, more_ = XCB_ATOM_NONE;
+    xcb_window_t own_ = XCB_WINDOW_NONE;  // for the server's time
+    xcb_atom_t begin_ = XCB_ATOM_NONE, more_ = XCB_ATOM_NONE, activate_ = XCB_ATOM_NONE;
     std::string partial_;
+    std::deque<std::string> messages_;
+    std::vector<Activation> activations_;
+    std::optional<std::uint32_t> stamped_;
 };
 
 }  // namespace testsupport
