@@ -18,7 +18,7 @@ class App : public platform::Application {
     void Event_Open() override;
     void Event_OpenDocument(const platform::FolderItem& file) override;
     // A later start of the program (launched with launchId, perhaps empty):
-    // the main window comes to the front.
+    // the program's windows come to the front, the main window on top.
     void raiseMainWindow(const std::string& launchId) { targets_.raiseMainWindow(launchId); }
 
     bool _MenuSettings_Action();

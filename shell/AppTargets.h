@@ -35,9 +35,10 @@ class AppTargets {
     virtual void highlightControl(int n) = 0;
     virtual void checkPlayList() = 0;
     virtual void closeMainWindow() = 0;
-    // Shows the main window (with any dialog open over it) in front of the
-    // others, given the keyboard, for a later start: launchId is its
-    // launcher's id, which this ends (empty: none).
+    // Shows every open window of the program in front of the others' and
+    // the main window (or a dialog open over it) on top, given the keyboard,
+    // for a later start: launchId is its launcher's id, which this ends
+    // (empty: none).
     virtual void raiseMainWindow(const std::string& launchId) = 0;
     // The Repeat skin button shows its lit (or normal) picture.
     virtual void showRepeatButton(bool lit) = 0;
