@@ -54,6 +54,20 @@ auto onLaterStart(Work work) {
     return result;
 }
 
+// The running program in a folder of the test's own, with the requests it
+// took.
+struct RunningProgram {
+    explicit RunningProgram(SingleInstance::Settings settings = {})
+        : program(name, std::move(settings)), claimed(program.claim({})) {
+        program.onRequest = [this](Request r) { got.push_back(std::move(r)); };
+    }
+    testsupport::TempFolder dir;
+    const std::string name = (dir / "player").string();
+    SingleInstance program;
+    const SingleInstance::Claim claimed;
+    std::vector<Request> got;
+};
+
 // Somebody else, as the peer check sees them.
 std::optional<uid_t> aStranger(int) { return ::geteuid() + 1; }
 
@@ -189,12 +203,9 @@ bool answered(const std::string& name, const QByteArray& bytes, bool* dropped = 
 
 TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
     testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
-    SingleInstance running(name);
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    std::vector<Request> got;
-    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
+    RunningProgram running;
+    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+    const std::string& name = running.name;
 
     const Request withFiles = {.files = {"/music/a song.mp3", "/music/line\nbreak.wav",
                                          "/music/Übung.practello", "/lists/Playlist.prplaylist"},
@@ -209,7 +220,7 @@ TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
     // One request carries at most its limit of files, the first ones, and
     // the count of those left out.
     const Files first(many.begin(), many.begin() + SingleInstance::kMostFiles);
-    EXPECT_EQ(got,
+    EXPECT_EQ(running.got,
               (std::vector<Request>{withFiles, Request{}, Request{.files = first, .leftOut = 1}}));
 }
 
@@ -217,12 +228,9 @@ TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
 // request may take (set far beyond the test's own wait here).
 TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
     testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
-    SingleInstance running(name, {.requestLimit = 10min});
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    int requests = 0;
-    running.onRequest = [&](Request) { ++requests; };
+    RunningProgram running({.requestLimit = 10min});
+    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+    const std::string& name = running.name;
 
     QByteArray tooManyFiles("\0", 1);
     for (std::size_t i = 0; i <= SingleInstance::kMostFiles; ++i) tooManyFiles.append("/a\0", 3);
@@ -248,10 +256,10 @@ TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
         EXPECT_FALSE(onLaterStart([&] { return answered(name, b.bytes, &dropped); })) << b.name;
         EXPECT_TRUE(dropped) << b.name;
     }
-    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(running.got.size(), 0u);
     EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/a.mp3"}}, 30s); }),
               SingleInstance::Claim::HandedOver);
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(running.got.size(), 1u);
 }
 
 // Neither side deals with another user: the running program ignores a start
@@ -259,12 +267,9 @@ TEST(SingleInstance, ABadRequestIsDroppedAtOnceAndTheNextIsTaken) {
 // else's but runs on its own.
 TEST(SingleInstance, NeitherSideDealsWithAnotherUser) {
     testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
-    SingleInstance running(name, {.peerUser = aStranger});
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    int requests = 0;
-    running.onRequest = [&](Request) { ++requests; };
+    RunningProgram running({.peerUser = aStranger});
+    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+    const std::string& name = running.name;
 
     bool dropped = false;
     EXPECT_FALSE(onLaterStart(
@@ -280,7 +285,7 @@ TEST(SingleInstance, NeitherSideDealsWithAnotherUser) {
               }),
               SingleInstance::Claim::Alone);
     EXPECT_NE(said.find("user " + std::to_string(::geteuid() + 1)), std::string::npos) << said;
-    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(running.got.size(), 0u);
 }
 
 // The socket's folder is one only the user enters; anything else there, or
@@ -448,13 +453,11 @@ TEST(SingleInstance, ALockHeldWithoutAnswerIsWaitedForThenGivenUp) {
 // longest, and a start that comes after them is answered.
 TEST(SingleInstance, AFloodOfSilentConnectionsLeavesTheRunningProgramListening) {
     testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
     constexpr std::size_t kBound = 8;
-    SingleInstance running(name, {.mostConnections = kBound});
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    std::vector<Request> got;
-    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
+    RunningProgram running({.mostConnections = kBound});
+    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+    const std::string& name = running.name;
+    const std::vector<Request>& got = running.got;
     const std::size_t before = openDescriptors();
     {
         Flood flood(name, 5 * kBound, requestBytes(QByteArray("\0/after.mp3\0", 13)));
@@ -472,12 +475,10 @@ TEST(SingleInstance, AFloodOfSilentConnectionsLeavesTheRunningProgramListening) 
 // once descriptors are free again its socket is still there for the next.
 TEST(SingleInstance, WithoutAFreeDescriptorTheRunningProgramStillListens) {
     testsupport::ensureQtApp();
-    testsupport::TempFolder dir;
-    const std::string name = (dir / "player").string();
-    SingleInstance running(name);
-    ASSERT_EQ(running.claim({}), SingleInstance::Claim::Running);
-    std::vector<Request> got;
-    running.onRequest = [&](Request r) { got.push_back(std::move(r)); };
+    RunningProgram running;
+    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+    const std::string& name = running.name;
+    const std::vector<Request>& got = running.got;
     {
         std::unique_ptr<Flood> flood;
         {
