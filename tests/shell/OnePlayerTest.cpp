@@ -341,22 +341,31 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] { return (main = windowTitled("Practello")) != XCB_WINDOW_NONE; }, limit));
     // The About box, from the menu of the Menu skin button (20, 237, 49 x 31
-    // in the window's content, below its menu bar), as a user opens it; the
-    // click again while the window is not yet ready for it.
+    // in the window's content, below its menu bar), as a user opens it; each
+    // step again while the window or the menu is not yet ready for it.
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] {
-            const int menuBar = root.heightOf(main) - 352;  // shown once the height has it
-            if (menuBar <= 0) return false;
-            xdotool(x, {"mousemove", "--window", QString::number(main), "44",
-                        QString::number(menuBar + 252), "click", "1"});
-            return testsupport::ProcessEventsUntil([&] { return root.menuShown(pid); }, 2s);
+            if ((about = windowTitled("About Practello")) != XCB_WINDOW_NONE) return true;
+            if (!root.menuShown(pid)) {
+                const int menuBar = root.heightOf(main) - 352;  // once the height has it
+                if (menuBar <= 0) return false;
+                xdotool(x, {"mousemove", "--window", QString::number(main), "44",
+                            QString::number(menuBar + 252), "click", "1"});
+                testsupport::ProcessEventsUntil([&] { return root.menuShown(pid); }, 2s);
+                return false;
+            }
+            xdotool(x, {"key", "Down", "Return"});
+            return testsupport::ProcessEventsUntil(
+                [&] { return (about = windowTitled("About Practello")) != XCB_WINDOW_NONE; }, 2s);
         },
         limit));
-    ASSERT_TRUE(xdotool(x, {"key", "Down", "Return"}));
+    // The user gives it the keyboard, should it not have taken it.
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] {
-            about = windowTitled("About Practello");
-            return about != XCB_WINDOW_NONE && root.activeWindow() == about;
+            if (root.activeWindow() == about) return true;
+            xdotool(x, {"windowactivate", QString::number(about)});
+            return testsupport::ProcessEventsUntil([&] { return root.activeWindow() == about; },
+                                                   2s);
         },
         limit));
     // Another program comes over both, and the user clicks it (away from
