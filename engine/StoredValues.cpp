@@ -56,4 +56,9 @@ double markOutAtSongEnd(double selEnd, std::int32_t storedLength, double estimat
     return selEnd;
 }
 
+void holdMarksToMeasured(StoredMarks marks, double estimate, double duration) {
+    marks.selEnd = markOutAtSongEnd(marks.selEnd, marks.length, estimate, duration);
+    holdMarks(marks, duration);
+}
+
 }  // namespace engine

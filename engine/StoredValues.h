@@ -58,4 +58,9 @@ void holdMarks(const StoredMarks& marks, double duration);
 // duration's whole seconds. Any other mark out is the one stored.
 double markOutAtSongEnd(double selEnd, std::int32_t storedLength, double estimate, double duration);
 
+// Stored marks held to the song's measured length (duration) where that is
+// known already when they are applied: a mark out at the estimated end means
+// the song's end (markOutAtSongEnd), as it does when the length comes later.
+void holdMarksToMeasured(StoredMarks marks, double estimate, double duration);
+
 }  // namespace engine

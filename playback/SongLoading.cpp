@@ -234,7 +234,11 @@ void frmMainWindow::doLoad() {
                 // The loop file's marks and length held to the song as it is
                 // known now, and again to its measured length when that comes.
                 const engine::StoredMarks stored = engine::currentMarks();
-                engine::holdMarks(duration);
+                if (known)
+                    engine::holdMarksToMeasured(
+                        stored, MoviePlayer1->Movie()->EstimatedDurationMBS(), *known);
+                else
+                    engine::holdMarks(duration);
                 selectPlayedSection(player);
                 WaveformCanvas1->inMarker = platform::RatioOrZero(Trainer::intSelStart, duration);
                 WaveformCanvas1->outMarker = platform::RatioOrZero(Trainer::intSelEnd, duration);

@@ -2,6 +2,7 @@
 // What the playlist's own files share: the list in use and the state of the
 // moves and of the automatic playlist file. GUI thread only.
 
+#include <optional>
 #include <string>
 
 #include "engine/StoredValues.h"
@@ -30,12 +31,15 @@ void SetCellOf(int row, int column, std::string_view text);
 // Applies a row's stored settings to the player state, for a loaded song of
 // duration seconds; answers the mark fractions (in, out) for the waveform,
 // and the marks as the row stores them, before they were held to duration.
+// With the container's estimate given, duration is the song's measured
+// length, and a mark out stored at the estimated end means the song's end.
 struct MarkerFractions {
     double in = 0;
     double out = 0;
     engine::StoredMarks stored;
 };
-MarkerFractions ApplyRow(const Row& row, double duration);
+MarkerFractions ApplyRow(const Row& row, double duration,
+                         std::optional<double> estimate = std::nullopt);
 
 // Marks an operation as running while it lives, for an operation whose modal
 // dialog runs its own event loop: a second call from inside that loop finds

@@ -90,7 +90,7 @@ void SetCellOf(int row, int column, std::string_view text) {
     theList->SetCell(row, column, CellText(text));
 }
 
-MarkerFractions ApplyRow(const Row& row, double duration) {
+MarkerFractions ApplyRow(const Row& row, double duration, std::optional<double> estimate) {
     using namespace Trainer;
     if (intSaveVol == 1) storedInt(row[Column::Volume], engine::kVolumeRange, intVolume);
     if (intSaveEQ == 1) {
@@ -108,7 +108,10 @@ MarkerFractions ApplyRow(const Row& row, double duration) {
     // Right after a load the duration may still be the container's
     // estimate, short of the real end: a mark out past it is held at it
     // until the measured length comes (setItems).
-    engine::holdMarks(duration);
+    if (estimate)
+        engine::holdMarksToMeasured(stored, *estimate, duration);
+    else
+        engine::holdMarks(duration);
     return {.in = platform::RatioOrZero(intSelStart, duration),
             .out = platform::RatioOrZero(intSelEnd, duration),
             .stored = stored};
@@ -170,12 +173,14 @@ void setItems(int row) {
     for (int c = 0; c < kColumnCount; ++c) cells[c] = theList->Cell(row, c);
     frmMainWindow* w = detail::Window();
     if (!w) return;
-    // The measured length where it is known, otherwise the estimate; then
-    // the row's marks are held again to the measured length when it comes.
+    // The measured length where it is known (it may have come since the
+    // load asked for it), otherwise the estimate; then the row's marks are
+    // held again to the measured length when it comes.
     const std::shared_ptr<platform::Movie>& movie = w->MoviePlayer1->Movie();
     const std::optional<double> known = movie ? movie->KnownDurationMBS() : std::nullopt;
     detail::MarkerFractions marks =
-        detail::ApplyRow(cells, known ? *known : w->MoviePlayer1->Duration());
+        known ? detail::ApplyRow(cells, *known, movie->EstimatedDurationMBS())
+              : detail::ApplyRow(cells, w->MoviePlayer1->Duration());
     w->WaveformCanvas1->outMarker = marks.out;
     w->WaveformCanvas1->inMarker = marks.in;
     w->WaveformCanvas1->Redraw();

@@ -264,7 +264,27 @@ class FfmpegMovie : public Movie {
     LengthMeasurement length_;
 };
 
+std::mutex openHookMutex;
+MovieOpenHook& OpenHook() {
+    static MovieOpenHook hook;
+    return hook;
+}
+
+std::shared_ptr<Movie> Opened(std::shared_ptr<Movie> movie) {
+    MovieOpenHook hook;
+    {
+        const std::lock_guard lock(openHookMutex);
+        hook = OpenHook();
+    }
+    return hook ? hook(std::move(movie)) : movie;
+}
+
 }  // namespace
+
+void SetMovieOpenHook(MovieOpenHook hook) {
+    const std::lock_guard lock(openHookMutex);
+    OpenHook() = std::move(hook);
+}
 
 std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::string* reason) {
     if (file.isNil()) {
@@ -292,9 +312,9 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
     // the first reader of the sound starts from them.
     ffmpeg::FormatPtr whole = header->TakeWhole();
     if (!whole) decoder.reset();
-    return std::make_shared<FfmpegMovie>(
+    return Opened(std::make_shared<FfmpegMovie>(
         file, quality, estimate, std::move(list.tracks), std::move(list.sound),
-        ffmpeg::UnusedOpening{std::move(whole), std::move(decoder)});
+        ffmpeg::UnusedOpening{std::move(whole), std::move(decoder)}));
 }
 
 std::string NameExtensionMBS(const FolderItem& file) { return file.Extension(); }

@@ -144,6 +144,13 @@ class Movie {
     std::shared_ptr<std::atomic<double>> pitchCents_ = std::make_shared<std::atomic<double>>(0.0);
 };
 
+// Tests stand in for the movies the program opens (a song whose measured
+// length arrives at a moment the test chooses): while a hook is set,
+// Movie::Open hands it each movie it opened and gives what it returns. An
+// empty hook gives the movies as opened. Any thread.
+using MovieOpenHook = std::function<std::shared_ptr<Movie>(std::shared_ptr<Movie>)>;
+void SetMovieOpenHook(MovieOpenHook hook);
+
 // The extension of a file's name without the dot ("mp3"); empty when none.
 std::string NameExtensionMBS(const FolderItem& file);
 

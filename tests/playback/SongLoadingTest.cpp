@@ -28,6 +28,7 @@
 #include "platform/text/Text.h"
 #include "playback/LoadNames.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/LengthOnCue.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ResourceLimits.h"
 
@@ -405,6 +406,7 @@ TEST_F(SongLoading, AMarkInBeforeTheMeasuredLengthLeavesTheMarkOutAtTheSongsEnd)
     ASSERT_NEAR(measured, 964, 1);
     for (bool markOut : {false, true}) {
         SCOPED_TRACE(markOut ? "the user's mark out" : "mark in only");
+        testsupport::ScopedLengthCue cue(path, testsupport::LengthArrives::WhenReleased);
         load(FolderItem(path));
         ASSERT_TRUE(Trainer::boolTrackLoaded);
         ASSERT_TRUE(window->findChild<QTimer*>("songLengthWatch")) << "the length is to come";
@@ -424,6 +426,7 @@ TEST_F(SongLoading, AMarkInBeforeTheMeasuredLengthLeavesTheMarkOutAtTheSongsEnd)
         EXPECT_EQ(window->labSelEnd->Text(),
                   Trainer::getTimecode(markOut ? expectedEnd : estimatedEnd));
 
+        cue.Release();
         ASSERT_TRUE(testsupport::ProcessEventsUntil(
             [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
             std::chrono::seconds(60)));
@@ -454,9 +457,11 @@ TEST_F(SongLoading, AMarkInBeforeTheMeasuredLengthLeavesTheMarkOutAtTheSongsEnd)
 // are held to the container's estimate while the song starts, then to the
 // measured length, so marks past a too short estimate are not cut there. A
 // mark out stored at the estimated end (saved before an earlier measurement)
-// is the song's end. What the user marks meanwhile stays, except a mark out
-// still at the estimated end, which is the loop's.
+// is the song's end, also when the length is there before the load asks for
+// it. What the user marks meanwhile stays, except a mark out still at the
+// estimated end, which is the loop's.
 TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
+    using testsupport::LengthArrives;
     makeWindow();
     const auto path = testsupport::estimatedShortMp3(songs.path());
     const std::shared_ptr<platform::Movie> opened = platform::Movie::Open(FolderItem(path));
@@ -471,6 +476,7 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         double start, end;          // as stored
         Keys keys;                  // pressed before the length comes
         double heldStart, heldEnd;  // afterwards
+        LengthArrives arrives = LengthArrives::WhenReleased;
     };
     const Case cases[] = {
         {.what = "marks past the estimate",
@@ -491,6 +497,13 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
          .keys = Keys::None,
          .heldStart = 2,
          .heldEnd = measured},
+        {.what = "a mark out stored at the estimated end, the length there at once",
+         .start = 2,
+         .end = estimate,
+         .keys = Keys::None,
+         .heldStart = 2,
+         .heldEnd = measured,
+         .arrives = LengthArrives::BeforeTheFirstQuestion},
         {.what = "the user's mark in",
          .start = 2,
          .end = 15,
@@ -509,11 +522,14 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         const std::string loop = "[filetype]\npractello\n[track]\n" + path.string() +
                                  "\n[start]\n" + platform::Str(c.start) + "\n[end]\n" +
                                  platform::Str(c.end) + "\n[cleared]\n1\n[length]\n20\n";
+        testsupport::ScopedLengthCue cue(path, c.arrives);
         load(FolderItem(songs.write("take.practello", loop)));
         ASSERT_TRUE(Trainer::boolTrackLoaded);
         // The estimate, or as far as the decoder has already got if that is
         // further: under load it may be well past the estimate by now.
-        ASSERT_LT(Trainer::intLength, 20) << "held to what is known before the measurement";
+        if (c.arrives == LengthArrives::WhenReleased) {
+            ASSERT_LT(Trainer::intLength, 20) << "held to what is known before the measurement";
+        }
         if (c.keys != Keys::None) {
             player().SetPosition(1);
             testsupport::TypeKey(*window, Qt::Key_I, "i");
@@ -523,6 +539,7 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
             player().SetPosition(4.5);
             testsupport::TypeKey(*window, Qt::Key_O, "o");
         }
+        cue.Release();
         ASSERT_TRUE(testsupport::ProcessEventsUntil(
             [&] { return !window->findChild<QTimer*>("songLengthWatch"); },
             std::chrono::seconds(60)));

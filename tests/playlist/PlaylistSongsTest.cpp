@@ -21,6 +21,7 @@
 #include "playlist/PlaylistFile.h"
 #include "playlist/playlist.h"
 #include "tests/playlist/PlaylistWindowFixture.h"
+#include "tests/support/LengthOnCue.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/SongSettings.h"
@@ -207,9 +208,11 @@ TEST_F(PlaylistSongsTest, AddingTheLoadedOrAChosenSongAppendsItMarked) {
 // row's marks past the estimate are held to the measured length once it
 // comes, not cut at the estimate, and the song added while only the estimate
 // was known has its row brought up to the measured length and section.
+// Whenever the length arrives (before the load asks for it, between the load
+// and the row's settings, or after both), a stored section stays.
 TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
-    // Sixteen minutes, estimated at about two: long enough that a load is
-    // over before its length is measured.
+    using testsupport::LengthArrives;
+    // Sixteen minutes, estimated at about two.
     const std::string path = testsupport::estimatedShortMp3(songs.path(), 60).string();
     const double measured = platform::Movie::Open(platform::FolderItem(path))->DurationMBS();
     ASSERT_NEAR(measured, 964, 1);
@@ -228,24 +231,42 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
     // before the length comes, the mark out still at the estimated end.
     struct Case {
         const char* what;
+        LengthArrives arrives;
         std::string start, end;  // as stored
         bool markIn;             // "i" at 1 s
         double heldStart, heldEnd;
     };
     const Case cases[] = {
         {.what = "marks past the estimate",
+         .arrives = LengthArrives::WhenReleased,
          .start = "300",
          .end = "400",
          .markIn = false,
          .heldStart = 300,
          .heldEnd = 400},
         {.what = "a mark out stored at the estimated end",
+         .arrives = LengthArrives::WhenReleased,
+         .start = "300",
+         .end = platform::Str(estimate),
+         .markIn = false,
+         .heldStart = 300,
+         .heldEnd = measured},
+        {.what = "the length there before the load asks",
+         .arrives = LengthArrives::BeforeTheFirstQuestion,
+         .start = "300",
+         .end = platform::Str(estimate),
+         .markIn = false,
+         .heldStart = 300,
+         .heldEnd = measured},
+        {.what = "the length there once the load has asked",
+         .arrives = LengthArrives::RightAfterTheFirstQuestion,
          .start = "300",
          .end = platform::Str(estimate),
          .markIn = false,
          .heldStart = 300,
          .heldEnd = measured},
         {.what = "the user's mark in",
+         .arrives = LengthArrives::WhenReleased,
          .start = "300",
          .end = "400",
          .markIn = true,
@@ -255,6 +276,7 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
     Trainer::intPlaylist = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        testsupport::ScopedLengthCue cue(path, c.arrives);
         SetRows({songRow("Late marks", path,
                          {{Column::SelStart, c.start},
                           {Column::SelEnd, c.end},
@@ -262,10 +284,13 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
                           {Column::Cleared, "1"}})});
         w().lstPlaylist_CellClick(0, 0, 5, 5);
         ASSERT_EQ(marked(), 0);
-        ASSERT_TRUE(w().findChild<QTimer*>("songLengthWatch")) << "the length is to come";
-        if (c.markIn) {
-            w().MoviePlayer1->player().SetPosition(1);
-            testsupport::TypeKey(w(), Qt::Key_I, "i");
+        if (c.arrives == LengthArrives::WhenReleased) {
+            ASSERT_TRUE(w().findChild<QTimer*>("songLengthWatch")) << "the length is to come";
+            if (c.markIn) {
+                w().MoviePlayer1->player().SetPosition(1);
+                testsupport::TypeKey(w(), Qt::Key_I, "i");
+            }
+            cue.Release();
         }
         ASSERT_TRUE(lengthMeasured());
         EXPECT_EQ(platform::Str(Trainer::intLength), length);
@@ -273,16 +298,22 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
         EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
         EXPECT_NEAR(w().WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
         EXPECT_EQ(list().Cell(0, Column::SelStart), platform::Str(c.heldStart));
-        EXPECT_EQ(list().Cell(0, Column::SelEnd), platform::Str(c.heldEnd));
+        // A row applied to a song measured already is stored again at the
+        // user's next change only; its mark out still means the song's end.
+        EXPECT_EQ(list().Cell(0, Column::SelEnd), c.arrives == LengthArrives::BeforeTheFirstQuestion
+                                                      ? c.end
+                                                      : platform::Str(c.heldEnd));
     }
 
     // The loaded song added to the playlist while only its estimate is known.
+    testsupport::ScopedLengthCue cue(path, LengthArrives::WhenReleased);
     Trainer::fileInputFile = platform::FolderItem(path);
     w().doLoad();
     addCurrentPlaylist();
     const int added = list().LastIndex();
     ASSERT_EQ(marked(), added);
     ASSERT_LT(platform::Val(list().Cell(added, Column::Length)), 300);
+    cue.Release();
     ASSERT_TRUE(lengthMeasured());
     EXPECT_EQ(list().Cell(added, Column::Length), length);
     EXPECT_DOUBLE_EQ(platform::Val(list().Cell(added, Column::SelEnd)), measured);

@@ -1,0 +1,77 @@
+#pragma once
+// A song whose measured length reaches the program at a moment the test
+// chooses, for tests of what depends on when it arrives: the real movie the
+// program opened, whose KnownDurationMBS answers nothing until its cue. Once
+// it answers, it waits for the real measurement, so the length is there at
+// that very question. While a ScopedLengthCue lives, every movie the program
+// opens of the given file is one of these.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/Movie.h"
+
+namespace testsupport {
+
+enum class LengthArrives {
+    BeforeTheFirstQuestion,      // known when first asked (a short song's, or a quick machine's)
+    RightAfterTheFirstQuestion,  // the first asker hears nothing, every later one the length
+    WhenReleased,                // nothing until the test calls Release
+};
+
+class LengthOnCue : public platform::Movie {
+  public:
+    LengthOnCue(std::shared_ptr<platform::Movie> movie, LengthArrives arrives);
+
+    void Release() { released_.store(true); }
+
+    std::optional<double> KnownDurationMBS() override;
+    void StartDurationMBS() override {}
+    double DurationMBS() override { return movie_->DurationMBS(); }
+    std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) override {
+        return movie_->DurationMBS(stillWanted);
+    }
+    const platform::FolderItem& File() const override { return movie_->File(); }
+    int TrackCountMBS() const override { return movie_->TrackCountMBS(); }
+    std::shared_ptr<platform::Track> GetTrackIndexMBS(int index) const override {
+        return movie_->GetTrackIndexMBS(index);
+    }
+    std::shared_ptr<platform::Track> SoundTrack() const override { return movie_->SoundTrack(); }
+    std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
+                                                             int channels, int sampleSize,
+                                                             double rate) override {
+        return movie_->SoundRawDataMBS(start, length, channels, sampleSize, rate);
+    }
+    std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
+                                                        std::string* reason) const override {
+        return movie_->OpenDecoder(channels, rate, reason);
+    }
+
+  private:
+    const std::shared_ptr<platform::Movie> movie_;
+    const LengthArrives arrives_;
+    std::atomic<bool> released_{false};
+    std::atomic<int> questions_{0};
+};
+
+// While it lives, the movies opened of file measure their length on cue.
+class ScopedLengthCue {
+  public:
+    ScopedLengthCue(std::filesystem::path file, LengthArrives arrives);
+    ~ScopedLengthCue();
+    ScopedLengthCue(const ScopedLengthCue&) = delete;
+    ScopedLengthCue& operator=(const ScopedLengthCue&) = delete;
+
+    // The length arrives for every movie opened so far (WhenReleased).
+    void Release();
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<LengthOnCue>> opened_;
+};
+
+}  // namespace testsupport
