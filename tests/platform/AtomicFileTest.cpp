@@ -1,16 +1,24 @@
-// Writing files whole: a writer killed mid-write leaves no file behind, a
-// path that is a symbolic link is written through, the link kept, and the
-// sweep of leftover temporaries takes nothing but them.
+// Writing files whole: a writer killed mid-write leaves no file behind, the
+// data is on the disk before the name, names up to the longest a folder
+// takes are written, a path that is a symbolic link is written through, the
+// link kept, and the sweep of leftover temporaries takes nothing but them.
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +67,128 @@ TEST(AtomicFile, AWriterKilledMidWriteLeavesNoFileBehind) {
                 ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"Playlist.prplaylist"});
     EXPECT_EQ(contentOf(file), "old");
+}
+
+// What a traced run of DataReachesTheDiskBeforeTheName writes, and where.
+constexpr const char* kTracedWritesFolder = "PRACTELLO_TEST_TRACED_WRITES";
+
+// The writes of the program's files: whole (the preferences) and piece by
+// piece with a header patched at the end (the waveform's sound file).
+void writeTracedFiles(const fs::path& folder) {
+    platform::WriteFileAtomically(folder / "Practello.dat", "[Volume]\n200\n\n");
+    platform::AtomicFile out(folder / "temp.aif");
+    const std::string block(8192, 'x');
+    for (int i = 0; i < 4; ++i) out.Write(block.data(), block.size());
+    out.WriteAt(0, "FORM", 4);
+    out.Commit();
+}
+
+// For each file renamed into place in strace's log of a run: whether its
+// data had been flushed (fsync or fdatasync after the last write) before
+// the rename. The temporary is opened unnamed and linked to a name, or
+// opened by its name.
+std::map<std::string, bool> flushedBeforeRename(const std::string& log) {
+    constexpr std::string_view kOwnDescriptors = "/proc/self/fd/";
+    const std::regex call(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+))");
+    const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
+    std::map<int, bool> flushed;                // open descriptors: written data flushed
+    std::map<std::string, int> named;           // a temporary's name: its descriptor
+    std::map<std::string, bool> closedFlushed;  // a closed temporary: flushed
+    std::map<std::string, bool> renamed;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, call)) continue;
+        const std::string name = m[1];
+        const std::string args = m[2];
+        const long result = std::stol(m[3]);
+        std::vector<std::string> paths;
+        for (auto it = std::sregex_iterator(args.begin(), args.end(), quoted);
+             it != std::sregex_iterator(); ++it)
+            paths.push_back((*it)[1]);
+        const int fd = std::atoi(args.c_str());
+        if (name == "openat" && result >= 0) {
+            flushed[int(result)] = true;
+            if (args.find("O_TMPFILE") == std::string::npos && !paths.empty())
+                named[paths[0]] = int(result);
+        } else if ((name == "write" || name == "pwrite64") && result > 0) {
+            flushed[fd] = false;
+        } else if ((name == "fsync" || name == "fdatasync") && result == 0) {
+            flushed[fd] = true;
+        } else if (name == "linkat" && result == 0 && paths.size() == 2 &&
+                   paths[0].starts_with(kOwnDescriptors)) {
+            named[paths[1]] = std::atoi(paths[0].c_str() + kOwnDescriptors.size());
+        } else if (name == "close") {
+            for (const auto& [temp, descriptor] : named)
+                if (descriptor == fd && !closedFlushed.contains(temp))
+                    closedFlushed[temp] = flushed[fd];
+        } else if (name.starts_with("rename") && result == 0 && paths.size() == 2) {
+            const auto closed = closedFlushed.find(paths[0]);
+            const auto open = named.find(paths[0]);
+            renamed[fs::path(paths[1]).filename()] =
+                closed != closedFlushed.end() ? closed->second
+                                              : open != named.end() && flushed[open->second];
+        }
+    }
+    return renamed;
+}
+
+// A power cut right after a save leaves the old file or the new one, never
+// an empty one: each write's data reaches the disk before its new name
+// does. Seen in the system calls of a run of the writes, traced by strace.
+TEST(AtomicFile, DataReachesTheDiskBeforeTheName) {
+    if (const char* folder = std::getenv(kTracedWritesFolder)) {
+        writeTracedFiles(folder);  // the traced run
+        return;
+    }
+    if (std::system("strace -V >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed (scripts/deps installs it)";
+    testsupport::TempFolder folder;
+    const fs::path log = folder / "trace.log";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        std::string(kTracedWritesFolder) + "='" + folder.path().string() + "' strace -qq -o '" +
+        log.string() +
+        "' -e trace=openat,write,pwrite64,fsync,fdatasync,linkat,close,rename,renameat,renameat2 "
+        "'" +
+        self + "' --gtest_filter=AtomicFile.DataReachesTheDiskBeforeTheName >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (status != 0 && platform::ReadWholeFile(log).value_or("").empty())
+        GTEST_SKIP() << "strace cannot trace here (ptrace refused)";
+    ASSERT_EQ(status, 0) << command;
+    EXPECT_EQ(contentOf(folder / "Practello.dat"), "[Volume]\n200\n\n");
+    const std::string trace = platform::ReadWholeFile(log).value_or("");
+    std::string ours;  // the calls on the files written
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(folder.path().string()) != std::string::npos || line.starts_with("fsync") ||
+            line.starts_with("fdatasync") || line.starts_with("close"))
+            ours += line + "\n";
+    EXPECT_EQ(flushedBeforeRename(trace),
+              (std::map<std::string, bool>{{"Practello.dat", true}, {"temp.aif", true}}))
+        << ours;
+}
+
+// A name up to the longest a folder takes (a loop file named after a long
+// song's title) is written: the temporary's name, which adds to it, is cut
+// to fit, whatever the width of the writer's process id.
+TEST(AtomicFile, NamesUpToTheLongestAFolderTakesAreWritten) {
+    constexpr std::size_t kLongestName = 255;
+    testsupport::TempFolder folder;
+    std::vector<std::size_t> lengths = {1, 100};
+    for (std::size_t n = 220; n <= kLongestName; ++n) lengths.push_back(n);
+    for (const std::size_t n : lengths) {
+        SCOPED_TRACE(n);
+        const std::string extension = ".practello";
+        const std::string name = n > extension.size()
+                                     ? std::string(n - extension.size(), 'a') + extension
+                                     : std::string(n, 'a');
+        ASSERT_EQ(name.size(), n);
+        EXPECT_TRUE(platform::WriteFileAtomically(folder / name, "loop"));
+        EXPECT_EQ(contentOf(folder / name), "loop");
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{name});
+        fs::remove(folder / name);
+    }
 }
 
 TEST(AtomicFile, ALinkIsWrittenThroughAndStaysALink) {
@@ -166,6 +296,36 @@ TEST(AtomicFile, TheSweepRemovesOnlyTemporariesOfWritersThatAreGone) {
     platform::RemoveLeftoverTemporaries(
         folder.path(), [](std::string_view name) { return name == "Playlist.prplaylist"; });
     EXPECT_EQ(namesIn(folder.path()), expected);
+}
+
+// A temporary whose writer runs as another user is a running writer's,
+// although this process may not signal it (EPERM): it stays. The sweep runs
+// in a process of a user other than pid 1's (root becomes nobody for it).
+TEST(AtomicFile, TheSweepKeepsTheTemporaryOfAnotherUsersWriter) {
+    constexpr uid_t kNobody = 65534;
+    const uid_t sweeper = ::geteuid() == 0 ? kNobody : ::geteuid();
+    struct stat init {};
+    if (::stat("/proc/1", &init) != 0 || init.st_uid == sweeper)
+        GTEST_SKIP() << "no process of another user to be seen here";
+    testsupport::TempFolder folder;
+    fs::permissions(folder.path(), fs::perms::all);  // the sweep may remove what it takes
+    const std::string ofAnotherUser = ".Practello.dat.practello-1-a1B2c3";
+    const std::string gone = ".Playlist.prplaylist.practello-" +
+                             std::to_string(testsupport::GoneProcessId()) + "-a1B2c3";
+    folder.write(ofAnotherUser, "x");
+    folder.write(gone, "x");
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                 ::setresuid(kNobody, kNobody, kNobody) != 0))
+                std::_Exit(2);
+            if (::kill(1, 0) == 0 || errno != EPERM) std::_Exit(3);
+            platform::RemoveLeftoverTemporaries(folder.path());
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{ofAnotherUser});
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/media/Movie.h"
 #include "platform/media/SoundDuration.h"
@@ -160,6 +163,42 @@ TEST(SoundDuration, AMovieGoingAwayOrAnAskerGivingUpEndsTheWait) {
     EXPECT_NEAR(length, 60.0, 0.1);
     EXPECT_EQ(movie->KnownDurationMBS(), length);
     EXPECT_EQ(movie->DurationMBS([] { return true; }), length);
+}
+
+// An asker that measures the length itself and gives up halfway leaves the
+// measurement to the next asker, which gets the whole length: the player and
+// the window, after a waveform build that was cancelled.
+TEST(SoundDuration, AMeasurementGivenUpHalfwayGivesTheNextAskerTheLength) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder / "long.mp3";
+    testsupport::encodeSong(path, SongFormat::Mp3, 60.0, 1, 22050, 440, {.xingHeader = false});
+    struct Later {
+        const char* what;
+        std::function<std::optional<double>(platform::Movie&)> ask;
+    };
+    const Later askers[] = {
+        {.what = "an asker that waits", .ask = [](platform::Movie& m) { return m.DurationMBS(); }},
+        {.what = "the window, which never waits",
+         .ask =
+             [](platform::Movie& m) {
+                 const auto limit = Clock::now() + std::chrono::seconds(60);
+                 std::optional<double> known;
+                 while (!(known = m.KnownDurationMBS()) && Clock::now() < limit)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                 return known;
+             }},
+    };
+    for (const Later& later : askers) {
+        SCOPED_TRACE(later.what);
+        auto movie = platform::Movie::Open(platform::FolderItem(path));
+        ASSERT_TRUE(movie);
+        int asked = 0;
+        EXPECT_FALSE(movie->DurationMBS([&] { return ++asked < 10; }));
+        ASSERT_GE(asked, 10) << "given up halfway, not before it began";
+        const std::optional<double> length = later.ask(*movie);
+        ASSERT_TRUE(length);
+        EXPECT_NEAR(*length, 60.0, 0.1);
+    }
 }
 
 }  // namespace

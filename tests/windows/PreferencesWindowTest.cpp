@@ -328,4 +328,24 @@ TEST_F(ClearWaveformCache, LeavesACacheThatIsALinkAlone) {
     EXPECT_NE(dialogs.messages[0].find("not cleared"), std::string::npos);
 }
 
+// The cache folder replaced by a link while the question is open (a sync
+// tool, the user in another window): the Yes removes nothing in the folder
+// the link leads to.
+TEST_F(ClearWaveformCache, AFolderThatBecameALinkDuringTheQuestionIsLeftAlone) {
+    testsupport::ScopedDialogs dialogs;
+    frmPrefsWindow* w = open();
+    fill();
+    std::ofstream(outside / "0a1b2c") << "png";
+    platform::dialogHooks().question = [this](const std::string&, int, const std::string&) {
+        fs::rename(cache(), cache().string() + ".before");
+        fs::create_directory_symlink(outside.path(), cache());
+        return platform::kAnswerYes;
+    };
+    w->BevelButton1->click();
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(outside.path())) left.insert(e.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"0a1b2c", "precious"}));
+    EXPECT_TRUE(fs::is_symlink(cache()));
+}
+
 }  // namespace
