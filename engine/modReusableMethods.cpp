@@ -73,9 +73,12 @@ std::string loadFromIniDefault(const FolderItem& f, const std::string& key,
     return value.empty() ? defaultValue : value;
 }
 
-bool stringToFile(const FolderItem& f, std::string_view text) {
-    if (f.isNil()) return false;
-    return platform::WriteFileAtomically(f.path(), text);
+bool stringToFile(const FolderItem& f, std::string_view text, std::error_code* error) {
+    if (f.isNil()) {
+        if (error) *error = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return platform::WriteFileAtomically(f.path(), text, error);
 }
 
 std::string fileToString(const FolderItem& f) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "platform/files/FolderItem.h"
@@ -45,8 +46,9 @@ std::string loadFromIni(const FolderItem& f, const std::string& key);
 std::string loadFromIniDefault(const FolderItem& f, const std::string& key,
                                const std::string& defaultValue);
 
-// f holds exactly text afterwards, or is untouched and the result is false.
-bool stringToFile(const FolderItem& f, std::string_view text);
+// f holds exactly text afterwards, or is untouched and the result is false
+// (*error, when given, then says why).
+bool stringToFile(const FolderItem& f, std::string_view text, std::error_code* error = nullptr);
 // The whole content of f; empty when nil, missing or unreadable.
 std::string fileToString(const FolderItem& f);
 

@@ -16,13 +16,13 @@
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/SetAside.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
 
 namespace {
 
 constexpr const char* kPreferencesFileName = "Practello.dat";
-constexpr const char* kSetAsideSuffix = ".bak";
 // The file is well under a kilobyte; one as large as this is no preferences
 // file (the same bound as a loop file's), and reading it must not hold up
 // the start.
@@ -40,18 +40,33 @@ std::int32_t currentValue(const Trainer::PreferenceSetting& s) {
     return *std::get<std::int32_t*>(s.value);
 }
 
-// A file that could not be read is moved aside (to the same name with ".bak"),
-// so that it is kept as it is and the next save and start meet no such file;
-// the user is told once the window shows. A file that cannot be moved stays.
+// A file that failed to load and could not be set aside, while it stands
+// where it was: no save of this run replaces it.
+std::filesystem::path unreadFileLeftInPlace;
+
+// A file that could not be read is moved aside (to "Practello.dat.bak", or
+// the next free name beside it: an earlier one is never replaced), so that it
+// is kept as it is and the next save and start meet no such file; the user is
+// told once the window shows where it went and where the earlier ones are. A
+// file that cannot be moved stays, and is not saved over.
 void setAside(const platform::FolderItem& file, QObject* owner) {
-    const std::filesystem::path kept = file.path().string() + kSetAsideSuffix;
-    std::error_code ec;
-    std::filesystem::rename(file.path(), kept, ec);
+    const platform::SetAsideResult result = platform::SetAside(file.path());
+    if (result.keptIn.empty()) unreadFileLeftInPlace = file.path();
     const std::string eol(platform::kLineEnd);
-    const std::string text = "The preferences could not be read in full." + eol +
-                             (ec ? "Their file is left as it is:" + eol + file.path().string()
-                                 : "Their file is kept in:" + eol + kept.string());
+    std::string text =
+        "The preferences could not be read in full." + eol +
+        (result.keptIn.empty() ? "Their file is left as it is:" + eol + file.path().string()
+                               : "Their file is kept in:" + eol + result.keptIn.string());
+    if (!result.earlier.empty()) text += eol + "Earlier ones are kept in:";
+    for (const std::filesystem::path& earlier : result.earlier) text += eol + earlier.string();
     QTimer::singleShot(0, owner, [text] { platform::MsgBox(text); });
+}
+
+// Whether path is the file that failed to load and stays where it was.
+bool leftInPlace(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !unreadFileLeftInPlace.empty() && path == unreadFileLeftInPlace &&
+           std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 }  // namespace
@@ -64,14 +79,23 @@ void frmMainWindow::savePrefs() {
     for (const Trainer::PreferenceSetting& s : Trainer::kPreferenceSettings) {
         text += "[" + std::string(s.key) + "]" + eol + platform::Str(currentValue(s)) + eol + eol;
     }
-    if (!modReusableMethods::stringToFile(support.Child(kPreferencesFileName), text)) {
-        platform::MsgBox("Error" + eol + "There was a problem saving the preferences.");
+    const platform::FolderItem file = support.Child(kPreferencesFileName);
+    std::string problem;
+    std::error_code error;
+    if (leftInPlace(file.path())) {
+        problem = platform::FileProblem(file.path(), "left as it is, since it could not be read");
+    } else if (!modReusableMethods::stringToFile(file, text, &error)) {
+        problem = platform::FileProblem(file.path(), error);
     }
+    if (!problem.empty())
+        platform::MsgBox("Error" + eol + "There was a problem saving the preferences." + eol +
+                         problem);
 }
 
 void frmMainWindow::loadPrefs() {
     platform::FolderItem support = platform::SupportFolder();
     platform::FolderItem file = support.Child(kPreferencesFileName);
+    unreadFileLeftInPlace.clear();
     if (support.Directory() && file.Exists()) {
         // Read and taken apart once. A file too large or unreadable is set
         // aside, and every setting takes its default.

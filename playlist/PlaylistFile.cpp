@@ -105,8 +105,9 @@ PlaylistRead ReadPlaylistFile(const std::filesystem::path& path) {
     return read;
 }
 
-bool WritePlaylistFile(const std::filesystem::path& path, const std::vector<Row>& rows) {
-    return platform::WriteFileAtomically(path, FormatPlaylist(rows));
+bool WritePlaylistFile(const std::filesystem::path& path, const std::vector<Row>& rows,
+                       std::error_code* error) {
+    return platform::WriteFileAtomically(path, FormatPlaylist(rows), error);
 }
 
 }  // namespace playlist

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "playlist/PlaylistRow.h"
@@ -52,7 +53,9 @@ struct PlaylistRead {
 PlaylistRead ReadPlaylistFile(const std::filesystem::path& path);
 
 // Replaces the file at path by the playlist of rows as a whole: afterwards it
-// holds either its old content or exactly the new one. False on any failure.
-bool WritePlaylistFile(const std::filesystem::path& path, const std::vector<Row>& rows);
+// holds either its old content or exactly the new one. False on any failure
+// (*error, when given, then says why).
+bool WritePlaylistFile(const std::filesystem::path& path, const std::vector<Row>& rows,
+                       std::error_code* error = nullptr);
 
 }  // namespace playlist

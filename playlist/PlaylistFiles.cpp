@@ -5,6 +5,7 @@
 // as it is until the user changes the list, its content is copied to
 // "Playlist.prplaylist.bak" at start-up, and the user is told where.
 
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,20 @@ namespace {
 
 constexpr const char* kAutomaticName = "Playlist.prplaylist";
 constexpr const char* kBackupName = "Playlist.prplaylist.bak";
-const std::string kSaveFailed =
-    "Error" + std::string(platform::kLineEnd) + "There was a problem saving the playlist.";
+// A file that could not be read or written, and why; nothing went wrong
+// while error is empty.
+struct FileFailure {
+    std::filesystem::path file;
+    std::error_code error;
+};
+
+// The message of a failed save, with the file that could not be read or
+// written and why.
+std::string saveFailed(const FileFailure& failure) {
+    const std::string eol(platform::kLineEnd);
+    return "Error" + eol + "There was a problem saving the playlist." + eol +
+           platform::FileProblem(failure.file, failure.error);
+}
 
 // What the session knows of the automatic file.
 enum class AutoFile {
@@ -44,6 +57,10 @@ AutoFile autoFile = AutoFile::NotRead;
 std::vector<Row> rowsFromDamagedFile;
 bool backupTaken = false;
 bool saveFailureShown = false;
+
+std::filesystem::path backupOf(const platform::FolderItem& automatic) {
+    return automatic.Parent().Child(kBackupName).path();
+}
 
 platform::FolderItem automaticFile() {
     platform::FolderItem folder = platform::SupportFolder();
@@ -126,38 +143,44 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
 // The file copied to `to` a block at a time, so that a file of any size
 // (one refused for its size, too) costs no more memory than a block; `to`
 // appears only once the copy is whole.
-bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+FileFailure copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    const auto readFailed = [&] {
+        return FileFailure{.file = from,
+                           .error = std::error_code(errno ? errno : EIO, std::generic_category())};
+    };
+    errno = 0;
     std::ifstream in(from, std::ios::binary);
+    if (!in) return readFailed();
     platform::AtomicFile out(to);
-    if (!in || !out.ok()) return false;
     std::vector<char> block(kBlockBytes);
-    while (in) {
+    while (in && out.ok()) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > 0 && !out.Write(block.data(), got)) return false;
+        if (got > 0) out.Write(block.data(), got);
     }
-    return !in.bad() && out.Commit();
+    if (in.bad()) return readFailed();
+    out.Commit();
+    return {.file = to, .error = out.error()};
 }
 
 // Before a file that did not read whole is first replaced, its content is
 // kept in the backup (a copy: the file itself stays where it is until the
 // list changes); a later session whose file reads whole leaves that copy
-// alone. False when the copy could not be made (the file then stays).
-bool backUpAutomaticFile(const platform::FolderItem& file) {
-    if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return true;
-    if (!copyFile(file.path(), file.Parent().Child(kBackupName).path())) return false;
-    backupTaken = true;
-    return true;
+// alone. What failed when the copy could not be made (the file then stays).
+FileFailure backUpAutomaticFile(const platform::FolderItem& file) {
+    if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return {};
+    const FileFailure failure = copyFile(file.path(), backupOf(file));
+    if (!failure.error) backupTaken = true;
+    return failure;
 }
 
 // Said once, at start-up, when the automatic file did not read whole.
 void tellDamagedAutomaticFile(const platform::FolderItem& file) {
     const std::string eol(platform::kLineEnd);
-    if (backUpAutomaticFile(file) && backupTaken) {
+    if (!backUpAutomaticFile(file).error && backupTaken) {
         platform::MsgBox("The playlist could not be read in full." + eol +
-                         "A copy of its file is kept in:" + eol +
-                         file.Parent().Child(kBackupName).path().string());
+                         "A copy of its file is kept in:" + eol + backupOf(file).string());
     } else {
         platform::MsgBox("The playlist could not be read in full." + eol +
                          "Its file is left as it is:" + eol + file.path().string());
@@ -186,9 +209,9 @@ void loadPlaylist() {
     }
 }
 
-bool writePlaylistFile(const platform::FolderItem& file) {
+bool writePlaylistFile(const platform::FolderItem& file, std::error_code* error) {
     if (file.isNil()) return false;
-    return WritePlaylistFile(file.path(), Rows());
+    return WritePlaylistFile(file.path(), Rows(), error);
 }
 
 void savePlaylistIndex() {
@@ -219,13 +242,18 @@ void savePlaylistIndex() {
             return;
         }
     }
-    bool written = backUpAutomaticFile(file) && platform::WriteFileAtomically(file.path(), text);
-    if (written) {
+    // The backup first: a file not read whole is replaced only once it is kept.
+    FileFailure failure = backUpAutomaticFile(file);
+    if (!failure.error) {
+        failure.file = file.path();
+        platform::WriteFileAtomically(file.path(), text, &failure.error);
+    }
+    if (!failure.error) {
         autoFile = AutoFile::Loaded;
         detail::ListMatchesFile();
     } else if (!saveFailureShown) {
         saveFailureShown = true;
-        platform::MsgBox(kSaveFailed);
+        platform::MsgBox(saveFailed(failure));
     }
 }
 
@@ -247,7 +275,9 @@ void doExportPlaylist() {
         w->resetButtons();
     }
     platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
-    if (!file.isNil() && !writePlaylistFile(file)) platform::MsgBox(kSaveFailed);
+    FileFailure failure{.file = file.path(), .error = {}};
+    if (!file.isNil() && !writePlaylistFile(file, &failure.error))
+        platform::MsgBox(saveFailed(failure));
     if (w) w->resetButtons();
 }
 

@@ -4,6 +4,7 @@
 // the playing mark "*" on the row the loaded song came from. These are the
 // operations the rest of the program calls. GUI thread only.
 
+#include <system_error>
 #include <vector>
 
 #include "platform/files/FolderItem.h"
@@ -52,8 +53,8 @@ void loadPlaylist();
 void savePlaylistIndex();
 // Asks for a file and writes the playlist there.
 void doExportPlaylist();
-// Writes the list to file; false when that failed.
-bool writePlaylistFile(const platform::FolderItem& file);
+// Writes the list to file; false when that failed (*error, when given, says why).
+bool writePlaylistFile(const platform::FolderItem& file, std::error_code* error = nullptr);
 
 // Adding and removing.
 void addCurrentPlaylist();

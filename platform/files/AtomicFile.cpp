@@ -37,6 +37,7 @@ bool WriteAll(int fd, const void* data, std::size_t size, off_t* offset) {
             offset ? ::pwrite(fd, bytes + done, size - done, *offset + static_cast<off_t>(done))
                    : ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;  // no progress, and no reason given
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
@@ -131,9 +132,15 @@ bool NameUnnamedFile(int fd, const fs::path& path, std::string& temp) {
 
 AtomicFile::AtomicFile(std::filesystem::path path) {
     std::error_code ec;
-    if (path.empty() || !path.has_filename()) return;
+    if (path.empty() || !path.has_filename()) {
+        Failed(EISDIR);
+        return;
+    }
     std::optional<fs::path> file = FollowLinks(std::move(path));
-    if (!file || !file->has_filename() || fs::is_directory(*file, ec)) return;
+    if (!file || !file->has_filename() || fs::is_directory(*file, ec)) {
+        Failed(file ? EISDIR : ELOOP);
+        return;
+    }
     path_ = std::move(*file);
     const fs::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
     fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
@@ -144,10 +151,18 @@ AtomicFile::AtomicFile(std::filesystem::path path) {
         fd_ = ::open(temp_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kNewFileMode);
         if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd_ < 0) temp_.clear();
+    if (fd_ < 0) {
+        Failed();
+        temp_.clear();
+    }
 }
 
 AtomicFile::~AtomicFile() { Abandon(); }
+
+void AtomicFile::Failed(int code) {
+    if (!error_)
+        error_ = std::error_code(code ? code : errno ? errno : EIO, std::generic_category());
+}
 
 void AtomicFile::Abandon() {
     if (fd_ >= 0) ::close(fd_);
@@ -158,14 +173,20 @@ void AtomicFile::Abandon() {
 
 bool AtomicFile::Write(const void* data, std::size_t size) {
     if (!ok()) return false;
-    if (!WriteAll(fd_, data, size, nullptr)) Abandon();
+    if (!WriteAll(fd_, data, size, nullptr)) {
+        Failed();
+        Abandon();
+    }
     return ok();
 }
 
 bool AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
     if (!ok()) return false;
     auto at = static_cast<off_t>(offset);
-    if (!WriteAll(fd_, data, size, &at)) Abandon();
+    if (!WriteAll(fd_, data, size, &at)) {
+        Failed();
+        Abandon();
+    }
     return ok();
 }
 
@@ -177,9 +198,16 @@ bool AtomicFile::Commit() {
     // The name comes last, just before the rename, so that it lives no more
     // than an instant.
     if (good && temp_.empty()) good = NameUnnamedFile(fd_, path_, temp_);
-    good = (::close(fd_) == 0) && good;
+    if (!good) Failed();
+    if (::close(fd_) != 0 && good) {
+        Failed();
+        good = false;
+    }
     fd_ = -1;
-    if (good) good = std::rename(temp_.c_str(), path_.c_str()) == 0;
+    if (good && std::rename(temp_.c_str(), path_.c_str()) != 0) {
+        Failed();
+        good = false;
+    }
     if (good) temp_.clear();
     Abandon();
     return good;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace platform {
 
@@ -31,6 +32,8 @@ class AtomicFile {
 
     // False once anything failed; every later call then fails too.
     bool ok() const { return fd_ >= 0; }
+    // Why the first failure happened (the system's error); empty while none did.
+    std::error_code error() const { return error_; }
     // Appends size bytes.
     bool Write(const void* data, std::size_t size);
     // Overwrites bytes already written at offset (a header patched at the end).
@@ -42,10 +45,13 @@ class AtomicFile {
 
   private:
     void Abandon();
+    // Keeps errno (or code) as the failure's cause unless one is kept already.
+    void Failed(int code = 0);
 
     std::filesystem::path path_;  // the file written, links followed
     std::string temp_;            // the temporary's name, while it has one
     int fd_ = -1;
+    std::error_code error_;
 };
 
 // Removes from folder the temporary files that writes through AtomicFile left

@@ -121,9 +121,20 @@ BoundedRead ReadFileWithin(const std::filesystem::path& path, std::uintmax_t lar
     return read;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data) {
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::error_code* error) {
     AtomicFile file(path);
-    return file.Write(data.data(), data.size()) && file.Commit();
+    const bool written = file.Write(data.data(), data.size()) && file.Commit();
+    if (!written && error) *error = file.error();
+    return written;
+}
+
+std::string FileProblem(const std::filesystem::path& file, std::error_code error) {
+    return FileProblem(file, error.message());
+}
+
+std::string FileProblem(const std::filesystem::path& file, std::string_view reason) {
+    return file.string() + ": " + std::string(reason);
 }
 
 }  // namespace platform

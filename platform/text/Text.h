@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -56,7 +57,13 @@ BoundedRead ReadFileWithin(const std::filesystem::path& path, std::uintmax_t lar
 // Writes data to path through an AtomicFile (platform/files/AtomicFile.h), so
 // the file holds either its old content or exactly data, a link at path stays
 // a link, and a write cut short leaves no file behind. False on any failure,
-// the old file untouched.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data);
+// the old file untouched; *error (when given) then says why.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view data,
+                         std::error_code* error = nullptr);
+
+// The line of a message that names a file and what went wrong with it:
+// "PATH: REASON", the reason as the system words an error.
+std::string FileProblem(const std::filesystem::path& file, std::error_code error);
+std::string FileProblem(const std::filesystem::path& file, std::string_view reason);
 
 }  // namespace platform

@@ -12,6 +12,9 @@
 
 #include "engine/PlayerConstants.h"
 #include "engine/WavePictures.h"
+#include "platform/files/SetAside.h"
+#include "platform/text/Text.h"
+#include "playlist/PlaylistFile.h"
 #include "playlist/playlist.h"
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/Processes.h"
@@ -293,25 +296,113 @@ TEST_F(Preferences, ClosingDuringAWaveformBuildWritesTheFilesBeforeEndingIt) {
     EXPECT_TRUE(seen->playlist);
 }
 
-TEST_F(Preferences, AFailedWriteIsReportedAndKeepsTheOldFile) {
-    const char* const kMessage = "Error\nThere was a problem saving the preferences.";
+// A full disk at the quit: each save's message names the file it could not
+// write and why, on a line of its own, and both old files stay byte for byte
+// as they were. A support folder that cannot be made is told the same way.
+TEST_F(Preferences, AFullDiskAtTheQuitKeepsTheFilesAndSaysWhichAndWhy) {
+    const std::string prefsFile = supportFile("Practello.dat");
+    const std::string playlistFile = supportFile("Playlist.prplaylist");
     writePrefs(kHandWritten);
+    const std::string rows =
+        playlist::FormatPlaylist({{"a", song().AbsolutePath(), "", "128", "0", "0", "0", "0", "1",
+                                   "0", "3", "3", "0", "0"}});
+    std::ofstream(playlistFile, std::ios::binary) << rows;
     makeWindow();
     Trainer::intVolume = 3;
+    window->lstPlaylist->AddRow("added");
     {
-        testsupport::FileSizeLimit limit(16);
-        ASSERT_TRUE(limit.active());
-        window->savePrefs();
+        testsupport::FileSizeLimit full(16);
+        ASSERT_TRUE(full.active());
+        window->close();
     }
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<std::string>{"Error\nThere was a problem saving the preferences.\n" +
+                                            prefsFile + ": File too large",
+                                        "Error\nThere was a problem saving the playlist.\n" +
+                                            playlistFile + ": File too large"}));
     EXPECT_EQ(prefsText(), kHandWritten);
+    EXPECT_EQ(platform::ReadWholeFile(playlistFile), rows);
 
-    // A support folder that cannot be made.
     std::filesystem::remove_all(support.dataHome() / "Practello");
     std::ofstream(support.dataHome() / "Practello") << "in the way";
     dialogs.messages.clear();
     window->savePrefs();
-    EXPECT_EQ(dialogs.messages, std::vector<std::string>{kMessage});
+    EXPECT_EQ(dialogs.messages,
+              std::vector<std::string>{"Error\nThere was a problem saving the preferences.\n" +
+                                       prefsFile + ": Not a directory"});
+}
+
+// A file set aside never replaces an earlier one (a set-aside of an earlier
+// start, or anything else of that name): it takes the next free name, and
+// the message says where it went and where each earlier one is. With every
+// name taken it stays where it is, as the message says, and the quit does
+// not write over it but says why.
+TEST_F(Preferences, ASetAsideKeepsEveryEarlierOneAndSaysWhereEachIs) {
+    namespace fs = std::filesystem;
+    const std::string file = supportFile("Practello.dat");
+    const auto setAsideName = [&](int n) {
+        return file + (n == 1 ? "" : "." + std::to_string(n)) + ".bak";
+    };
+    struct Case {
+        const char* what;
+        int foldersTaken;  // names 1 .. this are folders already
+        bool earlierFile;  // and the first name an earlier set-aside file
+        int keptAs;        // the name it goes to; 0: it stays
+    };
+    const Case cases[] = {
+        {.what = "an earlier set-aside", .foldersTaken = 0, .earlierFile = true, .keptAs = 2},
+        {.what = "a folder of that name", .foldersTaken = 1, .earlierFile = false, .keptAs = 2},
+        {.what = "every name taken",
+         .foldersTaken = platform::kMostSetAsides,
+         .earlierFile = false,
+         .keptAs = 0},
+    };
+    // More than a megabyte: too large to be preferences.
+    const std::string junk = std::string(1 << 20, '\n') + "[Volume]\n200\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trainer::resetToProgramStart();
+        fs::remove_all(support.dataHome() / "Practello");
+        writePrefs(junk);
+        std::vector<std::string> earlier;
+        if (c.earlierFile) {
+            std::ofstream(setAsideName(1)) << "earlier";
+            earlier.push_back(setAsideName(1));
+        }
+        for (int n = 1; n <= c.foldersTaken; ++n) {
+            fs::create_directories(fs::path(setAsideName(n)) / "inside");
+            earlier.push_back(setAsideName(n));
+        }
+        dialogs.messages.clear();
+        makeWindow();
+        std::string told = "The preferences could not be read in full.\n" +
+                           (c.keptAs ? "Their file is kept in:\n" + setAsideName(c.keptAs)
+                                     : "Their file is left as it is:\n" + file) +
+                           "\nEarlier ones are kept in:";
+        for (const std::string& name : earlier) told += "\n" + name;
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{told});
+        EXPECT_EQ(settings(), kFileDefaults);
+        const std::string kept = c.keptAs ? setAsideName(c.keptAs) : file;
+        EXPECT_TRUE(platform::ReadWholeFile(kept) == junk) << "kept whole in " << kept;
+
+        window->close();
+        if (c.keptAs) {
+            EXPECT_NE(prefsText().find("[Volume]\n"), std::string::npos) << "a new file";
+            EXPECT_EQ(dialogs.messages.size(), 1u);
+        } else {
+            EXPECT_TRUE(platform::ReadWholeFile(file) == junk) << "not written over at the quit";
+            EXPECT_EQ(dialogs.messages.back(),
+                      "Error\nThere was a problem saving the preferences.\n" + file +
+                          ": left as it is, since it could not be read");
+        }
+        if (c.earlierFile) {
+            EXPECT_EQ(platform::ReadWholeFile(setAsideName(1)), "earlier");
+        }
+        for (int n = 1; n <= c.foldersTaken; ++n) {
+            EXPECT_TRUE(fs::is_directory(fs::path(setAsideName(n)) / "inside"));
+        }
+        window.reset();
+    }
 }
 
 // Settings kept in a synced folder through a link: closing writes the

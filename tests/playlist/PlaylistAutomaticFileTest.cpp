@@ -156,7 +156,8 @@ TEST_F(PlaylistAutomaticFileTest, AnUnreadableFileIsNeverReplacedAndTheFailureIs
     savePlaylistIndex();
     EXPECT_TRUE(fs::exists(inside));
     ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[1], "Error\nThere was a problem saving the playlist.");
+    EXPECT_EQ(dialogs.messages[1], "Error\nThere was a problem saving the playlist.\n" +
+                                       automatic().string() + ": Is a directory");
 }
 
 TEST_F(PlaylistAutomaticFileTest, AFailedWriteIsToldOncePerSession) {

@@ -332,10 +332,12 @@ TEST_F(PlaylistSongsTest, TheExportWritesTheListWhereTheUserChoosesAndTellsAFail
     EXPECT_EQ(ParsePlaylist(platform::ReadWholeFile(target).value_or("")).rows, Rows());
 
     doExportPlaylist();  // cancelled
-    dialogs.saveAnswers.push_back(platform::FolderItem(songs.path() / "none" / "x.prplaylist"));
+    const fs::path nowhere = songs.path() / "none" / "x.prplaylist";
+    dialogs.saveAnswers.push_back(platform::FolderItem(nowhere));
     doExportPlaylist();
     EXPECT_EQ(dialogs.messages,
-              std::vector<std::string>{"Error\nThere was a problem saving the playlist."});
+              std::vector<std::string>{"Error\nThere was a problem saving the playlist.\n" +
+                                       nowhere.string() + ": No such file or directory"});
 }
 
 }  // namespace
