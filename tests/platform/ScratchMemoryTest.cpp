@@ -1,6 +1,7 @@
 // Long songs' data in scratch memory: a decoded song's frames read back
 // exactly, and do not stay in the program's anonymous memory, nor in its
-// resident memory once written or read past.
+// resident memory once written or read past; a disk without room for them
+// leaves them in memory.
 
 #include <gtest/gtest.h>
 #include <poll.h>

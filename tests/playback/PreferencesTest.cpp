@@ -375,10 +375,11 @@ TEST_F(Preferences, ASetAsideKeepsEveryEarlierOneAndSaysWhereEachIs) {
         }
         dialogs.messages.clear();
         makeWindow();
-        std::string told = "The preferences could not be read in full.\n" +
-                           (c.keptAs ? "Their file is kept in:\n" + setAsideName(c.keptAs)
-                                     : "Their file is left as it is:\n" + file) +
-                           "\nEarlier ones are kept in:";
+        std::string told =
+            "The preferences could not be read in full.\n" +
+            (c.keptAs ? "Their file is kept in:\n" + setAsideName(c.keptAs)
+                      : "Their file is left as it is:\n" + file) +
+            (earlier.size() == 1 ? "\nAn earlier one is kept in:" : "\nEarlier ones are kept in:");
         for (const std::string& name : earlier) told += "\n" + name;
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{told});
         EXPECT_EQ(settings(), kFileDefaults);
@@ -393,7 +394,7 @@ TEST_F(Preferences, ASetAsideKeepsEveryEarlierOneAndSaysWhereEachIs) {
             EXPECT_TRUE(platform::ReadWholeFile(file) == junk) << "not written over at the quit";
             EXPECT_EQ(dialogs.messages.back(),
                       "Error\nThere was a problem saving the preferences.\n" + file +
-                          ": left as it is, since it could not be read");
+                          ": left as it is, since it could not be read in full");
         }
         if (c.earlierFile) {
             EXPECT_EQ(platform::ReadWholeFile(setAsideName(1)), "earlier");
