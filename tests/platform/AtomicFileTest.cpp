@@ -13,10 +13,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -83,33 +82,59 @@ void writeTracedFiles(const fs::path& folder) {
     out.Commit();
 }
 
+// One system call of strace's log: its name, its arguments as written, the
+// strings among them, and its result; nothing for a line that is no
+// finished call.
+struct TracedCall {
+    std::string name;
+    std::string args;
+    std::vector<std::string> strings;
+    long result = 0;
+};
+std::optional<TracedCall> parseCall(const std::string& line) {
+    // "name(args) = result", strace padding the result's column with blanks.
+    const std::size_t open = line.find('(');
+    const std::size_t equals = line.rfind(" = ");
+    if (open == std::string::npos || equals == std::string::npos || equals < open) return {};
+    const std::size_t close = line.find_last_not_of(' ', equals);
+    if (line[close] != ')' || close <= open) return {};
+    TracedCall call{.name = line.substr(0, open),
+                    .args = line.substr(open + 1, close - open - 1),
+                    .strings = {},
+                    .result = std::strtol(line.c_str() + equals + 3, nullptr, 10)};
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        if (call.args[i] != '"') continue;
+        std::string text;
+        for (++i; i < call.args.size() && call.args[i] != '"'; ++i) {
+            if (call.args[i] == '\\' && i + 1 < call.args.size()) ++i;
+            text += call.args[i];
+        }
+        call.strings.push_back(text);
+    }
+    return call;
+}
+
 // For each file renamed into place in strace's log of a run: whether its
 // data had been flushed (fsync or fdatasync after the last write) before
 // the rename. The temporary is opened unnamed and linked to a name, or
 // opened by its name.
 std::map<std::string, bool> flushedBeforeRename(const std::string& log) {
     constexpr std::string_view kOwnDescriptors = "/proc/self/fd/";
-    const std::regex call(R"(^(\w+)\((.*)\)\s+=\s+(-?\d+))");
-    const std::regex quoted(R"re("((?:[^"\\]|\\.)*)")re");
     std::map<int, bool> flushed;                // open descriptors: written data flushed
     std::map<std::string, int> named;           // a temporary's name: its descriptor
     std::map<std::string, bool> closedFlushed;  // a closed temporary: flushed
     std::map<std::string, bool> renamed;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, call)) continue;
-        const std::string name = m[1];
-        const std::string args = m[2];
-        const long result = std::stol(m[3]);
-        std::vector<std::string> paths;
-        for (auto it = std::sregex_iterator(args.begin(), args.end(), quoted);
-             it != std::sregex_iterator(); ++it)
-            paths.push_back((*it)[1]);
-        const int fd = std::atoi(args.c_str());
+        const std::optional<TracedCall> call = parseCall(line);
+        if (!call) continue;
+        const std::string& name = call->name;
+        const std::vector<std::string>& paths = call->strings;
+        const long result = call->result;
+        const int fd = std::atoi(call->args.c_str());
         if (name == "openat" && result >= 0) {
             flushed[int(result)] = true;
-            if (args.find("O_TMPFILE") == std::string::npos && !paths.empty())
+            if (call->args.find("O_TMPFILE") == std::string::npos && !paths.empty())
                 named[paths[0]] = int(result);
         } else if ((name == "write" || name == "pwrite64") && result > 0) {
             flushed[fd] = false;
@@ -162,7 +187,7 @@ TEST(AtomicFile, DataReachesTheDiskBeforeTheName) {
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);)
         if (line.find(folder.path().string()) != std::string::npos || line.starts_with("fsync") ||
-            line.starts_with("fdatasync") || line.starts_with("close"))
+            line.starts_with("fdatasync"))
             ours += line + "\n";
     EXPECT_EQ(flushedBeforeRename(trace),
               (std::map<std::string, bool>{{"Practello.dat", true}, {"temp.aif", true}}))
