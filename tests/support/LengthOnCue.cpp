@@ -26,12 +26,12 @@ std::optional<double> LengthOnCue::KnownDurationMBS() {
 
 ScopedLengthCue::ScopedLengthCue(std::filesystem::path file, LengthArrives arrives) {
     platform::SetMovieOpenHook(
-        [this, file = std::move(file),
+        [opened = opened_, file = std::move(file),
          arrives](std::shared_ptr<platform::Movie> movie) -> std::shared_ptr<platform::Movie> {
             if (movie->File().path() != file) return movie;
             auto cued = std::make_shared<LengthOnCue>(std::move(movie), arrives);
-            const std::lock_guard lock(mutex_);
-            opened_.push_back(cued);
+            const std::lock_guard lock(opened->mutex);
+            opened->movies.push_back(cued);
             return cued;
         });
 }
@@ -39,8 +39,8 @@ ScopedLengthCue::ScopedLengthCue(std::filesystem::path file, LengthArrives arriv
 ScopedLengthCue::~ScopedLengthCue() { platform::SetMovieOpenHook({}); }
 
 void ScopedLengthCue::Release() {
-    const std::lock_guard lock(mutex_);
-    for (const std::weak_ptr<LengthOnCue>& movie : opened_)
+    const std::lock_guard lock(opened_->mutex);
+    for (const std::weak_ptr<LengthOnCue>& movie : opened_->movies)
         if (const std::shared_ptr<LengthOnCue> m = movie.lock()) m->Release();
 }
 

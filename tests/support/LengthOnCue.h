@@ -70,8 +70,13 @@ class ScopedLengthCue {
     void Release();
 
   private:
-    std::mutex mutex_;
-    std::vector<std::weak_ptr<LengthOnCue>> opened_;
+    // Shared with the hook, which a worker may still be running when the
+    // object goes.
+    struct Opened {
+        std::mutex mutex;
+        std::vector<std::weak_ptr<LengthOnCue>> movies;
+    };
+    std::shared_ptr<Opened> opened_ = std::make_shared<Opened>();
 };
 
 }  // namespace testsupport
