@@ -171,8 +171,12 @@ TEST(AtomicFile, DataReachesTheDiskBeforeTheName) {
     testsupport::TempFolder folder;
     const fs::path log = folder / "trace.log";
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    // A leak check cannot run under a tracer (sanitizer builds).
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        "ASAN_OPTIONS='" + std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0' ";
     const std::string command =
-        std::string(kTracedWritesFolder) + "='" + folder.path().string() + "' strace -qq -o '" +
+        noLeakCheck + kTracedWritesFolder + "='" + folder.path().string() + "' strace -qq -o '" +
         log.string() +
         "' -e trace=openat,write,pwrite64,fsync,fdatasync,linkat,close,rename,renameat,renameat2 "
         "'" +
