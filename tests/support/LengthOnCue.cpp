@@ -1,6 +1,53 @@
 #include "tests/support/LengthOnCue.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace testsupport {
+
+namespace {
+
+// The player's decoder, which gives nothing past the estimate until the
+// length is released (a test that never releases it is not kept waiting
+// for ever).
+class DecoderHeldAtTheEstimate : public platform::AudioDecoder {
+  public:
+    DecoderHeldAtTheEstimate(std::unique_ptr<platform::AudioDecoder> decoder,
+                             std::shared_ptr<std::atomic<bool>> released)
+        : decoder_(std::move(decoder)),
+          released_(std::move(released)),
+          estimatedFrames_(static_cast<std::size_t>(
+              std::max(0.0, decoder_->durationEstimate() * decoder_->sampleRate()))) {}
+
+    int channels() const override { return decoder_->channels(); }
+    int sampleRate() const override { return decoder_->sampleRate(); }
+    double durationEstimate() const override { return decoder_->durationEstimate(); }
+    std::size_t Read(float* out, std::size_t maxFrames) override {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (next_ >= estimatedFrames_ && !released_->load() &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!released_->load() && next_ < estimatedFrames_)
+            maxFrames = std::min(maxFrames, estimatedFrames_ - next_);
+        const std::size_t got = decoder_->Read(out, maxFrames);
+        next_ += got;
+        return got;
+    }
+    bool Seek(double seconds) override {
+        if (!decoder_->Seek(seconds)) return false;
+        next_ = static_cast<std::size_t>(std::max(0.0, seconds * decoder_->sampleRate()));
+        return true;
+    }
+
+  private:
+    const std::unique_ptr<platform::AudioDecoder> decoder_;
+    const std::shared_ptr<std::atomic<bool>> released_;
+    const std::size_t estimatedFrames_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
 
 LengthOnCue::LengthOnCue(std::shared_ptr<platform::Movie> movie, LengthArrives arrives)
     : movie_(std::move(movie)), arrives_(arrives) {
@@ -18,10 +65,17 @@ std::optional<double> LengthOnCue::KnownDurationMBS() {
             if (question == 0) return std::nullopt;
             break;
         case LengthArrives::WhenReleased:
-            if (!released_.load()) return std::nullopt;
+            if (!released_->load()) return std::nullopt;
             break;
     }
     return movie_->DurationMBS();
+}
+
+std::unique_ptr<platform::AudioDecoder> LengthOnCue::OpenDecoder(int channels, int rate,
+                                                                 std::string* reason) const {
+    std::unique_ptr<platform::AudioDecoder> decoder = movie_->OpenDecoder(channels, rate, reason);
+    if (!decoder || arrives_ != LengthArrives::WhenReleased) return decoder;
+    return std::make_unique<DecoderHeldAtTheEstimate>(std::move(decoder), released_);
 }
 
 ScopedLengthCue::ScopedLengthCue(std::filesystem::path file, LengthArrives arrives) {
@@ -36,7 +90,10 @@ ScopedLengthCue::ScopedLengthCue(std::filesystem::path file, LengthArrives arriv
         });
 }
 
-ScopedLengthCue::~ScopedLengthCue() { platform::SetMovieOpenHook({}); }
+ScopedLengthCue::~ScopedLengthCue() {
+    platform::SetMovieOpenHook({});
+    Release();  // nothing stays held back for the songs still loaded
+}
 
 void ScopedLengthCue::Release() {
     const std::lock_guard lock(opened_->mutex);

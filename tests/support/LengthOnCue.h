@@ -3,8 +3,10 @@
 // chooses, for tests of what depends on when it arrives: the real movie the
 // program opened, whose KnownDurationMBS answers nothing until its cue. Once
 // it answers, it waits for the real measurement, so the length is there at
-// that very question. While a ScopedLengthCue lives, every movie the program
-// opens of the given file is one of these.
+// that very question. Until a length held back is released, the player's
+// decode gets no further than the container's estimate either: a short song
+// decoded whole would tell its length too. While a ScopedLengthCue lives,
+// every movie the program opens of the given file is one of these.
 
 #include <atomic>
 #include <filesystem>
@@ -27,7 +29,7 @@ class LengthOnCue : public platform::Movie {
   public:
     LengthOnCue(std::shared_ptr<platform::Movie> movie, LengthArrives arrives);
 
-    void Release() { released_.store(true); }
+    void Release() { released_->store(true); }
 
     std::optional<double> KnownDurationMBS() override;
     void StartDurationMBS() override {}
@@ -47,14 +49,12 @@ class LengthOnCue : public platform::Movie {
         return movie_->SoundRawDataMBS(start, length, channels, sampleSize, rate);
     }
     std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
-                                                        std::string* reason) const override {
-        return movie_->OpenDecoder(channels, rate, reason);
-    }
+                                                        std::string* reason) const override;
 
   private:
     const std::shared_ptr<platform::Movie> movie_;
     const LengthArrives arrives_;
-    std::atomic<bool> released_{false};
+    const std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> questions_{0};
 };
 
@@ -66,7 +66,8 @@ class ScopedLengthCue {
     ScopedLengthCue(const ScopedLengthCue&) = delete;
     ScopedLengthCue& operator=(const ScopedLengthCue&) = delete;
 
-    // The length arrives for every movie opened so far (WhenReleased).
+    // The length arrives for every movie opened so far (WhenReleased), as
+    // it does when the object goes.
     void Release();
 
   private:
