@@ -4,7 +4,11 @@
 //  cpu_vs_rubberband_qN    CPU per second of output at tempo 0.5 for each render
 //                          quality, against Rubber Band alone with the same
 //                          options on the same audio (best of 5 each: a busy
-//                          machine spreads single runs by 10 %)
+//                          machine spreads single runs by 10 %; every quality
+//                          after the same untimed warm-up of both)
+//  cpu_vs_rubberband_transposed_qN  the same played 7 semitones up
+//                          (player_ms_per_s_transposed_qN: its CPU
+//                          milliseconds per second of output)
 //  control_latency_ms      a pitch change to the first output at the new pitch:
 //                          the render chain's delay (measured on the offline
 //                          output, default quality 127) plus the sound buffered
@@ -32,7 +36,8 @@
 //                          reports it (a pitch change takes longer than that
 //                          to come through, even alone)
 // Extra lines break some figures down: control_latency_ms_qN per quality,
-// open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN.
+// open_to_ready_ms_short for a 10-second song, rubberband_ms_per_s_qN,
+// player_ms_per_s_qN.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -102,15 +107,19 @@ double OpenToReadyMs(const std::filesystem::path& path) {
 }
 
 // CPU milliseconds per second of output for the player's offline render at
-// tempo 0.5, from a minute into the song.
-double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double outputSeconds) {
+// tempo 0.5, transposed by `cents`, from a minute into the song; `runs`
+// renders, the fastest counted (none for a warm-up).
+double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double cents,
+                         double outputSeconds, int runs = kCpuRuns) {
     MoviePlayer player(MoviePlayer::Output::Offline);
-    player.SetMovie(Open(path, quality));
+    auto movie = Open(path, quality);
+    player.SetMovie(movie);
     WaitDecoded(player);
     player.SetRate(0.5);
+    movie->SetPitchMBS(cents);
     std::vector<float> out(4096 * 2);
     double best = 1e300;
-    for (int run = 0; run < kCpuRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         player.SetPosition(60);
         player.Play();  // the first start also measures the stretcher's timing
         player.RenderOffline(out.data(), 4096);
@@ -127,14 +136,14 @@ double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double 
 // The same for Rubber Band alone, with the tier's options, fed and emptied
 // the way the engine does (its requested input, 256-frame retrievals).
 double RubberBandMsPerSecond(const std::vector<float>& left, const std::vector<float>& right,
-                             int quality, double outputSeconds) {
+                             int quality, double cents, double outputSeconds, int runs = kCpuRuns) {
     const auto options = RB::OptionProcessRealTime | RB::OptionThreadingNever |
                          platform::audio::StretcherQualityFor(quality).options;
     std::vector<float> outLeft(4096), outRight(4096);
     float* outs[2] = {outLeft.data(), outRight.data()};
     double best = 1e300;
-    for (int run = 0; run < kCpuRuns; ++run) {
-        RB stretcher(kRate, 2, options, 2.0, 1.0);
+    for (int run = 0; run < runs; ++run) {
+        RB stretcher(kRate, 2, options, 2.0, std::exp2(cents / 1200));
         stretcher.setMaxProcessSize(4096);
         std::size_t fed = 0;
         double produced = 0;
@@ -166,6 +175,35 @@ void DecodeStretch(const std::filesystem::path& path, double seconds, std::vecto
         for (std::size_t i = 0; i < n; ++i) {
             left.push_back(buffer[2 * i]);
             right.push_back(buffer[2 * i + 1]);
+        }
+    }
+}
+
+// Player and Rubber Band alone at each quality, untransposed and 7 semitones
+// up. The first stretcher a process runs and the first render of a song pay
+// for pages, caches and the clock speed coming up, so every quality is
+// measured after the same untimed warm-up: a player render and a Rubber Band
+// run of its own.
+void CpuFigures(const std::filesystem::path& song) {
+    std::vector<float> left, right;
+    DecodeStretch(song, 20, left, right);
+    const double outputSeconds = 15;  // tempo 0.5: 7.5 s of the song
+    const double warmSeconds = 3;
+    struct Transposition {
+        double cents;
+        const char* suffix;
+    };
+    for (const Transposition t : {Transposition{0, ""}, Transposition{700, "_transposed"}}) {
+        for (int quality : kQualities) {
+            (void)PlayerMsPerSecond(song, quality, t.cents, warmSeconds, 1);
+            (void)RubberBandMsPerSecond(left, right, quality, t.cents, warmSeconds, 1);
+            const double player = PlayerMsPerSecond(song, quality, t.cents, outputSeconds);
+            const double alone =
+                RubberBandMsPerSecond(left, right, quality, t.cents, outputSeconds);
+            const std::string q = std::string(t.suffix) + "_q" + std::to_string(quality);
+            bench::Print("player_ms_per_s" + q, player);
+            bench::Print("rubberband_ms_per_s" + q, alone);
+            bench::Print("cpu_vs_rubberband" + q, player / alone);
         }
     }
 }
@@ -406,15 +444,7 @@ int main(int argc, char** argv) {
         bench::Print("loaded_rss_mb", RssMb());
     }
 
-    std::vector<float> left, right;
-    DecodeStretch(song, 20, left, right);
-    const double outputSeconds = 15;  // tempo 0.5: 7.5 s of the song
-    for (int quality : kQualities) {
-        double player = PlayerMsPerSecond(song, quality, outputSeconds);
-        double alone = RubberBandMsPerSecond(left, right, quality, outputSeconds);
-        bench::Print("rubberband_ms_per_s_q" + std::to_string(quality), alone);
-        bench::Print("cpu_vs_rubberband_q" + std::to_string(quality), player / alone);
-    }
+    CpuFigures(song);
 
     const double liveMs = LiveBufferedMs(song);
     bench::Print("live_buffered_ms", liveMs);

@@ -92,7 +92,7 @@ class RenderChain {
     double startedAt_ = 0;      // see Playhead::startedAt
     int direction_ = 1;
     double tempo_ = 1;
-    double pitchScale_ = 1;
+    double pitchScale_ = 1;  // wanted; the stretcher may still be stepping towards it
     double inputTravel_ = 0;
     bool draining_ = false;  // the reader is done; silence flushes the stretcher
     bool held_ = false;      // emitted up to a holding mark

@@ -24,6 +24,7 @@ class TimeStretcher {
     void Restart(double tempo, double pitchScale, std::size_t extraDrop = 0);
     // Changes the ratios in flight; false when they are already these.
     bool SetRatios(double tempo, double pitchScale);
+    double PitchScale() const { return pitchScale_; }
 
     // Input frames the stretcher asks for before it gives more output.
     std::size_t InputWanted() const;

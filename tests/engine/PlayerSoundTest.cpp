@@ -76,6 +76,67 @@ INSTANTIATE_TEST_SUITE_P(OctaveAndSemitone, PitchTest,
                                            PitchCase{127, -700}, PitchCase{0, 1200},
                                            PitchCase{64, 100}));
 
+// A change of pitch while the song plays glides into the new pitch without
+// a click: the band above 4 kHz, where a steady 440 Hz tone has nothing,
+// stays at least 60 dB below the tone through every change (a cent, a
+// semitone and an octave, each way, and back to no transposition).
+struct PitchChangeCase {
+    int quality;
+    double rate;  // negative: backwards
+};
+
+class PitchChangeTest : public ::testing::TestWithParam<PitchChangeCase> {};
+
+TEST_P(PitchChangeTest, NoClickInTheHighBand) {
+    const PitchChangeCase c = GetParam();
+    struct Change {
+        double cents;
+        const char* what;
+    };
+    const Change changes[] = {
+        {1, "a cent up"},         {0, "a cent back to none"}, {100, "a semitone up"},
+        {0, "a semitone back"},   {-100, "a semitone down"},  {0, "a semitone back up"},
+        {1200, "an octave up"},   {0, "an octave back"},      {-1200, "an octave down"},
+        {-1100, "a semitone up"}, {0, "from -11 semitones"},
+    };
+    const double hold = 0.3;  // seconds of sound after each change
+    MoviePlayer player(MoviePlayer::Output::Offline);
+    auto movie = LoadSound(player, Tone(440, (std::size(changes) + 2) * hold), c.quality);
+    player.SetRate(c.rate);
+    player.Play();
+    Stereo out = Render(player, hold);
+    for (const Change& change : changes) {
+        movie->SetPitchMBS(change.cents);
+        out = Concat(out, Render(player, hold));
+    }
+
+    const auto held = static_cast<std::size_t>(hold * kTestRate);
+    const std::vector<float> left = Channel(out, 0);
+    const std::vector<float> high = HighPassed(left, 4000);
+    const double tone = Rms(Channel(out, 0, held / 2));
+    const std::size_t window = kTestRate / 500;  // 2 ms
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        const std::size_t from = (k + 1) * held;
+        const std::vector<float> after(high.begin() + static_cast<std::ptrdiff_t>(from),
+                                       high.begin() + static_cast<std::ptrdiff_t>(from + held));
+        std::size_t at = 0;
+        const double db = ToDb(LoudestWindowRms(after, window, &at) / tone);
+        EXPECT_LT(db, -60.0) << changes[k].what << " to " << changes[k].cents
+                             << " cents: " << (at * 1000.0 / kTestRate) << " ms after the change";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQualityBothWays, PitchChangeTest,
+                         ::testing::Values(PitchChangeCase{127, 1.0}, PitchChangeCase{127, -1.0},
+                                           PitchChangeCase{96, 1.0}, PitchChangeCase{96, -1.0},
+                                           PitchChangeCase{64, 1.0}, PitchChangeCase{64, -1.0},
+                                           PitchChangeCase{32, 1.0}, PitchChangeCase{32, -1.0},
+                                           PitchChangeCase{0, 1.0}, PitchChangeCase{0, -1.0}),
+                         [](const ::testing::TestParamInfo<PitchChangeCase>& info) {
+                             return "Quality" + std::to_string(info.param.quality) +
+                                    (info.param.rate < 0 ? "Backwards" : "Forwards");
+                         });
+
 TEST(PlayerSound, BackwardsARisingChirpFalls) {
     MoviePlayer player(MoviePlayer::Output::Offline);
     StopCounter stops(player);

@@ -100,6 +100,45 @@ double ZeroCrossingFrequency(const std::vector<float>& x) {
 
 double ToDb(double ratio) { return 20.0 * std::log10(ratio); }
 
+std::vector<float> HighPassed(const std::vector<float>& x, double hz) {
+    // Four biquads with the Butterworth poles' quality factors.
+    constexpr int kOrder = 8;
+    std::vector<double> y(x.begin(), x.end());
+    const double w = kTwoPi * hz / kTestRate;
+    const double c = std::cos(w);
+    for (int k = 0; k < kOrder / 2; ++k) {
+        const double q = 1.0 / (2.0 * std::cos(std::numbers::pi * (2 * k + 1) / (2.0 * kOrder)));
+        const double alpha = std::sin(w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0;
+        const double a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+        double z1 = 0, z2 = 0;
+        for (double& v : y) {
+            const double out = b0 * v + z1;
+            z1 = b1 * v - a1 * out + z2;
+            z2 = b2 * v - a2 * out;
+            v = out;
+        }
+    }
+    return std::vector<float>(y.begin(), y.end());
+}
+
+double LoudestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at) {
+    double loudest = 0;
+    const std::size_t step = std::max<std::size_t>(1, window / 4);
+    for (std::size_t first = 0; first + window <= x.size(); first += step) {
+        double sum = 0;
+        for (std::size_t i = first; i < first + window; ++i)
+            sum += static_cast<double>(x[i]) * x[i];
+        const double rms = std::sqrt(sum / static_cast<double>(window));
+        if (rms > loudest) {
+            loudest = rms;
+            if (at) *at = first;
+        }
+    }
+    return loudest;
+}
+
 std::vector<double> BurstTimes(const Stereo& out, double hz) {
     const std::vector<float> x = Channel(out, 0);
     const std::size_t window = 128, hop = 32;

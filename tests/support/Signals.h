@@ -35,6 +35,12 @@ double ToneAmplitude(const std::vector<float>& x, double hz);
 // too few.
 double ZeroCrossingFrequency(const std::vector<float>& x);
 double ToDb(double ratio);
+// x with everything below hz taken out: an 8th-order Butterworth high-pass
+// (48 dB an octave), run from x's first value.
+std::vector<float> HighPassed(const std::vector<float>& x, double hz);
+// The loudest stretch of x as RMS over `window` values, in windows a quarter
+// of that apart; the first value of the loudest window in *at.
+double LoudestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at = nullptr);
 // Seconds at which a burst of a tone at hz is heard in the left channel: the
 // energy centres of the stretches where it sounds (a stretched burst may dip
 // on the way; 30 ms of quiet part two bursts).
