@@ -180,10 +180,11 @@ void DecodeStretch(const std::filesystem::path& path, double seconds, std::vecto
 }
 
 // Player and Rubber Band alone at each quality, untransposed and 7 semitones
-// up. The first stretcher a process runs and the first render of a song pay
-// for pages, caches and the clock speed coming up, so every quality is
-// measured after the same untimed warm-up: a player render and a Rubber Band
-// run of its own.
+// up. Measured first, quality 0 once read 1.24 where the qualities after it
+// with the same options read 1.02-1.04, though the player and Rubber Band run
+// the same instructions at each of them (counted with callgrind): a cost of
+// coming first, not of the quality. So every quality is measured after the
+// same untimed warm-up, a player render and a Rubber Band run of its own.
 void CpuFigures(const std::filesystem::path& song) {
     std::vector<float> left, right;
     DecodeStretch(song, 20, left, right);
