@@ -3,9 +3,10 @@
 //                          (best of 3; the decode continues in the background)
 //  cpu_vs_rubberband_qN    CPU per second of output at tempo 0.5 for each render
 //                          quality, against Rubber Band alone with the same
-//                          options on the same audio (best of 5 each: a busy
-//                          machine spreads single runs by 10 %; every quality
-//                          after the same untimed warm-up of both)
+//                          options on the same audio (best of 5 each, the two
+//                          taking turns: a busy machine spreads single runs
+//                          by 10 %; every quality after the same untimed
+//                          warm-up of both)
 //  cpu_vs_rubberband_transposed_qN  the same played 7 semitones up
 //                          (player_ms_per_s_transposed_qN: its CPU
 //                          milliseconds per second of output)
@@ -106,60 +107,61 @@ double OpenToReadyMs(const std::filesystem::path& path) {
     return best;
 }
 
-// CPU milliseconds per second of output for the player's offline render at
-// tempo 0.5, transposed by `cents`, from a minute into the song; `runs`
-// renders, the fastest counted (none for a warm-up).
-double PlayerMsPerSecond(const std::filesystem::path& path, int quality, double cents,
-                         double outputSeconds, int runs = kCpuRuns) {
-    MoviePlayer player(MoviePlayer::Output::Offline);
-    auto movie = Open(path, quality);
-    player.SetMovie(movie);
-    WaitDecoded(player);
-    player.SetRate(0.5);
-    movie->SetPitchMBS(cents);
-    std::vector<float> out(4096 * 2);
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        player.SetPosition(60);
-        player.Play();  // the first start also measures the stretcher's timing
-        player.RenderOffline(out.data(), 4096);
-        const auto frames = static_cast<std::size_t>(outputSeconds * kRate);
-        double start = ThreadCpuSeconds();
-        for (std::size_t done = 0; done < frames; done += 4096)
-            player.RenderOffline(out.data(), 4096);
-        best = std::min(best, (ThreadCpuSeconds() - start) * 1000 / outputSeconds);
-        player.Stop();
+// The player's offline render at tempo 0.5, transposed by `cents`, from a
+// minute into the song.
+class PlayerRender {
+  public:
+    PlayerRender(const std::filesystem::path& path, int quality, double cents)
+        : player_(MoviePlayer::Output::Offline), movie_(Open(path, quality)) {
+        player_.SetMovie(movie_);
+        WaitDecoded(player_);
+        player_.SetRate(0.5);
+        movie_->SetPitchMBS(cents);
     }
-    return best;
-}
+
+    // CPU milliseconds per second of output, for one render of that long.
+    double MsPerSecond(double outputSeconds) {
+        player_.SetPosition(60);
+        player_.Play();  // the first start also measures the stretcher's timing
+        player_.RenderOffline(out_.data(), 4096);
+        const auto frames = static_cast<std::size_t>(outputSeconds * kRate);
+        const double start = ThreadCpuSeconds();
+        for (std::size_t done = 0; done < frames; done += 4096)
+            player_.RenderOffline(out_.data(), 4096);
+        const double ms = (ThreadCpuSeconds() - start) * 1000 / outputSeconds;
+        player_.Stop();
+        return ms;
+    }
+
+  private:
+    MoviePlayer player_;
+    std::shared_ptr<platform::Movie> movie_;
+    std::vector<float> out_ = std::vector<float>(4096 * 2);
+};
 
 // The same for Rubber Band alone, with the tier's options, fed and emptied
 // the way the engine does (its requested input, 256-frame retrievals).
 double RubberBandMsPerSecond(const std::vector<float>& left, const std::vector<float>& right,
-                             int quality, double cents, double outputSeconds, int runs = kCpuRuns) {
+                             int quality, double cents, double outputSeconds) {
     const auto options = RB::OptionProcessRealTime | RB::OptionThreadingNever |
                          platform::audio::StretcherQualityFor(quality).options;
     std::vector<float> outLeft(4096), outRight(4096);
     float* outs[2] = {outLeft.data(), outRight.data()};
-    double best = 1e300;
-    for (int run = 0; run < runs; ++run) {
-        RB stretcher(kRate, 2, options, 2.0, std::exp2(cents / 1200));
-        stretcher.setMaxProcessSize(4096);
-        std::size_t fed = 0;
-        double produced = 0;
-        double start = ThreadCpuSeconds();
-        while (produced < outputSeconds * kRate) {
-            while (stretcher.available() < 256) {
-                std::size_t n = std::clamp<std::size_t>(stretcher.getSamplesRequired(), 64, 4096);
-                const float* ins[2] = {left.data() + fed, right.data() + fed};
-                stretcher.process(ins, n, false);
-                fed += n;
-            }
-            produced += static_cast<double>(stretcher.retrieve(outs, 256));
+    RB stretcher(kRate, 2, options, 2.0, std::exp2(cents / 1200));
+    stretcher.setMaxProcessSize(4096);
+    std::size_t fed = 0;
+    double produced = 0;
+    const double start = ThreadCpuSeconds();
+    while (produced < outputSeconds * kRate) {
+        while (stretcher.available() < 256) {
+            std::size_t n = std::clamp<std::size_t>(stretcher.getSamplesRequired(), 64, 4096);
+            const float* ins[2] = {left.data() + fed, right.data() + fed};
+            stretcher.process(ins, n, false);
+            fed += n;
         }
-        best = std::min(best, (ThreadCpuSeconds() - start) * 1000 / outputSeconds);
+        produced += static_cast<double>(stretcher.retrieve(outs, 256));
     }
-    return best;
+    return (ThreadCpuSeconds() - start) * 1000 / outputSeconds;
 }
 
 // A minute into the song, as planar floats at the engine rate.
@@ -184,7 +186,9 @@ void DecodeStretch(const std::filesystem::path& path, double seconds, std::vecto
 // with the same options read 1.02-1.04, though the player and Rubber Band run
 // the same instructions at each of them (counted with callgrind): a cost of
 // coming first, not of the quality. So every quality is measured after the
-// same untimed warm-up, a player render and a Rubber Band run of its own.
+// same untimed warm-up, a player render and a Rubber Band run, and the runs
+// of the two take turns, so that a load coming and going on a busy machine
+// falls on both alike.
 void CpuFigures(const std::filesystem::path& song) {
     std::vector<float> left, right;
     DecodeStretch(song, 20, left, right);
@@ -196,11 +200,15 @@ void CpuFigures(const std::filesystem::path& song) {
     };
     for (const Transposition t : {Transposition{0, ""}, Transposition{700, "_transposed"}}) {
         for (int quality : kQualities) {
-            (void)PlayerMsPerSecond(song, quality, t.cents, warmSeconds, 1);
-            (void)RubberBandMsPerSecond(left, right, quality, t.cents, warmSeconds, 1);
-            const double player = PlayerMsPerSecond(song, quality, t.cents, outputSeconds);
-            const double alone =
-                RubberBandMsPerSecond(left, right, quality, t.cents, outputSeconds);
+            PlayerRender render(song, quality, t.cents);
+            (void)render.MsPerSecond(warmSeconds);
+            (void)RubberBandMsPerSecond(left, right, quality, t.cents, warmSeconds);
+            double player = 1e300, alone = 1e300;
+            for (int run = 0; run < kCpuRuns; ++run) {
+                player = std::min(player, render.MsPerSecond(outputSeconds));
+                alone = std::min(
+                    alone, RubberBandMsPerSecond(left, right, quality, t.cents, outputSeconds));
+            }
             const std::string q = std::string(t.suffix) + "_q" + std::to_string(quality);
             bench::Print("player_ms_per_s" + q, player);
             bench::Print("rubberband_ms_per_s" + q, alone);
