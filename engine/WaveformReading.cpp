@@ -1,6 +1,7 @@
 #include "engine/WaveformReading.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 
 #include "platform/media/Movie.h"
@@ -30,23 +31,66 @@ std::int64_t spansBelow(double duration) {
 
 }  // namespace
 
+namespace {
+
+constexpr auto kBlockValues = static_cast<std::size_t>(kStride);
+
+// The extremes of values[0..count) joined to low and high: a loop of minima
+// and maxima that the compiler vectorises, no branch a value.
+void joinExtremes(const std::int16_t* values, std::size_t count, std::int16_t& low,
+                  std::int16_t& high) {
+    std::int16_t l = low;
+    std::int16_t h = high;
+    for (std::size_t i = 0; i < count; ++i) {
+        l = std::min(l, values[i]);
+        h = std::max(h, values[i]);
+    }
+    low = l;
+    high = h;
+}
+
+}  // namespace
+
+void SpanSampler::EndBlock(std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
+    const std::int32_t m = std::max(-static_cast<std::int32_t>(low_), std::int32_t{high_});
+    magnitudes.push_back(m);
+    peak = std::max(peak, m);
+    low_ = high_ = 0;
+    filled_ = 0;
+}
+
+void SpanSampler::Add(const std::int16_t* values, std::size_t count,
+                      std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
+    // The block an earlier piece began.
+    if (filled_ > 0) {
+        const std::size_t take = std::min(count, kBlockValues - filled_);
+        joinExtremes(values, take, low_, high_);
+        filled_ += take;
+        values += take;
+        count -= take;
+        if (filled_ < kBlockValues) return;
+        EndBlock(magnitudes, peak);
+    }
+    // Whole blocks, then the start of the next one.
+    magnitudes.reserve(magnitudes.size() + count / kBlockValues + 1);
+    for (; count >= kBlockValues; values += kBlockValues, count -= kBlockValues) {
+        joinExtremes(values, kBlockValues, low_, high_);
+        filled_ = kBlockValues;
+        EndBlock(magnitudes, peak);
+    }
+    joinExtremes(values, count, low_, high_);
+    filled_ = count;
+}
+
+void SpanSampler::Finish(std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
+    if (filled_ > 0) EndBlock(magnitudes, peak);
+}
+
 void sampleSpan(const std::int16_t* values, std::size_t count,
                 std::vector<std::int32_t>& magnitudes, std::int32_t& peak) {
-    magnitudes.reserve(magnitudes.size() + (count + kStride - 1) / kStride);
-    for (std::size_t first = 0; first < count; first += kStride) {
-        const std::size_t end = std::min(count, first + kStride);
-        // The block's extremes first (a loop the compiler vectorises), then
-        // the larger magnitude of the two.
-        std::int16_t low = 0;
-        std::int16_t high = 0;
-        for (std::size_t i = first; i < end; ++i) {
-            low = std::min(low, values[i]);
-            high = std::max(high, values[i]);
-        }
-        const std::int32_t m = std::max(-static_cast<std::int32_t>(low), std::int32_t{high});
-        magnitudes.push_back(m);
-        if (m > peak) peak = m;
-    }
+    SpanSampler sampler;
+    sampler.Add(values, count, magnitudes, peak);
+    sampler.Finish(magnitudes, peak);
 }
 
 std::optional<SongMagnitudes> readMagnitudes(const SongSound& sound,
@@ -83,8 +127,10 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
         std::int32_t peak = 0;
         std::size_t frames = 0;
         bool read = false;
+        SpanSampler sampler;
     };
-    std::vector<SpanMagnitudes> spans;
+    // A deque: a span's entry stays where it is while others are added.
+    std::deque<SpanMagnitudes> spans;
     std::mutex spansLock;
 
     // The spans are decoded to the end of the sound while the length is
@@ -95,19 +141,25 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
     request.spanFrames = static_cast<std::int64_t>(kSpanSeconds) * sound.rate;
     request.maxSpans = spansBelow(kLongestSeconds);
     request.decoders = decoders;
-    // Called by several decoders at once, each with spans of its own.
-    auto sink = [&](std::int64_t index, const std::int16_t* values, std::size_t frames) {
-        SpanMagnitudes s;
-        sampleSpan(values, frames * kReadChannels, s.values, s.peak);
-        s.frames = frames;
+    // Called by several decoders at once, each with spans of its own; the
+    // pieces of one span come from one decoder, in order.
+    auto sink = [&](std::int64_t index, std::int64_t offset, const std::int16_t* values,
+                    std::size_t frames) {
+        SpanMagnitudes* span = nullptr;
+        {
+            std::lock_guard lock(spansLock);
+            const auto at = static_cast<std::size_t>(index);
+            if (at >= spans.size()) spans.resize(at + 1);
+            span = &spans[at];
+        }
+        SpanMagnitudes& s = *span;
+        if (offset == 0) s = SpanMagnitudes{};
         s.read = true;
-        std::lock_guard lock(spansLock);
-        const auto at = static_cast<std::size_t>(index);
-        if (at >= spans.size()) spans.resize(at + 1);
-        spans[at] = std::move(s);
+        s.sampler.Add(values, frames * kReadChannels, s.values, s.peak);
+        s.frames += frames;
     };
     const platform::SoundSpanResult outcome =
-        sound.file ? platform::DecodeSoundSpans(sound.file.path(), request, sink, stillWanted)
+        sound.file ? platform::DecodeSoundSpanPieces(sound.file.path(), request, sink, stillWanted)
                    : platform::SoundSpanResult::NotPossible;
     if (outcome == platform::SoundSpanResult::Cancelled) return std::nullopt;
     sound.duration = duration();
@@ -118,8 +170,9 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
     // Join the spans as the reading span after span would have met them.
     SongMagnitudes result;
     double t = 0;
-    for (const SpanMagnitudes& s : spans) {
+    for (SpanMagnitudes& s : spans) {
         if (!s.read || s.frames == 0) break;
+        s.sampler.Finish(s.values, s.peak);
         result.values.insert(result.values.end(), s.values.begin(), s.values.end());
         if (s.peak > result.peak) result.peak = s.peak;
         t += static_cast<double>(s.frames) / sound.rate;

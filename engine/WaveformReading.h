@@ -38,6 +38,24 @@ struct SongMagnitudes {
 void sampleSpan(const std::int16_t* values, std::size_t count,
                 std::vector<std::int32_t>& magnitudes, std::int32_t& peak);
 
+// The same for a span whose values come in pieces of any length, each taken
+// on where the one before it stopped: a block may lie across pieces. Finish
+// ends the span (and its last, shorter block). Each value is looked at once,
+// while the piece is still in the cache.
+class SpanSampler {
+  public:
+    void Add(const std::int16_t* values, std::size_t count, std::vector<std::int32_t>& magnitudes,
+             std::int32_t& peak);
+    void Finish(std::vector<std::int32_t>& magnitudes, std::int32_t& peak);
+
+  private:
+    void EndBlock(std::vector<std::int32_t>& magnitudes, std::int32_t& peak);
+
+    std::int16_t low_ = 0;  // the extremes of the block begun
+    std::int16_t high_ = 0;
+    std::size_t filled_ = 0;  // its values so far
+};
+
 // The song's sound as the waveform reads it.
 struct SongSound {
     std::shared_ptr<platform::Movie> movie;

@@ -32,9 +32,10 @@ std::unique_ptr<SpanDecoder> openDecoder(const SoundPackets& sound, const SoundS
 
 // One decoder through the whole sound (every packet read, so that it starts
 // from the stream's parameters as they ended), counting frames as they come.
+// Sink: a SoundSpanSink or a SoundPieceSink, here and below.
+template <class Sink>
 SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanRequest& r,
-                                const SoundSpanSink& sink,
-                                const std::function<bool()>& stillWanted) {
+                                const Sink& sink, const std::function<bool()>& stillWanted) {
     auto decoder = SpanDecoder::Open(sound.ReadParams(), sound.timeBase(), sound.soundEnd(),
                                      r.channels, r.rate);
     if (!decoder) return SoundSpanResult::NotPossible;
@@ -177,10 +178,10 @@ struct RangeOutcome {
 // Decodes spans [first, end) starting a little before them, so that the
 // decoder has settled when the first wanted frame comes. The range in which
 // the sound ends hands on its last, shorter span; ranges past it get nothing.
+template <class Sink>
 RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times,
-                             const SoundSpanRequest& r, const SoundSpanSink& sink,
-                             std::int64_t first, std::int64_t end,
-                             const std::function<bool()>& stillWanted,
+                             const SoundSpanRequest& r, const Sink& sink, std::int64_t first,
+                             std::int64_t end, const std::function<bool()>& stillWanted,
                              const std::atomic<bool>& failed) {
     RangeOutcome outcome;
     auto decoder = openDecoder(sound, r);
@@ -219,9 +220,9 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
 
 // Ranges of spans decoded by several decoders while the packets are still
 // being read: each range waits for the packets it needs.
+template <class Sink>
 SoundSpanResult decodeInParallel(const SoundPackets& sound, const SoundSpanRequest& r,
-                                 const SoundSpanSink& sink,
-                                 const std::function<bool()>& stillWanted) {
+                                 const Sink& sink, const std::function<bool()>& stillWanted) {
     auto times = packetTimes(sound, r.rate);
     if (!times) return SoundSpanResult::NotPossible;
     // The work is shared out by the claimed length; the last range runs to
@@ -332,8 +333,9 @@ class PacketReading {
     std::thread thread_;
 };
 
+template <class Sink>
 SoundSpanResult decodeSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
-                            const SoundSpanSink& sink, const std::function<bool()>& stillWanted) {
+                            const Sink& sink, const std::function<bool()>& stillWanted) {
     if (r.channels < 1 || r.rate < 1 || r.spanFrames < 1) return SoundSpanResult::NotPossible;
     if (r.maxSpans < 1) return SoundSpanResult::Done;
     auto sound = SoundPackets::Open(path);
@@ -357,6 +359,16 @@ SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundS
                                  const SoundSpanSink& sink,
                                  const std::function<bool()>& stillWanted) {
     // Nothing the decoding throws leaves it: the sound counts as unreadable.
+    try {
+        return decodeSpans(path, r, sink, stillWanted);
+    } catch (...) {
+        return SoundSpanResult::NotPossible;
+    }
+}
+
+SoundSpanResult DecodeSoundSpanPieces(const std::filesystem::path& path, const SoundSpanRequest& r,
+                                      const SoundPieceSink& sink,
+                                      const std::function<bool()>& stillWanted) {
     try {
         return decodeSpans(path, r, sink, stillWanted);
     } catch (...) {

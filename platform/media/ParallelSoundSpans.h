@@ -25,6 +25,18 @@ struct SoundSpanRequest {
 using SoundSpanSink =
     std::function<void(std::int64_t index, const std::int16_t* values, std::size_t frames)>;
 
+// Receives frames of span `index` as they are decoded, without gathering
+// them into the span first: frames * channels interleaved signed 16-bit
+// values, from frame `offset` of the span on. A span's pieces come in order
+// from offset 0, from one thread, and make up the span (the last one of the
+// sound may be shorter); pieces of other spans may come meanwhile from other
+// threads. A span begun again at offset 0 (after the decoders could not
+// share the work) replaces what came of it before. Where the sound ends
+// before maxSpans, an empty piece at offset 0 of the span after its last one
+// says so.
+using SoundPieceSink = std::function<void(std::int64_t index, std::int64_t offset,
+                                          const std::int16_t* values, std::size_t frames)>;
+
 enum class SoundSpanResult {
     Done,         // every span up to maxSpans or to the end of the sound was delivered
     Cancelled,    // stillWanted turned false
@@ -40,5 +52,10 @@ enum class SoundSpanResult {
 SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& request,
                                  const SoundSpanSink& sink,
                                  const std::function<bool()>& stillWanted);
+// The same, the spans handed on in pieces: for a reader that looks at each
+// value once, while the decoded values are still in the cache.
+SoundSpanResult DecodeSoundSpanPieces(const std::filesystem::path& path,
+                                      const SoundSpanRequest& request, const SoundPieceSink& sink,
+                                      const std::function<bool()>& stillWanted);
 
 }  // namespace platform

@@ -13,6 +13,15 @@ SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std
       end_(end),
       joinFrames_(joinFrames) {}
 
+SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundPieceSink& pieces, std::int64_t first,
+                       std::int64_t end, std::int64_t joinFrames)
+    : r_(r),
+      pieces_(pieces),
+      next_(first * r.spanFrames),
+      span_(first),
+      end_(end),
+      joinFrames_(joinFrames) {}
+
 void SpanCutter::Keep(std::vector<std::int16_t>& into, const std::int16_t* values,
                       std::int64_t frames) {
     const std::int64_t take = std::min(frames, joinFrames_ - Count(into));
@@ -31,13 +40,18 @@ bool SpanCutter::Add(std::int64_t pos, const std::int16_t* values, std::size_t f
     }
     started_ = true;
     while (count > 0 && !Done()) {
-        const std::int64_t take = std::min(r_.spanFrames - Count(buffer_), count);
+        const std::int64_t take = std::min(r_.spanFrames - filled_, count);
         if (Count(head_) < joinFrames_) Keep(head_, values, take);
-        buffer_.insert(buffer_.end(), values, values + take * r_.channels);
+        if (pieces_) {
+            pieces_(span_, filled_, values, static_cast<std::size_t>(take));
+        } else {
+            buffer_.insert(buffer_.end(), values, values + take * r_.channels);
+        }
         values += take * r_.channels;
         count -= take;
         next_ += take;
-        if (Count(buffer_) == r_.spanFrames) Deliver();
+        filled_ += take;
+        if (filled_ == r_.spanFrames) Deliver();
     }
     if (count > 0) {
         Keep(tail_, values, count);
@@ -47,12 +61,14 @@ bool SpanCutter::Add(std::int64_t pos, const std::int16_t* values, std::size_t f
 }
 
 void SpanCutter::Finish() {
-    if (!Done() && !buffer_.empty()) Deliver();
+    if (!Done() && filled_ > 0) Deliver();
+    if (pieces_ && !Done()) pieces_(span_, 0, nullptr, 0);
 }
 
 void SpanCutter::Deliver() {
-    sink_(span_, buffer_.data(), static_cast<std::size_t>(Count(buffer_)));
+    if (!pieces_) sink_(span_, buffer_.data(), static_cast<std::size_t>(filled_));
     buffer_.clear();
+    filled_ = 0;
     ++span_;
 }
 

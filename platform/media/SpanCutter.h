@@ -1,6 +1,7 @@
 #pragma once
-// Gathers consecutive frames into spans of equal length and hands each span on
-// when it is whole. Private to platform/media (the parallel span decoding).
+// Cuts consecutive frames into spans of equal length: gathers each span and
+// hands it on when it is whole, or hands its pieces on as they come. Private
+// to platform/media (the parallel span decoding).
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,9 @@ class SpanCutter {
     // end are kept aside, to check that neighbouring ranges join.
     SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std::int64_t first,
                std::int64_t end, std::int64_t joinFrames = 0);
+    // The same, each span's frames handed on to pieces as they come.
+    SpanCutter(const SoundSpanRequest& r, const SoundPieceSink& pieces, std::int64_t first,
+               std::int64_t end, std::int64_t joinFrames = 0);
 
     // Frames [pos, pos + frames) of the sound. Frames before the first one
     // wanted are passed over; false when the frames leave a gap before the next
@@ -24,7 +28,8 @@ class SpanCutter {
     bool Append(const std::int16_t* values, std::size_t frames) {
         return Add(next_, values, frames);
     }
-    // The end of the sound: a last, shorter span is handed on too.
+    // The end of the sound: a last, shorter span is handed on too (pieces:
+    // and an empty piece of the span after it).
     void Finish();
 
     bool Done() const { return span_ >= end_; }
@@ -42,12 +47,14 @@ class SpanCutter {
 
     SoundSpanRequest r_;
     SoundSpanSink sink_;
+    SoundPieceSink pieces_;
     std::int64_t next_;
     std::int64_t span_;
     std::int64_t end_;
     std::int64_t joinFrames_;
     bool started_ = false;
-    std::vector<std::int16_t> buffer_;
+    std::int64_t filled_ = 0;           // frames of the current span taken
+    std::vector<std::int16_t> buffer_;  // the current span, gathered for sink_
     std::vector<std::int16_t> head_;
     std::vector<std::int16_t> tail_;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "engine/WaveformReading.h"
 #include "tests/support/FakeWaveMovie.h"
 
@@ -48,6 +52,37 @@ TEST(WaveformReading, EachMagnitudeIsTheLoudestOfItsBlockOf300Values) {
     wave::sampleSpan(shortSpan.data(), shortSpan.size(), magnitudes, peak);
     EXPECT_EQ(magnitudes, (std::vector<std::int32_t>{2, 5}));
     EXPECT_EQ(peak, 5);
+}
+
+// The decoders hand a span on in pieces of whatever length they decode; a
+// block of 300 values may lie across pieces. Taken piece by piece, a span
+// gives exactly what it gives whole.
+TEST(WaveformReading, ASpanInPiecesGivesWhatItGivesWhole) {
+    std::vector<std::int16_t> span(12345);
+    std::uint32_t seed = 7;
+    for (auto& v : span) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<std::int16_t>(seed >> 16);
+    }
+    span[299] = -32768;   // the last value of block 0, in the middle of a piece of 149
+    span[12344] = 32767;  // the last, shorter block
+    std::vector<std::int32_t> whole;
+    std::int32_t wholePeak = 0;
+    wave::sampleSpan(span.data(), span.size(), whole, wholePeak);
+    ASSERT_EQ(whole.size(), 42u);
+    ASSERT_EQ(wholePeak, 32768);
+
+    for (std::size_t piece : {1u, 2u, 149u, 150u, 299u, 300u, 301u, 2304u, 12345u}) {
+        std::vector<std::int32_t> pieces;
+        std::int32_t peak = 0;
+        wave::SpanSampler sampler;
+        for (std::size_t at = 0; at < span.size(); at += piece) {
+            sampler.Add(span.data() + at, std::min(piece, span.size() - at), pieces, peak);
+        }
+        sampler.Finish(pieces, peak);
+        EXPECT_EQ(pieces, whole) << "pieces of " << piece;
+        EXPECT_EQ(peak, wholePeak) << "pieces of " << piece;
+    }
 }
 
 TEST(WaveformReading, CountRestartsInEverySpan) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/Trainer.h"
 #include "engine/WavePictures.h"
@@ -75,6 +76,50 @@ TEST_F(WaveformSongFiles, ParallelDecodersDrawTheSequentialRulesPicture) {
             auto result = build(file, decoders);
             ASSERT_EQ(result.outcome, WaveOutcome::Complete) << decoders;
             EXPECT_TRUE(result.picture->image() == expected) << decoders << " decoders";
+        }
+    }
+}
+
+// The decoders read each value once, as it is decoded; what they make of a
+// song is the rule's magnitudes to the value: each the loudest of its block
+// of 300 values, the blocks starting anew in each ten-second span, the spans
+// read one after another through the movie. Songs of decoders with frames
+// of different lengths, of two whole spans and a short one.
+TEST_F(WaveformSongFiles, ParallelDecodersReadTheRulesMagnitudes) {
+    struct Case {
+        const char* name;
+        SongFormat format;
+    } cases[] = {{"song.mp3", SongFormat::Mp3},
+                 {"song.m4a", SongFormat::M4a},
+                 {"song.flac", SongFormat::Flac},
+                 {"song.wav", SongFormat::Wav}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = song(c.name, c.format, 23.3);
+        auto movie = platform::Movie::Open(platform::FolderItem(file));
+        ASSERT_TRUE(movie);
+        const int rate = 44100;
+        std::vector<std::int32_t> rule;
+        std::int32_t rulePeak = 0;
+        for (double t = 0; t < movie->DurationMBS(); t += wave::kSpanSeconds) {
+            auto span = movie->SoundRawDataMBS(t, wave::kSpanSeconds, 2, 16, rate);
+            ASSERT_TRUE(span);
+            for (std::size_t first = 0; first < span->size(); first += wave::kStride) {
+                std::int32_t loudest = 0;
+                for (std::size_t i = first; i < std::min(span->size(), first + wave::kStride); ++i)
+                    loudest = std::max(loudest, std::abs(static_cast<std::int32_t>((*span)[i])));
+                rule.push_back(loudest);
+                rulePeak = std::max(rulePeak, loudest);
+            }
+        }
+        ASSERT_GT(rule.size(), 2u * 2940u) << "two whole spans and a short one";
+        const wave::SongSound sound{movie, movie->File(), movie->DurationMBS(), rate};
+        for (int decoders : {1, 4}) {
+            auto m = wave::readMagnitudesInParallel(sound, decoders, always);
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(m->complete);
+            EXPECT_TRUE(m->values == rule) << decoders << " decoders";
+            EXPECT_EQ(m->peak, rulePeak) << decoders << " decoders";
         }
     }
 }

@@ -168,6 +168,60 @@ TEST_F(ParallelSoundSpans, StopsAtMaxSpansAndAtTheEnd) {
     }
 }
 
+// Spans handed on in pieces as they are decoded: each span's pieces come in
+// order from its start and make up the span the whole-span reading gives;
+// an empty piece after the last span says where the sound ended.
+TEST_F(ParallelSoundSpans, PiecesMakeUpTheSpans) {
+    struct Case {
+        const char* name;
+        testsupport::SongFormat format;
+    } cases[] = {{"song.mp3", testsupport::SongFormat::Mp3},
+                 {"song.wav", testsupport::SongFormat::Wav}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = song(c.name, c.format, 2, 6.5);
+        for (int decoders : {1, 4}) {
+            for (std::int64_t maxSpans : {3, 1000}) {
+                const Decoded whole = decode(file, decoders, 44100, maxSpans);
+                ASSERT_EQ(whole.result, SoundSpanResult::Done);
+                platform::SoundSpanRequest r;
+                r.rate = r.spanFrames = 44100;
+                r.maxSpans = maxSpans;
+                r.decoders = decoders;
+                std::mutex m;
+                std::map<std::int64_t, std::vector<std::int16_t>> spans;
+                std::vector<std::int64_t> ends;  // spans given an empty first piece
+                bool inOrder = true;
+                const SoundSpanResult result = platform::DecodeSoundSpanPieces(
+                    file, r,
+                    [&](std::int64_t i, std::int64_t offset, const std::int16_t* v,
+                        std::size_t frames) {
+                        std::lock_guard lock(m);
+                        if (offset == 0 && frames == 0) {
+                            ends.push_back(i);
+                            return;
+                        }
+                        std::vector<std::int16_t>& span = spans[i];
+                        if (offset == 0) span.clear();
+                        inOrder = inOrder && static_cast<std::size_t>(offset) * 2 == span.size();
+                        span.insert(span.end(), v, v + frames * 2);
+                    },
+                    always);
+                SCOPED_TRACE(std::to_string(decoders) + " decoders, at most " +
+                             std::to_string(maxSpans) + " spans");
+                ASSERT_EQ(result, SoundSpanResult::Done);
+                EXPECT_TRUE(inOrder);
+                EXPECT_TRUE(spans == whole.spans);
+                if (maxSpans == 3) {
+                    EXPECT_TRUE(ends.empty()) << "the sound goes on past the spans asked for";
+                } else {
+                    EXPECT_EQ(ends, std::vector<std::int64_t>{7}) << "after 6.5 s in 7 spans";
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ParallelSoundSpans, OtherRatesAreDecodedInOnePass) {
     const fs::path file = song("song.wav", testsupport::SongFormat::Wav, 2, 4);
     Decoded d = decode(file, 4, 22050);
