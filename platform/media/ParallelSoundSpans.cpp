@@ -353,12 +353,10 @@ SoundSpanResult decodeSpans(const std::filesystem::path& path, const SoundSpanRe
     return decodeInOnePass(*sound, r, sink, stillWanted);
 }
 
-}  // namespace
-
-SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
-                                 const SoundSpanSink& sink,
-                                 const std::function<bool()>& stillWanted) {
-    // Nothing the decoding throws leaves it: the sound counts as unreadable.
+// Nothing the decoding throws leaves it: the sound counts as unreadable.
+template <class Sink>
+SoundSpanResult decodeSpansSafely(const std::filesystem::path& path, const SoundSpanRequest& r,
+                                  const Sink& sink, const std::function<bool()>& stillWanted) {
     try {
         return decodeSpans(path, r, sink, stillWanted);
     } catch (...) {
@@ -366,14 +364,18 @@ SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundS
     }
 }
 
+}  // namespace
+
+SoundSpanResult DecodeSoundSpans(const std::filesystem::path& path, const SoundSpanRequest& r,
+                                 const SoundSpanSink& sink,
+                                 const std::function<bool()>& stillWanted) {
+    return decodeSpansSafely(path, r, sink, stillWanted);
+}
+
 SoundSpanResult DecodeSoundSpanPieces(const std::filesystem::path& path, const SoundSpanRequest& r,
                                       const SoundPieceSink& sink,
                                       const std::function<bool()>& stillWanted) {
-    try {
-        return decodeSpans(path, r, sink, stillWanted);
-    } catch (...) {
-        return SoundSpanResult::NotPossible;
-    }
+    return decodeSpansSafely(path, r, sink, stillWanted);
 }
 
 }  // namespace platform

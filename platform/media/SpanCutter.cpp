@@ -4,23 +4,21 @@
 
 namespace platform::ffmpeg {
 
+SpanCutter::SpanCutter(const SoundSpanRequest& r, std::int64_t first, std::int64_t end,
+                       std::int64_t joinFrames)
+    : r_(r), next_(first * r.spanFrames), span_(first), end_(end), joinFrames_(joinFrames) {}
+
 SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundSpanSink& sink, std::int64_t first,
                        std::int64_t end, std::int64_t joinFrames)
-    : r_(r),
-      sink_(sink),
-      next_(first * r.spanFrames),
-      span_(first),
-      end_(end),
-      joinFrames_(joinFrames) {}
+    : SpanCutter(r, first, end, joinFrames) {
+    sink_ = sink;
+}
 
 SpanCutter::SpanCutter(const SoundSpanRequest& r, const SoundPieceSink& pieces, std::int64_t first,
                        std::int64_t end, std::int64_t joinFrames)
-    : r_(r),
-      pieces_(pieces),
-      next_(first * r.spanFrames),
-      span_(first),
-      end_(end),
-      joinFrames_(joinFrames) {}
+    : SpanCutter(r, first, end, joinFrames) {
+    pieces_ = pieces;
+}
 
 void SpanCutter::Keep(std::vector<std::int16_t>& into, const std::int16_t* values,
                       std::int64_t frames) {

@@ -39,6 +39,8 @@ class SpanCutter {
     const std::vector<std::int16_t>& tail() const { return tail_; }
 
   private:
+    SpanCutter(const SoundSpanRequest& r, std::int64_t first, std::int64_t end,
+               std::int64_t joinFrames);
     std::int64_t Count(const std::vector<std::int16_t>& v) const {
         return static_cast<std::int64_t>(v.size()) / r_.channels;
     }
