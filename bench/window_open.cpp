@@ -6,6 +6,9 @@
 //                                   a 2-hour MP3 without a frame-count header
 //  open_2h_mp3_xing_window_blocked_ms  the same for a 2-hour MP3 with one
 //  open_2h_m4a_window_blocked_ms    the same for a 2-hour AAC song in MP4
+//  open_2h_fragmented_mp4_window_blocked_ms  the same for that song in a
+//                                   fragmented MP4 (the index in fragments
+//                                   after the movie header)
 //  open_5min_mp3_window_blocked_ms  the same for a 5-minute MP3
 //  close_during_build_ms            from the close event to the window's end
 //                                   (workers ended) while the 2-hour song's
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
     const auto longSong = folder / "two-hours.mp3";
     const auto longXingSong = folder / "two-hours-xing.mp3";
     const auto longM4aSong = folder / "two-hours.m4a";
+    const auto longFragmentedSong = folder / "two-hours-fragmented.m4a";
     testsupport::encodeSong(shortSong, testsupport::SongFormat::Mp3, 300, 2, 44100, 440,
                             {.xingHeader = false});
     testsupport::encodeSong(longSong, testsupport::SongFormat::Mp3, 2 * 3600, 2, 44100, 440,
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
     // Mono, so that it encodes twice as fast: its index, one entry for every
     // 1024 samples, is as long as a stereo song's.
     testsupport::encodeSong(longM4aSong, testsupport::SongFormat::M4a, 2 * 3600, 1, 44100, 440);
+    testsupport::repeatSong(longM4aSong, longFragmentedSong, 1, testsupport::kFragmentedMp4Options);
 
     Trainer::setStartValues();
     auto* window = new frmMainWindow;
@@ -87,6 +92,8 @@ int main(int argc, char** argv) {
     bench::Print("open_2h_mp3_window_blocked_ms", OpenBlockedMs(*window, longSong));
     bench::Print("open_2h_mp3_xing_window_blocked_ms", OpenBlockedMs(*window, longXingSong));
     bench::Print("open_2h_m4a_window_blocked_ms", OpenBlockedMs(*window, longM4aSong));
+    bench::Print("open_2h_fragmented_mp4_window_blocked_ms",
+                 OpenBlockedMs(*window, longFragmentedSong));
 
     // A fresh load of the long song, so that its waveform is being built.
     Trainer::fileInputFile = platform::FolderItem(longSong);

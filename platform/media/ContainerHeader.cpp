@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ bool IsSampleTable(const FourCC& type) {
 // FFmpeg as a whole.
 constexpr int kMostBoxes = 4096;
 constexpr int kBufferBytes = 16 * 1024;
+// Edits looked at in an edit list, at most.
+constexpr std::uint64_t kMostEdits = 64;
 // More than any AAC or MPEG audio packet holds (at most 768 bytes a channel
 // for AAC, under 3 KB for MPEG audio).
 constexpr std::int64_t kMostPacketBytes = 64 * 1024;
@@ -80,6 +83,45 @@ struct FirstPacket {
     std::int64_t size = -1;
 };
 
+// Boxes that may stand between a fragmented MP4's movie box and its first
+// fragment, and at most how many of them are looked through.
+bool MayPrecedeFragments(const FourCC& type) {
+    return IsAnyOf(type, {"free", "skip", "wide", "sidx", "styp", "prft", "emsg", "uuid", "udta"});
+}
+constexpr int kMostBoxesBeforeFragments = 16;
+
+// A track fragment's header ("tfhd") flags: which optional fields follow.
+constexpr std::uint32_t kTfhdBaseOffset = 0x1;
+constexpr std::uint32_t kTfhdDescriptionIndex = 0x2;
+constexpr std::uint32_t kTfhdDefaultDuration = 0x8;
+constexpr std::uint32_t kTfhdDefaultSize = 0x10;
+constexpr std::uint32_t kTfhdBaseIsFragment = 0x20000;
+// A track run's ("trun") flags.
+constexpr std::uint32_t kTrunDataOffset = 0x1;
+constexpr std::uint32_t kTrunFirstFlags = 0x4;
+constexpr std::uint32_t kTrunDuration = 0x100;
+constexpr std::uint32_t kTrunSize = 0x200;
+constexpr std::uint32_t kTrunFlags = 0x400;
+constexpr std::uint32_t kTrunTimeOffset = 0x800;
+// The first packets of a fragment's run whose sizes and durations are
+// read: enough seconds of sound to tell its bit rate.
+constexpr std::uint64_t kSampledPackets = 512;
+
+// A fragmented MP4's defaults for a track's packets (-1: not told).
+struct TrackDefaults {
+    std::uint32_t trackId = 0;
+    std::int64_t duration = -1;
+    std::int64_t size = -1;
+};
+
+// The first packets of a track in a fragment: their bytes and their time
+// in the track's units.
+struct SampledPackets {
+    std::uint32_t trackId = 0;
+    std::int64_t bytes = 0;
+    std::int64_t ticks = 0;
+};
+
 // Codecs whose sample description may understate the sound: AAC whose
 // header leaves its spectral band replication (twice the rate) or parametric
 // stereo (two channels of one) to the stream, MPEG audio whose description
@@ -101,6 +143,17 @@ struct ContainerHeader::HeaderOnly {
     FourCC filler{};                        // what a hidden part's type reads as
     std::vector<std::int64_t> hiddenTypes;  // file offsets of the hidden parts' types
     std::vector<FirstPacket> firstPackets;  // one a track, in the file's order
+    // A fragmented MP4's packets and their indexes follow its movie box:
+    // FFmpeg is shown the file up to there (-1: all of it).
+    std::int64_t shownEnd = -1;
+    // A fragmented MP4's defaults for its tracks' packets.
+    std::vector<TrackDefaults> trackDefaults;
+    // Its first fragment, and the first packets of each of its tracks in it.
+    struct {
+        std::int64_t bytes = 0;      // the fragment with its packets
+        std::int64_t dataBytes = 0;  // the packets alone
+    } firstFragment;
+    std::vector<SampledPackets> fragmentTracks;
     AVIOContext* io = nullptr;
     int boxesSeen = 0;
 
@@ -147,6 +200,99 @@ struct ContainerHeader::HeaderOnly {
         return value;
     }
 
+    // Opens path for reading; false when it is no regular file with bytes.
+    bool OpenFile(const std::filesystem::path& path) {
+        // Not blocking: a pipe put in the file's place is refused below.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat info {};
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size = info.st_size;
+        return size > 0;
+    }
+
+    // The version in the first byte of a full box's content.
+    int Version(const Box& box) { return static_cast<int>(ReadNumber(box.content, 4) >> 24); }
+
+    // Where the sound of the track trackId lies (see Mp4TrackPlacement);
+    // nothing when the file is no MP4 or has no such track.
+    std::optional<Mp4TrackPlacement> PlacementOf(std::uint32_t trackId) {
+        Box movie;
+        for (std::int64_t at = 0;; at = movie.end) {
+            if (at >= size || !ReadBox(at, size, movie)) return std::nullopt;
+            if (at == 0 && !OpensAnMp4(movie.type)) return std::nullopt;
+            if (Is(movie.type, "moov")) break;
+        }
+        std::uint64_t movieScale = 0;
+        Box box;
+        for (std::int64_t at = movie.content; movie.end - at >= 8; at = box.end) {
+            if (!ReadBox(at, movie.end, box)) return std::nullopt;
+            if (Is(box.type, "mvhd")) {
+                movieScale = ReadNumber(box.content + (Version(box) == 1 ? 20 : 12), 4);
+            } else if (Is(box.type, "trak") && movieScale > 0) {
+                if (auto placement = TrackPlacement(box, trackId, movieScale)) return placement;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The placement of the track box track; nothing when it is not the
+    // track trackId.
+    std::optional<Mp4TrackPlacement> TrackPlacement(const Box& track, std::uint32_t trackId,
+                                                    std::uint64_t movieScale) {
+        Mp4TrackPlacement placement;
+        bool ours = false;
+        Box box;
+        for (std::int64_t at = track.content; track.end - at >= 8; at = box.end) {
+            if (!ReadBox(at, track.end, box)) break;
+            if (Is(box.type, "tkhd")) {
+                ours = ReadNumber(box.content + (Version(box) == 1 ? 20 : 12), 4) == trackId;
+                if (!ours) return std::nullopt;
+            } else if (Is(box.type, "edts")) {
+                Box list;
+                if (ReadBox(box.content, box.end, list) && Is(list.type, "elst")) {
+                    ReadEdits(list, movieScale, placement);
+                }
+            } else if (Is(box.type, "mdia")) {
+                Box header;
+                for (std::int64_t h = box.content; box.end - h >= 8; h = header.end) {
+                    if (!ReadBox(h, box.end, header)) break;
+                    if (!Is(header.type, "mdhd")) continue;
+                    // Times, scale and duration: 32-bit in version 0, the
+                    // times and the duration 64-bit in version 1.
+                    const bool wide = Version(header) == 1;
+                    placement.mediaDuration = static_cast<std::int64_t>(
+                        ReadNumber(header.content + (wide ? 24 : 16), wide ? 8 : 4));
+                }
+            }
+        }
+        if (!ours) return std::nullopt;
+        return placement;
+    }
+
+    // The empty edits an edit list opens with and where its one edit of
+    // the media starts.
+    void ReadEdits(const Box& list, std::uint64_t movieScale, Mp4TrackPlacement& placement) {
+        // Entries of segment duration, media time and rate: 32-bit times in
+        // version 0, 64-bit in version 1.
+        const int timeBytes = Version(list) == 1 ? 8 : 4;
+        const std::int64_t entryBytes = 2 * timeBytes + 4;
+        const std::uint64_t count = ReadNumber(list.content + 4, 4);
+        const std::uint64_t none = timeBytes == 8 ? ~std::uint64_t{0} : 0xFFFFFFFFu;
+        std::uint64_t empty = 0;
+        int mediaEdits = 0;
+        std::int64_t entry = list.content + 8;
+        for (std::uint64_t i = 0; i < std::min(count, kMostEdits) && entry + entryBytes <= list.end;
+             ++i, entry += entryBytes) {
+            const std::uint64_t mediaTime = ReadNumber(entry + timeBytes, timeBytes);
+            if (mediaTime == none) {
+                if (mediaEdits == 0) empty += ReadNumber(entry, timeBytes);
+                continue;
+            }
+            if (++mediaEdits == 1) placement.mediaStart = static_cast<std::int64_t>(mediaTime);
+        }
+        placement.emptyEditSeconds = static_cast<double>(empty) / static_cast<double>(movieScale);
+        if (mediaEdits != 1 || count > kMostEdits) placement.mediaStart = -1;
+    }
+
     // What a track's header ("tkhd") and tables tell of its first packet.
     void NoteFirstPacket(const Box& box) {
         if (firstPackets.empty()) return;
@@ -181,6 +327,7 @@ struct ContainerHeader::HeaderOnly {
             if (Is(box.type, "tkhd") || (inSampleTable && IsSampleTable(box.type))) {
                 NoteFirstPacket(box);
             }
+            if (depth == 0 && Is(box.type, "mvex") && !FindTrackDefaults(box)) return false;
             if (inSampleTable) {
                 if (IsSampleTable(box.type)) Hide(box.start + 4);
             } else if (Is(box.type, kWayToSampleTables[depth])) {
@@ -224,6 +371,136 @@ struct ContainerHeader::HeaderOnly {
 
     void Hide(std::int64_t type) { hiddenTypes.push_back(type); }
 
+    FirstPacket* FirstPacketOf(std::uint32_t trackId) {
+        for (FirstPacket& track : firstPackets) {
+            if (track.trackId == trackId) return &track;
+        }
+        return nullptr;
+    }
+
+    // The movie's fragments' defaults ("mvex", whose presence makes the file
+    // a fragmented one): each track's default packet duration and size.
+    bool FindTrackDefaults(const Box& extends) {
+        shownEnd = 0;  // set once the movie box's end is known
+        Box box;
+        for (std::int64_t at = extends.content; at < extends.end; at = box.end) {
+            if (extends.end - at < 8) return true;
+            if (!ReadBox(at, extends.end, box)) return false;
+            // "trex": version and flags, track, description, duration, size.
+            if (Is(box.type, "trex") && box.end - box.content >= 20) {
+                trackDefaults.push_back(
+                    {static_cast<std::uint32_t>(ReadNumber(box.content + 4, 4)),
+                     static_cast<std::int64_t>(ReadNumber(box.content + 12, 4)),
+                     static_cast<std::int64_t>(ReadNumber(box.content + 16, 4))});
+            }
+        }
+        return true;
+    }
+
+    // The first fragment after the movie box (which ends at from): where
+    // each track's first packet lies, and the bytes and time of its first
+    // packets, for the estimate of the length. Nothing when the fragment is
+    // not found.
+    void FindFirstFragment(std::int64_t from) {
+        Box box;
+        std::int64_t at = from;
+        for (int i = 0;; ++i, at = box.end) {
+            if (i == kMostBoxesBeforeFragments || !ReadBox(at, size, box)) return;
+            if (Is(box.type, "moof")) break;
+            if (!MayPrecedeFragments(box.type)) return;
+        }
+        const Box fragment = box;
+        Box data;
+        if (!ReadBox(fragment.end, size, data) || !Is(data.type, "mdat")) return;
+        firstFragment.bytes = data.end - fragment.start;
+        firstFragment.dataBytes = data.end - data.content;
+        bool firstOfFragment = true;
+        for (at = fragment.content; fragment.end - at >= 8; at = box.end) {
+            if (!ReadBox(at, fragment.end, box)) return;
+            if (!Is(box.type, "traf")) continue;
+            ReadTrackFragment(fragment, box, firstOfFragment);
+            firstOfFragment = false;
+        }
+    }
+
+    void ReadTrackFragment(const Box& fragment, const Box& trackFragment, bool firstOfFragment) {
+        SampledPackets sampled;
+        TrackDefaults defaults;
+        std::int64_t base = -1;
+        Box box;
+        for (std::int64_t at = trackFragment.content; trackFragment.end - at >= 8; at = box.end) {
+            if (!ReadBox(at, trackFragment.end, box)) return;
+            const auto flags = static_cast<std::uint32_t>(ReadNumber(box.content, 4) & 0xFFFFFF);
+            if (Is(box.type, "tfhd")) {
+                sampled.trackId = static_cast<std::uint32_t>(ReadNumber(box.content + 4, 4));
+                for (const TrackDefaults& track : trackDefaults) {
+                    if (track.trackId == sampled.trackId) defaults = track;
+                }
+                std::int64_t field = box.content + 8;
+                if (flags & kTfhdBaseOffset) {
+                    base = static_cast<std::int64_t>(ReadNumber(field, 8));
+                    field += 8;
+                } else if ((flags & kTfhdBaseIsFragment) || firstOfFragment) {
+                    base = fragment.start;
+                }
+                if (flags & kTfhdDescriptionIndex) field += 4;
+                if (flags & kTfhdDefaultDuration) {
+                    defaults.duration = static_cast<std::int64_t>(ReadNumber(field, 4));
+                    field += 4;
+                }
+                if (flags & kTfhdDefaultSize) {
+                    defaults.size = static_cast<std::int64_t>(ReadNumber(field, 4));
+                }
+            } else if (Is(box.type, "trun") && sampled.trackId != 0) {
+                ReadTrackRun(box, flags, base, defaults, sampled);
+                return;
+            }
+        }
+    }
+
+    // A track fragment's first run: its first packets' sizes and durations.
+    void ReadTrackRun(const Box& run, std::uint32_t flags, std::int64_t base,
+                      const TrackDefaults& defaults, SampledPackets& sampled) {
+        const std::uint64_t count = ReadNumber(run.content + 4, 4);
+        std::int64_t field = run.content + 8;
+        std::int64_t offset = base;
+        if (flags & kTrunDataOffset) {
+            offset += static_cast<std::int32_t>(ReadNumber(field, 4));
+            field += 4;
+        }
+        if (flags & kTrunFirstFlags) field += 4;
+        // Each entry: its duration, size, flags and time offset, as told.
+        const bool durations = flags & kTrunDuration;
+        const bool sizes = flags & kTrunSize;
+        const int entryBytes = 4 * (int{durations} + int{sizes} + int{(flags & kTrunFlags) != 0} +
+                                    int{(flags & kTrunTimeOffset) != 0});
+        const auto entries =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, kSampledPackets));
+        std::vector<unsigned char> table(entries * static_cast<std::size_t>(entryBytes));
+        if (entries == 0 || field + static_cast<std::int64_t>(table.size()) > run.end ||
+            (!table.empty() && ::pread(fd, table.data(), table.size(), field) !=
+                                   static_cast<ssize_t>(table.size()))) {
+            return;
+        }
+        std::int64_t firstSize = -1;
+        for (std::size_t i = 0; i < entries; ++i) {
+            const unsigned char* entry = table.data() + i * static_cast<std::size_t>(entryBytes);
+            const std::int64_t duration = durations ? BigEndian32(entry) : defaults.duration;
+            const std::int64_t bytes =
+                sizes ? BigEndian32(entry + (durations ? 4 : 0)) : defaults.size;
+            if (duration < 0 || bytes < 0) return;
+            if (i == 0) firstSize = bytes;
+            sampled.ticks += duration;
+            sampled.bytes += bytes;
+        }
+        fragmentTracks.push_back(sampled);
+        FirstPacket* first = FirstPacketOf(sampled.trackId);
+        if (first && first->offset < 0 && base >= 0 && offset >= 0 && offset < size) {
+            first->offset = offset;
+            first->size = firstSize;
+        }
+    }
+
     // The sample tables of the file's movie box; false when the file is no
     // MP4 this can read in part.
     bool FindMovieTables() {
@@ -234,7 +511,12 @@ struct ContainerHeader::HeaderOnly {
             if (Is(box.type, "moov")) {
                 format = "mov";
                 filler = kMp4Free;
-                return FindTables(box.content, box.end, 0);
+                if (!FindTables(box.content, box.end, 0)) return false;
+                if (shownEnd == 0) {
+                    shownEnd = box.end;
+                    FindFirstFragment(box.end);
+                }
+                return true;
             }
         }
         return false;
@@ -297,7 +579,9 @@ struct ContainerHeader::HeaderOnly {
     }
 
     int Read(std::uint8_t* out, int wanted) {
-        if (position >= size) return AVERROR_EOF;
+        const std::int64_t end = shownEnd > 0 ? shownEnd : size;
+        if (position >= end) return AVERROR_EOF;
+        wanted = static_cast<int>(std::min<std::int64_t>(wanted, end - position));
         const ssize_t got = ::pread(fd, out, static_cast<std::size_t>(wanted), position);
         if (got < 0) return AVERROR(errno);
         if (got == 0) return AVERROR_EOF;
@@ -341,6 +625,40 @@ struct ContainerHeader::HeaderOnly {
 
 ContainerHeader::~ContainerHeader() = default;
 
+std::optional<Mp4TrackPlacement> ReadMp4TrackPlacement(const std::filesystem::path& path,
+                                                       int trackId) {
+    ContainerHeader::HeaderOnly file;
+    if (trackId <= 0 || !file.OpenFile(path)) return std::nullopt;
+    return file.PlacementOf(static_cast<std::uint32_t>(trackId));
+}
+
+double ContainerHeader::EstimatedSeconds(const AVStream& sound) const {
+    const double told = ffmpeg::EstimatedSeconds(*container_, sound);
+    if (told > 0 || !headerOnly_ || headerOnly_->shownEnd <= 0) return told;
+    // The fragments' bytes at the rate the first fragment's first packets
+    // take, all tracks together, less the fragments' own indexes.
+    const HeaderOnly& file = *headerOnly_;
+    if (file.fragmentTracks.empty() || file.firstFragment.bytes <= 0) return 0;
+    double bytesPerSecond = 0;
+    for (const SampledPackets& track : file.fragmentTracks) {
+        const AVStream* stream = nullptr;
+        for (unsigned i = 0; i < container_->nb_streams; ++i) {
+            if (container_->streams[i]->id == static_cast<int>(track.trackId)) {
+                stream = container_->streams[i];
+            }
+        }
+        const double seconds =
+            stream ? static_cast<double>(track.ticks) * av_q2d(stream->time_base) : 0;
+        if (!(seconds > 0)) return 0;
+        bytesPerSecond += static_cast<double>(track.bytes) / seconds;
+    }
+    if (!(bytesPerSecond > 0)) return 0;
+    const double packetBytes = static_cast<double>(file.size - file.shownEnd) *
+                               static_cast<double>(file.firstFragment.dataBytes) /
+                               static_cast<double>(file.firstFragment.bytes);
+    return packetBytes / bytesPerSecond;
+}
+
 FormatPtr ContainerHeader::TakeWhole() {
     if (headerOnly_) return nullptr;
     return std::move(container_);
@@ -351,14 +669,8 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
     SilenceLibraryLog();
     std::unique_ptr<ContainerHeader> header(new ContainerHeader);
     auto only = std::make_unique<HeaderOnly>();
-    // Not blocking: a pipe put in the file's place is refused below.
-    only->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (only->fd >= 0 && ::fstat(only->fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        only->size = info.st_size;
-    }
-    if (only->size > 0 && (only->FindAviIndexes() || only->FindMovieTables()) &&
-        !only->hiddenTypes.empty()) {
+    if (only->OpenFile(path) && (only->FindAviIndexes() || only->FindMovieTables()) &&
+        (!only->hiddenTypes.empty() || only->shownEnd > 0)) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
         if (buffer) {
             only->io =

@@ -5,16 +5,36 @@
 // points at its indexes from its header; FFmpeg reads them all as it opens
 // the file. Here they are passed over unread, as the filler they then look
 // like, so that the header costs the same few kilobytes whatever the song's
-// length. Other containers open as OpenContainer opens them. Private to
-// platform/media; opened by Movie::Open, on the GUI thread.
+// length. A fragmented MP4 keeps each fragment's index beside its packets,
+// after the movie box: FFmpeg sees the file end there. Other containers open as OpenContainer opens
+// them. Private to platform/media; opened by Movie::Open, on the GUI thread.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/FfmpegInput.h"
 
 namespace platform::ffmpeg {
+
+// Where an MP4 track's sound lies, as its own header tells.
+struct Mp4TrackPlacement {
+    // The silence the edit list opens with: its leading empty edits.
+    double emptyEditSeconds = 0;
+    // Where in the media its one edit of the media starts (in the media's
+    // time units): 0 without an edit list, -1 for more than one edit.
+    std::int64_t mediaStart = 0;
+    // The media's duration in its time units (its packets' times added up);
+    // 0 when not told (a fragmented MP4's).
+    std::int64_t mediaDuration = 0;
+};
+
+// The placement of an MP4's track (trackId as FFmpeg numbers the stream);
+// nothing for a file that is no MP4 or has no such track. Reads a few box
+// headers. Any thread.
+std::optional<Mp4TrackPlacement> ReadMp4TrackPlacement(const std::filesystem::path& path,
+                                                       int trackId);
 
 class ContainerHeader {
   public:
@@ -29,12 +49,20 @@ class ContainerHeader {
     // it has no packet to seek to.
     const AVFormatContext& container() const { return *container_; }
 
+    // The container's idea of the sound's length in seconds (see
+    // ffmpeg::EstimatedSeconds). A fragmented MP4's movie box tells none:
+    // the fragments' bytes at the rate of the first fragment's first
+    // packets (0 when they are not found).
+    double EstimatedSeconds(const AVStream& sound) const;
+
     // The container, for a reader to start from, when it was opened whole;
     // nothing when only its header was read.
     FormatPtr TakeWhole();
 
   private:
     struct HeaderOnly;
+    friend std::optional<Mp4TrackPlacement> ReadMp4TrackPlacement(const std::filesystem::path& path,
+                                                                  int trackId);
     ContainerHeader() = default;
 
     std::unique_ptr<HeaderOnly> headerOnly_;  // outlives container_

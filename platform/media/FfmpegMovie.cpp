@@ -306,7 +306,7 @@ std::shared_ptr<Movie> Movie::Open(const FolderItem& file, int quality, std::str
     ffmpeg::CodecPtr decoder = ffmpeg::OpenStreamDecoder(soundStream, reason);
     if (!decoder) return nullptr;
 
-    const double estimate = ffmpeg::EstimatedSeconds(container, soundStream);
+    const double estimate = header->EstimatedSeconds(soundStream);
     auto list = ffmpeg::ReadTracks(container, soundIndex);
     // Nothing was read from a whole container, nor given to the decoder, yet:
     // the first reader of the sound starts from them.

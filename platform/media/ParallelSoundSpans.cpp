@@ -26,8 +26,7 @@ constexpr std::int64_t kJoinFrames = 4096;
 constexpr std::int64_t kRangesEach = 4;
 
 std::unique_ptr<SpanDecoder> openDecoder(const SoundPackets& sound, const SoundSpanRequest& r) {
-    return SpanDecoder::Open(sound.params(), sound.timeBase(), sound.soundEnd(), r.channels,
-                             r.rate);
+    return SpanDecoder::Open(sound.params(), sound.timeline(), r.channels, r.rate);
 }
 
 // One decoder through the whole sound (every packet read, so that it starts
@@ -36,8 +35,7 @@ std::unique_ptr<SpanDecoder> openDecoder(const SoundPackets& sound, const SoundS
 template <class Sink>
 SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanRequest& r,
                                 const Sink& sink, const std::function<bool()>& stillWanted) {
-    auto decoder = SpanDecoder::Open(sound.ReadParams(), sound.timeBase(), sound.soundEnd(),
-                                     r.channels, r.rate);
+    auto decoder = SpanDecoder::Open(sound.ReadParams(), sound.timeline(), r.channels, r.rate);
     if (!decoder) return SoundSpanResult::NotPossible;
     SpanCutter cutter(r, sink, 0, r.maxSpans);
     auto onFrame = [&](std::int64_t, const std::int16_t* v, std::size_t n) {
@@ -89,7 +87,7 @@ struct PacketTimes {
 // Nothing when the packets carry no usable times.
 std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
     // The decoder may drop some leading frames, which moves the first time.
-    auto probe = SpanDecoder::Open(sound.params(), sound.timeBase(), sound.soundEnd(), 1, rate);
+    auto probe = SpanDecoder::Open(sound.params(), sound.timeline(), 1, rate);
     if (!probe) return std::nullopt;
     std::int64_t origin = AV_NOPTS_VALUE;
     auto takeOrigin = [&](std::int64_t pts, const std::int16_t*, std::size_t) {

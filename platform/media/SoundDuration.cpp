@@ -6,6 +6,7 @@
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FrameReader.h"
+#include "platform/media/SoundTimeline.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -29,17 +30,19 @@ bool Wanted(const StillWanted& stillWanted) { return !stillWanted || stillWanted
 struct OpenSound {
     FormatPtr container;
     int index = -1;
+    SoundTimeline timeline;
     const AVStream& stream() const { return *container->streams[index]; }
     int rate() const { return stream().codecpar->sample_rate; }
 };
 
 // The sound of an opened container, the other streams left unread.
-std::optional<OpenSound> SoundOf(FormatPtr container) {
+std::optional<OpenSound> SoundOf(const std::filesystem::path& path, FormatPtr container) {
     OpenSound sound;
     sound.container = std::move(container);
     if (!sound.container) return std::nullopt;
     sound.index = SoundStreamIndex(*sound.container);
     if (sound.index < 0 || sound.rate() <= 0) return std::nullopt;
+    sound.timeline = TimelineOf(path, *sound.container, sound.stream());
     for (unsigned i = 0; i < sound.container->nb_streams; ++i) {
         if (static_cast<int>(i) != sound.index) {
             sound.container->streams[i]->discard = AVDISCARD_ALL;
@@ -71,7 +74,7 @@ class SoundOpener {
         if (container && stillWanted_) {
             container->interrupt_callback = {&Interrupted, const_cast<StillWanted*>(&stillWanted_)};
         }
-        return SoundOf(std::move(container));
+        return SoundOf(path_, std::move(container));
     }
     // The container of a step that read nothing from it.
     void Leave(OpenSound&& sound) { unused_.container = std::move(sound.container); }
@@ -198,12 +201,57 @@ std::int64_t DroppedAtStart(OpenSound& sound) {
     return dropped;
 }
 
+// Where the decoded sound ends, in samples from the song's time 0, found by
+// decoding the sound from a little before the claimed end; nothing when
+// nothing comes from there.
+std::optional<std::int64_t> DecodedEnd(SoundOpener& opener, OpenSound& sound, double claimed) {
+    const AVStream& stream = sound.stream();
+    const double tb = av_q2d(stream.time_base);
+    const std::int64_t target = SaturatingInt64(static_cast<double>(sound.timeline.origin) +
+                                                std::max(0.0, claimed - kTailSeconds) / tb);
+    CodecPtr decoder = opener.Decoder(stream);
+    FramePtr frame(av_frame_alloc());
+    if (!decoder || !frame ||
+        av_seek_frame(sound.container.get(), sound.index, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        return std::nullopt;
+    }
+    FrameReader frames(*sound.container, *decoder, sound.index, sound.timeline);
+    std::optional<std::int64_t> end;
+    while (frames.Next(*frame)) {
+        if (frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0) continue;
+        const std::int64_t frameEnd =
+            av_rescale_q(frame->pts - sound.timeline.origin, stream.time_base,
+                         AVRational{1, sound.rate()}) +
+            av_rescale(frame->nb_samples, sound.rate(), frame->sample_rate);
+        end = std::max(end.value_or(0), frameEnd);
+    }
+    return end;
+}
+
+// An MP4's length: its track's duration is already the edit list's, with
+// the delay and the padding left out, and the decoder gives no sound past
+// it. It holds when the sound decoded from the last seconds really ends
+// there, or a little before it where the edit list reaches past the media
+// (the decoder's end then, with no silence added).
+std::optional<SampleCount> Mp4Length(SoundOpener& opener, OpenSound& sound) {
+    if (sound.timeline.end == AV_NOPTS_VALUE) return std::nullopt;
+    const AVRational samples{1, sound.rate()};
+    const std::int64_t claimed =
+        av_rescale_q(sound.timeline.end - sound.timeline.origin, sound.stream().time_base, samples);
+    const auto end = DecodedEnd(opener, sound, static_cast<double>(claimed) / sound.rate());
+    if (!end || static_cast<double>(claimed - *end) > kTailTolerance * sound.rate()) {
+        return std::nullopt;
+    }
+    return SampleCount{std::min(claimed, *end), sound.rate()};
+}
+
 // The container's claim, when the file really holds sound up to it, less
 // the samples the decoder drops: in samples, so that a whole second stays
 // one.
 std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
     auto sound = opener.Take();
     if (!sound) return std::nullopt;
+    if (IsMp4Family(*sound->container)) return Mp4Length(opener, *sound);
     auto claimedSamples = ClaimedSamples(*sound);
     if (!claimedSamples) {
         opener.Leave(std::move(*sound));
@@ -322,11 +370,14 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
                    (av_rescale_q(last->duration, stream.time_base, samplesBase) -
                     DroppedSamples(*last).start - DroppedSamples(*last).end);
     }
+    // The silence the song opens with, which no packet carries.
+    samples += sound->timeline.LeadSamples(sound->rate());
     return {std::max<std::int64_t>(samples, 0), std::nullopt, sound->rate()};
 }
 
-// Decodes the whole sound and counts it: samples, and seconds frame by frame
-// (a rate that changes on the way is counted right).
+// Decodes the whole sound and counts it: samples, and seconds turned from
+// the samples of each rate once (a rate that changes on the way is counted
+// right).
 struct Decoded {
     std::int64_t samples = 0;
     double seconds = 0;
@@ -338,14 +389,20 @@ std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWante
     CodecPtr decoder = opener.Decoder(sound->stream());
     FramePtr frame(av_frame_alloc());
     if (!decoder || !frame) return std::nullopt;
-    FrameReader frames(*sound->container, *decoder, sound->index);
+    FrameReader frames(*sound->container, *decoder, sound->index, sound->timeline);
     Decoded decoded;
+    SampleCount run;  // the samples since the rate last changed
     while (frames.Next(*frame)) {
         if (!Wanted(stillWanted)) return std::nullopt;
         decoded.samples += frame->nb_samples;
-        if (frame->sample_rate > 0)
-            decoded.seconds += static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        if (frame->sample_rate <= 0) continue;
+        if (frame->sample_rate != run.rate) {
+            if (run.rate > 0) decoded.seconds += run.Seconds();
+            run = {0, frame->sample_rate};
+        }
+        run.samples += frame->nb_samples;
     }
+    if (run.rate > 0) decoded.seconds += run.Seconds();
     return decoded;
 }
 

@@ -37,9 +37,11 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
         return nullptr;
     }
     sound->timeBase_ = stream.time_base;
-    sound->soundEnd_ = SoundEnd(*sound->format_, stream);
+    sound->timeline_ = TimelineOf(path, *sound->format_, stream);
     if (stream.duration > 0) {
-        sound->claimedSeconds_ = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+        sound->claimedSeconds_ = static_cast<double>(stream.duration + sound->timeline_.soundStart -
+                                                     sound->timeline_.origin) *
+                                 av_q2d(stream.time_base);
     } else if (sound->format_->duration > 0) {
         sound->claimedSeconds_ = static_cast<double>(sound->format_->duration) / AV_TIME_BASE;
     }
@@ -233,14 +235,15 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     return &scratch;
 }
 
-std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVCodecParameters& params, AVRational timeBase,
-                                               std::int64_t soundEnd, int channels, int rate) {
+std::unique_ptr<SpanDecoder> SpanDecoder::Open(const AVCodecParameters& params,
+                                               const SoundTimeline& timeline, int channels,
+                                               int rate) {
     std::unique_ptr<SpanDecoder> d(new SpanDecoder(channels, rate));
-    d->codec_ = OpenDecoder(params, timeBase, nullptr);
+    d->codec_ = OpenDecoder(params, timeline.timeBase, nullptr);
     if (!d->codec_) return nullptr;
     d->frame_.reset(av_frame_alloc());
-    d->timeBase_ = timeBase;
-    d->soundEnd_ = soundEnd;
+    if (!d->frame_) return nullptr;
+    d->timeline_ = timeline;
     return d;
 }
 
@@ -253,11 +256,16 @@ bool SpanDecoder::Feed(const AVPacket* packet, const FrameFn& onFrame) {
     if (avcodec_send_packet(codec_.get(), packet) < 0 && packet) return true;
     while (avcodec_receive_frame(codec_.get(), frame_.get()) >= 0) {
         // The encoder's padding past the sound's end is no sound.
-        if (!CutAtSoundEnd(*frame_, soundEnd_, timeBase_)) {
+        if (!CutAtSoundEnd(*frame_, timeline_.end, timeline_.timeBase)) {
             av_frame_unref(frame_.get());
             continue;
         }
-        const bool more = Convert(onFrame);
+        bool more = true;
+        if (!silenceDone_ && timeline_.StartsTheSound(frame_->pts)) {
+            silenceDone_ = true;
+            more = GiveSilence(onFrame);
+        }
+        more = more && Convert(onFrame);
         av_frame_unref(frame_.get());
         if (!more) return false;
     }
@@ -265,6 +273,20 @@ bool SpanDecoder::Feed(const AVPacket* packet, const FrameFn& onFrame) {
         constexpr int kRest = 4096;
         const int frames = swr_convert(converter_.get(), Reserve(kRest), kRest, nullptr, 0);
         if (frames > 0) return onFrame(AV_NOPTS_VALUE, values_.data(), frames);
+    }
+    return true;
+}
+
+bool SpanDecoder::GiveSilence(const FrameFn& onFrame) {
+    const std::int64_t frames = timeline_.LeadSamples(rate_);
+    for (std::int64_t given = 0; given < frames;) {
+        const int count = static_cast<int>(std::min(kPieceFrames, frames - given));
+        Reserve(count);
+        std::fill(values_.begin(), values_.end(), std::int16_t{0});
+        const std::int64_t pts =
+            timeline_.origin + av_rescale_q(given, AVRational{1, rate_}, timeline_.timeBase);
+        given += count;
+        if (!onFrame(pts, values_.data(), static_cast<std::size_t>(count))) return false;
     }
     return true;
 }
@@ -321,7 +343,7 @@ bool SpanDecoder::Convert(const FrameFn& onFrame) {
         }
         std::int64_t pts = f.pts;
         if (pts != AV_NOPTS_VALUE && done > 0) {
-            pts += av_rescale_q(done, AVRational{1, f.sample_rate}, timeBase_);
+            pts += av_rescale_q(done, AVRational{1, f.sample_rate}, timeline_.timeBase);
         }
         done += count;
         const int capacity = std::max(swr_get_out_samples(converter_.get(), count), 1);

@@ -18,6 +18,7 @@
 
 #include "platform/files/ScratchMemory.h"
 #include "platform/media/FfmpegPtr.h"
+#include "platform/media/SoundTimeline.h"
 
 namespace platform::ffmpeg {
 
@@ -63,8 +64,8 @@ class SoundPackets {
     AVRational timeBase() const { return timeBase_; }
     // The claimed length of the sound in seconds; 0 when unknown.
     double claimedSeconds() const { return claimedSeconds_; }
-    // Where the decoded sound ends, in the time base (see SoundEnd).
-    std::int64_t soundEnd() const { return soundEnd_; }
+    // The sound on the song's timeline, in the time base.
+    const SoundTimeline& timeline() const { return timeline_; }
 
     // Reads the packets to the end of the file, or until stillWanted turns
     // false (asked every kAskEveryPackets packets read, of any stream: a
@@ -152,7 +153,7 @@ class SoundPackets {
     AVCodecParameters* params_ = nullptr;
     AVRational timeBase_{1, 1};
     double claimedSeconds_ = 0;
-    std::int64_t soundEnd_ = AV_NOPTS_VALUE;
+    SoundTimeline timeline_;
 
     // The filling thread's.
     FileWindow compare_;
@@ -185,10 +186,10 @@ class SpanDecoder {
     using FrameFn =
         std::function<bool(std::int64_t pts, const std::int16_t* values, std::size_t frames)>;
 
-    // soundEnd: where the sound ends in timeBase (see SoundEnd); decoded
-    // frames are cut there.
-    static std::unique_ptr<SpanDecoder> Open(const AVCodecParameters& params, AVRational timeBase,
-                                             std::int64_t soundEnd, int channels, int rate);
+    // Decoded frames are cut at the timeline's end, and the silence the
+    // song opens with comes before the frame that starts the sound.
+    static std::unique_ptr<SpanDecoder> Open(const AVCodecParameters& params,
+                                             const SoundTimeline& timeline, int channels, int rate);
     ~SpanDecoder();
 
     // Decodes one packet (nullptr drains the decoder and the converter) and
@@ -206,14 +207,16 @@ class SpanDecoder {
     std::uint8_t** Reserve(int frames);
     bool ConverterFits() const;
     bool Convert(const FrameFn& onFrame);
+    // The silence before the frame that starts the sound.
+    bool GiveSilence(const FrameFn& onFrame);
 
     int channels_;
     int rate_;
     CodecPtr codec_;
     FramePtr frame_;
     ResamplerPtr converter_;
-    AVRational timeBase_{};  // of the packets' times
-    std::int64_t soundEnd_ = AV_NOPTS_VALUE;
+    SoundTimeline timeline_;  // in the packets' time base
+    bool silenceDone_ = false;
     // The input the converter was made for.
     AVSampleFormat inFormat_ = AV_SAMPLE_FMT_NONE;
     int inRate_ = 0;

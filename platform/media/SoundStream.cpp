@@ -7,6 +7,7 @@
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FrameReader.h"
 #include "platform/media/SoundResampler.h"
+#include "platform/media/SoundTimeline.h"
 
 namespace platform::ffmpeg {
 
@@ -22,6 +23,7 @@ AVSampleFormat OutputFormat(SampleKind kind) {
 struct SoundStream::Pass {
     FormatPtr container;
     CodecPtr decoder;
+    SoundTimeline timeline;
     std::unique_ptr<FrameReader> frames;
     FramePtr frame{av_frame_alloc()};
     ResamplerPtr resampler;
@@ -99,8 +101,9 @@ bool SoundStream::Start(std::string* reason) {
     pass->decoder =
         opened_.decoder ? std::move(opened_.decoder) : OpenStreamDecoder(pass->stream(), reason);
     if (!pass->decoder) return false;
-    pass->frames =
-        std::make_unique<FrameReader>(*pass->container, *pass->decoder, pass->streamIndex);
+    pass->timeline = TimelineOf(path_, *pass->container, pass->stream());
+    pass->frames = std::make_unique<FrameReader>(*pass->container, *pass->decoder,
+                                                 pass->streamIndex, pass->timeline);
     int nativeChannels = pass->decoder->ch_layout.nb_channels;
     int nativeRate = pass->decoder->sample_rate;
     if (nativeChannels <= 0 || nativeChannels > kMaxSoundChannels || nativeRate < kMinSoundRate ||
@@ -149,9 +152,8 @@ bool SoundStream::BeginFrame() {
     if (p.dropBefore >= 0) {
         std::int64_t ts = f.best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE) {
-            const AVStream& st = p.stream();
-            if (st.start_time != AV_NOPTS_VALUE) ts -= st.start_time;
-            double start = static_cast<double>(ts) * av_q2d(st.time_base);
+            ts -= p.timeline.origin;
+            double start = static_cast<double>(ts) * av_q2d(p.stream().time_base);
             auto skip = SaturatingInt64(std::round((p.dropBefore - start) * f.sample_rate));
             if (skip >= f.nb_samples) return true;  // wholly before the seek target
             first = static_cast<int>(std::max<std::int64_t>(skip, 0));
@@ -268,9 +270,15 @@ bool SoundStream::Seek(double seconds) {
     seconds = std::min(seconds, 1e9);  // beyond any song, and in range of the timestamps
     Pass& p = *pass_;
     const AVStream& st = p.stream();
-    std::int64_t target =
-        av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base);
-    if (st.start_time != AV_NOPTS_VALUE) target += st.start_time;
+    const std::int64_t target =
+        av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base) +
+        p.timeline.origin;
+    if (target <= p.timeline.soundStart && p.timeline.soundStart > p.timeline.origin) {
+        // Into the silence the song opens with: from the start, without it.
+        if (!Rewind()) return false;
+        pass_->dropBefore = seconds;
+        return true;
+    }
     if (av_seek_frame(p.container.get(), p.streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }

@@ -1,24 +1,51 @@
 #include "platform/media/SoundTimeline.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
+
+#include "platform/media/ContainerHeader.h"
+#include "platform/media/FfmpegInput.h"
 
 namespace platform::ffmpeg {
 
-namespace {
-
-// The MP4 family (MP4, M4A, MOV, 3GP): one demuxer for all of them.
 bool IsMp4Family(const AVFormatContext& container) {
     return container.iformat && std::string_view(container.iformat->name).starts_with("mov,");
 }
 
-}  // namespace
+std::int64_t SoundTimeline::LeadSamples(int rate) const {
+    if (soundStart <= origin || rate <= 0) return 0;
+    return av_rescale_q(soundStart - origin, timeBase, AVRational{1, rate});
+}
 
-std::int64_t SoundEnd(const AVFormatContext& container, const AVStream& stream) {
-    if (!IsMp4Family(container) || stream.duration == AV_NOPTS_VALUE || stream.duration <= 0) {
-        return AV_NOPTS_VALUE;
+SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContext& container,
+                         const AVStream& stream) {
+    SoundTimeline timeline;
+    timeline.timeBase = stream.time_base;
+    timeline.soundStart = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    timeline.origin = timeline.soundStart;
+    if (!IsMp4Family(container)) return timeline;
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+        timeline.end = timeline.soundStart + stream.duration;
     }
-    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
-    return start + stream.duration;
+    const auto placement = ReadMp4TrackPlacement(path, stream.id);
+    if (!placement) return timeline;
+    // FFmpeg starts the sound's times after the empty edits; a start that
+    // they do not account for (a fragment's own decode time, for one) is
+    // no silence. The track's times are the media's, less its edit's start.
+    const double empty = placement->emptyEditSeconds / av_q2d(stream.time_base);
+    if (timeline.soundStart > 0 && empty > 0) {
+        timeline.origin =
+            timeline.soundStart - std::min(timeline.soundStart, SaturatingInt64(std::round(empty)));
+    }
+    // An edit that reaches past the media's end ends with the media: what
+    // lies beyond the media's last packet's time is padding, not sound.
+    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart) {
+        const std::int64_t mediaEnd =
+            timeline.soundStart + placement->mediaDuration - placement->mediaStart;
+        timeline.end = timeline.end == AV_NOPTS_VALUE ? mediaEnd : std::min(timeline.end, mediaEnd);
+    }
+    return timeline;
 }
 
 bool CutAtSoundEnd(AVFrame& frame, std::int64_t end, AVRational timeBase) {

@@ -9,17 +9,46 @@
 // Opus pre-skip, Ogg's granule positions) and the padding at the end (MP3's
 // gapless header, Ogg). MP4 states where the sound ends only as the track's
 // duration: the padding of the last packet is cut here, by the frames'
-// times. Raw AAC (ADTS) carries neither: its sound is every decoded sample.
+// times. An MP4 track whose edit list opens with an empty edit starts its
+// sound that much later (`ffmpeg -itsoffset` writes one): the song opens
+// with that much silence, as the packets' times place the sound. Raw AAC
+// (ADTS) carries neither delay nor padding: its sound is every decoded
+// sample.
 
 #include <cstdint>
+#include <filesystem>
 
 #include "platform/media/FfmpegPtr.h"
 
 namespace platform::ffmpeg {
 
-// Where the stream's decoded sound ends, in its time base; AV_NOPTS_VALUE
-// when it ends with the decoder's last frame.
-std::int64_t SoundEnd(const AVFormatContext& container, const AVStream& stream);
+// A stream's sound on the song's timeline, in the stream's time base.
+struct SoundTimeline {
+    AVRational timeBase{1, 1};
+    // The song's time 0.
+    std::int64_t origin = 0;
+    // Where the decoded sound starts: later than the origin by the silence
+    // the song opens with.
+    std::int64_t soundStart = 0;
+    // Where the decoded sound ends; AV_NOPTS_VALUE when it ends with the
+    // decoder's last frame.
+    std::int64_t end = AV_NOPTS_VALUE;
+
+    // The silence before the decoded sound, in samples at rate.
+    std::int64_t LeadSamples(int rate) const;
+    // Whether a frame timed at pts starts the decoded sound (the first
+    // frame, or one that a seek to the start brings).
+    bool StartsTheSound(std::int64_t pts) const {
+        return soundStart > origin && pts != AV_NOPTS_VALUE && pts <= soundStart;
+    }
+};
+
+// The MP4 family (MP4, M4A, MOV, 3GP): one demuxer for all of them.
+bool IsMp4Family(const AVFormatContext& container);
+
+// The timeline of the stream of the file at path, as opened in container.
+SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContext& container,
+                         const AVStream& stream);
 
 // Cuts a frame decoded from a stream at the sound's end (end and timeBase
 // the stream's): false when none of it comes before the end.

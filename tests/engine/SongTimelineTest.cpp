@@ -66,6 +66,19 @@ double LoudestColumns(const platform::Picture& pic) {
     return (first + last + 1) / 2.0;
 }
 
+// How a case's file is made from the song as encoded: copied packet for
+// packet into another container as `ffmpeg [-itsoffset] -c copy` does, or
+// its MP4 edit list rewritten by hand.
+struct Remake {
+    const char* copyMuxer = nullptr;  // copied into this container
+    double offsetSeconds = 0;         // every packet this much later
+    // The one edit rewritten: skipping this far into the sound, and
+    // reaching this far past its end.
+    double skipSeconds = 0;
+    double pastEndSeconds = 0;
+    bool editList() const { return skipSeconds > 0 || pastEndSeconds > 0; }
+};
+
 struct FormatCase {
     const char* name;
     SongFormat format;
@@ -73,9 +86,33 @@ struct FormatCase {
     SongOptions options = {};
     // The file tells the encoder's delay (a gapless header, an edit list,
     // pre-skip), so the burst plays where it was written; MP3 without the
-    // header and raw AAC carry nothing of it.
+    // header, raw AAC and AVI carry nothing of it, nor an MP4 whose movie
+    // header FFmpeg writes before its fragments.
     bool delayKnown = true;
+    Remake remake = {};
+    // Named as a video (".avi"): the flat picture stands for its waveform.
+    bool videoName = false;
 };
+
+// The song a case plays: its sound as encoded, seconds long, then remade.
+fs::path MakeSong(const fs::path& folder, const FormatCase& f, double seconds, double burstAt) {
+    fs::path path = folder / (std::string("song.") + testsupport::extensionFor(f.format));
+    testsupport::encodeSamples(path, f.format, BurstSong(seconds, f.rate, burstAt), f.rate,
+                               f.options);
+    if (f.remake.copyMuxer) {
+        // Named as a song: a sound-only MP4 named ".mp4" would draw as a video.
+        const fs::path copy = folder / "copied.m4a";
+        testsupport::copySong(
+            path, copy, {.offsetSeconds = f.remake.offsetSeconds, .muxer = f.remake.copyMuxer});
+        fs::remove(path);
+        path = copy;
+    }
+    if (f.remake.editList()) {
+        testsupport::rewriteEditList(path, f.remake.skipSeconds,
+                                     seconds - f.remake.skipSeconds + f.remake.pastEndSeconds);
+    }
+    return path;
+}
 
 TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
     const FormatCase formats[] = {
@@ -91,24 +128,50 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
         {.name = "flac", .format = SongFormat::Flac},
         {.name = "ogg vorbis", .format = SongFormat::OggVorbis},
         {.name = "opus", .format = SongFormat::Opus, .rate = 48000},
+        {.name = "opus in webm", .format = SongFormat::OpusWebm, .rate = 48000},
+        {.name = "fragmented mp4", .format = SongFormat::FragmentedMp4, .delayKnown = false},
+        {.name = "gapless mp3 copied into an mp4",
+         .format = SongFormat::Mp3,
+         .remake = {.copyMuxer = "mp4"}},
+        {.name = "mp3 in avi",
+         .format = SongFormat::AviMp3,
+         .delayKnown = false,
+         .videoName = true},
+        {.name = "pcm in avi", .format = SongFormat::AviPcm, .videoName = true},
+        {.name = "m4a copied 2 s later (an empty edit first)",
+         .format = SongFormat::M4a,
+         .remake = {.copyMuxer = "ipod", .offsetSeconds = 2}},
+        {.name = "an edit list that skips into the sound",
+         .format = SongFormat::M4a,
+         .remake = {.skipSeconds = 0.1}},
+        {.name = "an edit list past the sound's end",
+         .format = SongFormat::M4a,
+         .remake = {.pastEndSeconds = 1}},
     };
     testsupport::TempFolder folder;
     for (const FormatCase& f : formats) {
         for (const double seconds : {1.0, 20.0}) {
             SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(seconds) + " s");
-            const fs::path path =
-                folder / (std::string("song.") + testsupport::extensionFor(f.format));
-            const double burstAt = seconds - kBurstBeforeEnd;
-            testsupport::encodeSamples(path, f.format, BurstSong(seconds, f.rate, burstAt), f.rate,
-                                       f.options);
+            // On the song's timeline: later by the silence that opens it,
+            // earlier by what its edit skips.
+            const double shift = f.remake.offsetSeconds - f.remake.skipSeconds;
+            const double written = seconds - kBurstBeforeEnd;
+            const fs::path path = MakeSong(folder.path(), f, seconds, written);
+            const double burstAt = written + shift;
 
-            // Decoded frames = measured length = the player's length.
+            // Decoded frames = measured length = the player's length: one
+            // count of samples, turned into seconds once.
             const auto decoded = platform::ffmpeg::SoundSamplesDecoded(path);
             ASSERT_TRUE(decoded);
             auto movie = platform::Movie::Open(platform::FolderItem(path));
             ASSERT_TRUE(movie);
             const double length = movie->DurationMBS();
-            EXPECT_NEAR(length * f.rate, static_cast<double>(*decoded), 1e-6);
+            EXPECT_EQ(length, static_cast<double>(*decoded) / f.rate);
+            if (f.remake.offsetSeconds > 0 || f.remake.editList()) {
+                // The sound behind the edits, after the silence they open
+                // with: never silence made up at the end.
+                EXPECT_NEAR(length, seconds + shift, 0.001);
+            }
             MoviePlayer player(MoviePlayer::Output::Offline);
             ASSERT_TRUE(player.SetMovie(movie));
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -145,11 +208,17 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
             const auto built =
                 Trainer::getWaveForm(request, wave::programWaveformMedia(), [] { return true; });
             ASSERT_TRUE(built.picture);
-            // Within a column, give or take the drawing's own grain: each
-            // magnitude is the loudest of 150 stereo frames (2.8 columns on a
-            // 1 s song, a seventh of one on 20 s), drawn where its block starts.
-            const double grain = kColumns * 150.0 / (length * f.rate);
-            EXPECT_NEAR(LoudestColumns(*built.picture), kColumns * heardAt / length, 1.0 + grain);
+            if (f.videoName) {
+                EXPECT_EQ(built.outcome, wave::WaveOutcome::Video);
+            } else {
+                // Within a column, give or take the drawing's own grain: each
+                // magnitude is the loudest of 150 stereo frames (2.8 columns on
+                // a 1 s song, a seventh of one on 20 s), drawn where its block
+                // starts.
+                const double grain = kColumns * 150.0 / (length * f.rate);
+                EXPECT_NEAR(LoudestColumns(*built.picture), kColumns * heardAt / length,
+                            1.0 + grain);
+            }
             fs::remove(path);
         }
     }

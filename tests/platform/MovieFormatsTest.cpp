@@ -29,14 +29,16 @@ std::vector<std::string> TrackTypes(const Movie& movie) {
     return types;
 }
 
-// The length of the sound as the decoder delivers it, in seconds.
-double DecodedSeconds(const std::filesystem::path& path) {
+// The sound as the decoder delivers it, in frames at the song's own rate.
+std::int64_t DecodedFrames(const std::filesystem::path& path) {
     auto decoder = platform::AudioDecoder::Open(path, 0, 0);
     if (!decoder) return -1;
     std::vector<float> block(4096 * static_cast<std::size_t>(decoder->channels()));
-    std::size_t frames = 0;
-    while (std::size_t got = decoder->Read(block.data(), 4096)) frames += got;
-    return static_cast<double>(frames) / decoder->sampleRate();
+    std::int64_t frames = 0;
+    while (std::size_t got = decoder->Read(block.data(), 4096)) {
+        frames += static_cast<std::int64_t>(got);
+    }
+    return frames;
 }
 
 // Bytes the calling thread has read from files so far.
@@ -58,6 +60,9 @@ struct SongCase {
     int rate;
     double seconds;
     int codecFrame;  // samples in one frame of the codec
+    // The file records the encoder's delay and padding: its sound is
+    // exactly what was encoded.
+    bool gapless = true;
     bool xingHeader = true;
     int bitsPerSample = 16;  // as made
     // As the description tells: the size made, for PCM and FLAC; the size of
@@ -90,12 +95,15 @@ TEST_P(SongFormats, OpenWithOneSoundTrackOfTheRightFormatAndLength) {
     EXPECT_EQ(description->SampleSize, c.sampleSize);
     EXPECT_FALSE(track->MediaSampleDescription(2));
 
-    // Exactly the decoded length, give or take one codec frame, and close to
-    // the length encoded (encoders add a little padding).
-    const double frame = static_cast<double>(c.codecFrame) / c.rate;
+    // Exactly the decoded sound, and the length encoded where the file
+    // records its encoder's delay and padding (elsewhere close to it).
     const double duration = movie->DurationMBS();
-    EXPECT_NEAR(duration, DecodedSeconds(path), frame);
-    EXPECT_NEAR(duration, c.seconds, 2 * frame);
+    EXPECT_EQ(duration, static_cast<double>(DecodedFrames(path)) / c.rate);
+    if (c.gapless) {
+        EXPECT_EQ(duration, static_cast<double>(std::llround(c.seconds * c.rate)) / c.rate);
+    } else {
+        EXPECT_NEAR(duration, c.seconds, 2.0 * c.codecFrame / c.rate);
+    }
     EXPECT_EQ(movie->DurationMBS(), duration);
 }
 
@@ -147,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongFormats,
                                                     .rate = 32000,
                                                     .seconds = 3.0,
                                                     .codecFrame = 1152,
+                                                    .gapless = false,
                                                     .xingHeader = false,
                                                     .sampleSize = 32},
                                            SongCase{.name = "aac_adts",
@@ -155,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Songs, SongFormats,
                                                     .rate = 44100,
                                                     .seconds = 2.5,
                                                     .codecFrame = 1024,
+                                                    .gapless = false,
                                                     .sampleSize = 32},
                                            SongCase{.name = "m4a_mono",
                                                     .format = SongFormat::M4a,
@@ -223,22 +233,27 @@ TEST(MovieFiles, CoverArtIsNoVideoTrack) {
 }
 
 // An MP4's and an AVI's index grow with the song (for an hour here, 675 KB
-// of an MP4's packet sizes alone, 2.6 MB of an AVI's indexes): the opener
-// reads a few kilobytes of the file, however long the song, and the readers
-// of the sound, which open the file whole on their own threads, still reach
-// its end.
+// of an MP4's packet sizes alone, 2.6 MB of an AVI's indexes, 1.4 MB of a
+// fragmented MP4's fragment index): the opener reads a few kilobytes of the
+// file, however long the song, and the readers of the sound, which open the
+// file whole on their own threads, still reach its end. A fragmented MP4's
+// movie header tells no length: the opener estimates it from the bit rate.
 TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
     testsupport::TempFolder folder;
     const struct {
         SongFormat second;
         const char* hour;
-    } cases[] = {{SongFormat::M4a, "hour.m4a"}, {SongFormat::Mp3, "hour.avi"}};
+        const char* muxerOptions = nullptr;
+        double estimateWithin = 0.05;  // seconds
+    } cases[] = {{SongFormat::M4a, "hour.m4a"},
+                 {SongFormat::Mp3, "hour.avi"},
+                 {SongFormat::M4a, "hour-fragmented.m4a", testsupport::kFragmentedMp4Options, 36}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hour);
         const auto second = folder / (std::string("second.") + testsupport::extensionFor(c.second));
         testsupport::encodeSong(second, c.second, 1.0, 1, 48000, 440, {.bitRate = 16000});
         const auto hour = folder / c.hour;
-        testsupport::repeatSong(second, hour, 3600);
+        testsupport::repeatSong(second, hour, 3600, c.muxerOptions);
 
         std::string reason;
         const std::uint64_t before = BytesReadByThisThread();
@@ -253,9 +268,9 @@ TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
         EXPECT_EQ(description->SampleRate, 48000);
         EXPECT_EQ(description->SampleSize, 32);
         const double estimate = movie->EstimatedDurationMBS();
-        EXPECT_GT(estimate, 3600);
         const double length = movie->DurationMBS();
-        EXPECT_NEAR(length, estimate, 0.05);
+        EXPECT_GT(length, 3600);
+        EXPECT_NEAR(estimate, length, c.estimateWithin);
 
         auto decoder = movie->OpenDecoder(0, 0, &reason);
         ASSERT_TRUE(decoder) << reason;

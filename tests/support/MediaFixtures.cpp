@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -361,7 +362,13 @@ struct FormatRecipe {
     const char* muxer;
     const char* encoder;
     const char* extension;
+    const char* muxerOptions = nullptr;
 };
+
+// The muxer's own options ("key=value:key=value"), parsed into options.
+void AddMuxerOptions(AVDictionary** options, const char* text) {
+    if (text) Check(av_dict_parse_string(options, text, "=", ":", 0), "muxer options");
+}
 
 FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
     if (bitsPerSample != 16 && bitsPerSample != 24) Fail("PCM is made with 16 or 24 bits");
@@ -390,6 +397,14 @@ FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
             return {"ogg", "libopus", "opus"};
         case SongFormat::Matroska:
             return {"matroska", "flac", "mka"};
+        case SongFormat::FragmentedMp4:
+            return {"mp4", "aac", "m4a", kFragmentedMp4Options};
+        case SongFormat::OpusWebm:
+            return {"webm", "libopus", "webm"};
+        case SongFormat::AviMp3:
+            return {"avi", "libmp3lame", "avi"};
+        case SongFormat::AviPcm:
+            return {"avi", "pcm_s16le", "avi"};
     }
     Fail("unknown song format");
 }
@@ -475,6 +490,7 @@ void EncodeSound(const std::filesystem::path& path, SongFormat format, int chann
     if (format == SongFormat::Mp3 && !options.xingHeader) {
         av_dict_set(&muxerOptions, "write_xing", "0", 0);
     }
+    AddMuxerOptions(&muxerOptions, recipe.muxerOptions);
     output.Start(&muxerOptions);
     av_dict_free(&muxerOptions);
     if (cover) cover->Write();
@@ -517,29 +533,61 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
     });
 }
 
-void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times) {
+namespace {
+
+// A song's first sound stream, opened to copy its packets from.
+struct SourceSound {
+    FormatPtr input;
+    int index = -1;
+    const AVStream& stream() const { return *input->streams[index]; }
+};
+
+SourceSound OpenSourceSound(const std::filesystem::path& source) {
     AVFormatContext* raw = nullptr;
     Check(avformat_open_input(&raw, source.c_str(), nullptr, nullptr), "cannot open the source");
-    const FormatPtr input(raw);
-    Check(avformat_find_stream_info(input.get(), nullptr), "cannot read the source");
-    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    Check(index, "the source has no sound");
-    std::vector<PacketPtr> packets;
-    while (true) {
-        PacketPtr packet(av_packet_alloc());
-        if (av_read_frame(input.get(), packet.get()) < 0) break;
-        if (packet->stream_index == index) packets.push_back(std::move(packet));
-    }
-    if (packets.empty()) Fail("the source has no packets");
-    const AVStream& in = *input->streams[index];
-    const AVOutputFormat* muxer = av_guess_format(nullptr, path.c_str(), nullptr);
-    if (!muxer) Fail("no container is named by " + path.string());
-    Output output(path, muxer->name);
+    SourceSound sound{FormatPtr(raw)};
+    Check(avformat_find_stream_info(raw, nullptr), "cannot read the source");
+    sound.index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    Check(sound.index, "the source has no sound");
+    return sound;
+}
+
+// The stream of output that takes the packets of in as they are; the
+// output is started with the muxer's own options.
+AVStream* StartCopy(Output& output, const AVStream& in, const char* muxerOptions) {
     AVStream* out = output.AddStream();
     Check(avcodec_parameters_copy(out->codecpar, in.codecpar), "stream parameters");
     out->codecpar->codec_tag = 0;
     out->time_base = in.time_base;
-    output.Start(nullptr);
+    AVDictionary* options = nullptr;
+    AddMuxerOptions(&options, muxerOptions);
+    output.Start(&options);
+    av_dict_free(&options);
+    return out;
+}
+
+// FFmpeg's name of the container that path's name calls for, or the one named.
+const char* MuxerFor(const std::filesystem::path& path, const char* named = nullptr) {
+    const AVOutputFormat* muxer = av_guess_format(named, path.c_str(), nullptr);
+    if (!muxer) Fail("no container is named by " + path.string());
+    return muxer->name;
+}
+
+}  // namespace
+
+void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
+                const char* muxerOptions) {
+    const SourceSound sound = OpenSourceSound(source);
+    std::vector<PacketPtr> packets;
+    while (true) {
+        PacketPtr packet(av_packet_alloc());
+        if (av_read_frame(sound.input.get(), packet.get()) < 0) break;
+        if (packet->stream_index == sound.index) packets.push_back(std::move(packet));
+    }
+    if (packets.empty()) Fail("the source has no packets");
+    const AVStream& in = sound.stream();
+    Output output(path, MuxerFor(path));
+    AVStream* out = StartCopy(output, in, muxerOptions);
     // Packets one after another by their durations, from 0.
     std::int64_t at = 0;
     for (int time = 0; time < times; ++time) {
@@ -555,6 +603,96 @@ void repeatSong(const std::filesystem::path& source, const std::filesystem::path
         }
     }
     output.Finish();
+}
+
+void copySong(const std::filesystem::path& source, const std::filesystem::path& path,
+              const CopyOptions& options) {
+    const SourceSound sound = OpenSourceSound(source);
+    const AVStream& in = sound.stream();
+    Output output(path, MuxerFor(path, options.muxer));
+    AVStream* out = StartCopy(output, in, nullptr);
+    // The tool moves every time by the file's start (the source then
+    // starts at 0) and by the offset asked for.
+    const std::int64_t start =
+        sound.input->start_time == AV_NOPTS_VALUE ? 0 : sound.input->start_time;
+    const std::int64_t shift = av_rescale_q(
+        std::llround(options.offsetSeconds * AV_TIME_BASE) - start, AV_TIME_BASE_Q, in.time_base);
+    PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(sound.input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == sound.index) {
+            if (packet->pts != AV_NOPTS_VALUE) packet->pts += shift;
+            if (packet->dts != AV_NOPTS_VALUE) packet->dts += shift;
+            av_packet_rescale_ts(packet.get(), in.time_base, out->time_base);
+            packet->stream_index = out->index;
+            packet->pos = -1;
+            output.Write(packet.get());
+        }
+        av_packet_unref(packet.get());
+    }
+    output.Finish();
+}
+
+namespace {
+
+std::uint32_t ReadBe32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    }
+    return value;
+}
+
+void WriteBe32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes.at(at + i) = static_cast<char>((value >> (8 * (3 - i))) & 0xff);
+    }
+}
+
+// The content of the first box of the given type inside [from, to), found
+// through the boxes named in way; npos when there is none.
+std::size_t FindBox(const std::string& bytes, std::size_t from, std::size_t to,
+                    const std::vector<std::string>& way, std::size_t depth = 0) {
+    for (std::size_t at = from; at + 8 <= to;) {
+        const std::size_t size = ReadBe32(bytes, at);
+        if (size < 8 || at + size > to) Fail("a box does not fit");
+        if (bytes.compare(at + 4, 4, way[depth]) == 0) {
+            if (depth + 1 == way.size()) return at + 8;
+            return FindBox(bytes, at + 8, at + size, way, depth + 1);
+        }
+        at += size;
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+void rewriteEditList(const std::filesystem::path& path, double skipSeconds, double segmentSeconds) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t movie = FindBox(bytes, 0, bytes.size(), {"moov", "mvhd"});
+    const std::size_t media = FindBox(bytes, 0, bytes.size(), {"moov", "trak", "mdia", "mdhd"});
+    const std::size_t list = FindBox(bytes, 0, bytes.size(), {"moov", "trak", "edts", "elst"});
+    if (movie == std::string::npos || media == std::string::npos || list == std::string::npos) {
+        Fail("no edit list");
+    }
+    // Each box opens with a version byte and three bytes of flags.
+    if (bytes.at(movie) != 0 || bytes.at(media) != 0 || bytes.at(list) != 0 ||
+        ReadBe32(bytes, list + 4) != 1) {
+        Fail("the edit list is not one edit of 32-bit fields");
+    }
+    const std::uint32_t movieScale = ReadBe32(bytes, movie + 12);
+    const std::uint32_t mediaScale = ReadBe32(bytes, media + 12);
+    const std::uint32_t mediaStart = ReadBe32(bytes, list + 12);
+    WriteBe32(bytes, list + 8,
+              static_cast<std::uint32_t>(std::llround(segmentSeconds * movieScale)));
+    WriteBe32(bytes, list + 12,
+              mediaStart + static_cast<std::uint32_t>(std::llround(skipSeconds * mediaScale)));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Fail("cannot write " + path.string());
 }
 
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,

@@ -35,6 +35,12 @@ enum class SongFormat {
     OggVorbis,  // Vorbis in Ogg
     Opus,       // Opus in Ogg (rate must be 48000)
     Matroska,   // FLAC in Matroska (.mka)
+    // AAC in a fragmented MP4, as stream recorders write it: an empty movie
+    // header, then the packets in fragments, each with its own index.
+    FragmentedMp4,
+    OpusWebm,  // Opus in WebM (rate must be 48000)
+    AviMp3,    // MP3 in AVI
+    AviPcm,    // 16-bit PCM in AVI
 };
 
 // The usual file-name extension of a format, without the dot ("mp3").
@@ -78,7 +84,29 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
 // another, in the container that path's name calls for: a long song with a
 // long index, made in the time it takes to copy it (nothing is encoded).
 // Only source's first sound stream is kept.
-void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times);
+// muxerOptions are the muxer's own ("key=value:key=value").
+void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
+                const char* muxerOptions = nullptr);
+
+// The muxer options of SongFormat::FragmentedMp4.
+inline constexpr const char* kFragmentedMp4Options = "movflags=frag_keyframe+empty_moov";
+
+// What `ffmpeg [-itsoffset OFFSET] -i SOURCE -c copy PATH` does.
+struct CopyOptions {
+    double offsetSeconds = 0;  // every packet this much later (an MP4 opens with an empty edit)
+    // FFmpeg's name of the container (-f); nothing: the one path's name calls for.
+    const char* muxer = nullptr;
+};
+
+// source's sound copied packet for packet, times kept as the file gives
+// them, into the container that path's name calls for.
+void copySong(const std::filesystem::path& source, const std::filesystem::path& path,
+              const CopyOptions& options = {});
+
+// Rewrites by hand the one edit of an MP4 of one track (as FFmpeg writes
+// it): the track plays its media from skipSeconds later than the edit did
+// (past the encoder's delay) for segmentSeconds.
+void rewriteEditList(const std::filesystem::path& path, double skipSeconds, double segmentSeconds);
 
 enum class MovieContainer { Matroska, Mp4 };
 
