@@ -120,7 +120,7 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
                 const auto mb = static_cast<std::int64_t>(frames * kEngineChannels * 2 / (1 << 20));
                 if (reason) {
                     *reason = "There is no room for its decoded sound (" + std::to_string(mb) +
-                              " MB) in the temporary folder.";
+                              " MB) " + song->NoRoomReason() + ".";
                 }
                 decoder.reset();
             }

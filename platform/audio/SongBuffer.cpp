@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 namespace platform::audio {
 
@@ -21,6 +22,20 @@ SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr), fromFile_(kMaxChunks, 0
 bool SongBuffer::CanHold(std::int64_t frames) const {
     const std::int64_t kept = std::clamp<std::int64_t>(frames, 0, kMaxChunks * kChunkFrames);
     return memory_.CanHold(static_cast<std::uint64_t>(kept) * 2 * sizeof(std::int16_t));
+}
+
+std::string SongBuffer::NoRoomReason() const {
+    const ScratchRoom room = memory_.Room();
+    const std::string where = "in the temporary folder " + room.folder.string() + ": ";
+    if (room.openError != 0) {
+        return where + "it cannot be written (" + std::system_category().message(room.openError) +
+               ")";
+    }
+    if (room.sizeLimitBytes) {
+        return where + "this program may make no file there larger than " +
+               std::to_string(*room.sizeLimitBytes >> 20) + " MB (its file size limit)";
+    }
+    return where + "it is full (" + std::to_string(room.freeBytes >> 20) + " MB free)";
 }
 
 bool SongBuffer::Append(const float* interleaved, std::int64_t frames) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/files/ScratchMemory.h"
@@ -31,6 +32,9 @@ class SongBuffer {
     // Whether a song of this many frames can be kept (cut at the longest
     // kept): scratch memory has room for it now. Any thread, before writing.
     bool CanHold(std::int64_t frames) const;
+    // Why not, when it cannot: which temporary folder, and what is wrong
+    // with it.
+    std::string NoRoomReason() const;
 
     // Writer side (one thread). Interleaved stereo floats, -1..1. False when
     // the song is cut here: longer than we keep, or no scratch memory left.

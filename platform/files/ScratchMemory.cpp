@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -25,12 +26,29 @@ std::vector<int>& OpenFiles() {
     return files;
 }
 
-// An unnamed file in the temporary folder; -1 when none can be made.
-int OpenUnnamedFile() {
+// The temporary folder as the environment names it (TMPDIR and its
+// kin, else /tmp), whether or not it is one.
+std::filesystem::path NamedTemporaryFolder() {
+    for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "/tmp";
+}
+
+// An unnamed file in the temporary folder (named in folder); -1 when none
+// can be made, with errno in error.
+int OpenUnnamedFile(std::filesystem::path& folder, int& error) {
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return -1;
-    return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    folder = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        folder = NamedTemporaryFolder();
+        error = ec.value();
+        return -1;
+    }
+    const int file = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    error = file < 0 ? errno : 0;
+    return file;
 }
 
 // The anonymous memory that all objects' blocks take.
@@ -55,7 +73,7 @@ std::size_t PageBytes() {
 
 }  // namespace
 
-ScratchMemory::ScratchMemory() : file_(OpenUnnamedFile()) {
+ScratchMemory::ScratchMemory() : file_(OpenUnnamedFile(folder_, openError_)) {
     if (file_ < 0) return;
     const std::lock_guard lock(openFilesMutex);
     OpenFiles().push_back(file_);
@@ -128,18 +146,25 @@ std::uint8_t* ScratchMemory::MapFile(std::uint64_t offset, std::size_t bytes) {
 }
 
 bool ScratchMemory::CanHold(std::uint64_t bytes) const {
-    std::uint64_t room = kMostAnonymousBytes - std::min(kMostAnonymousBytes, anonymousInUse.load());
+    const std::uint64_t anonymous =
+        kMostAnonymousBytes - std::min(kMostAnonymousBytes, anonymousInUse.load());
+    const ScratchRoom room = Room();
+    return bytes <= anonymous + room.sizeLimitBytes.value_or(room.freeBytes);
+}
+
+ScratchRoom ScratchMemory::Room() const {
+    ScratchRoom room{folder_, openError_, 0, std::nullopt};
     struct statvfs disk {};
     if (file_ >= 0 && ::fstatvfs(file_, &disk) == 0) {
-        std::uint64_t onDisk = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+        room.freeBytes = std::uint64_t{disk.f_bavail} * disk.f_frsize;
         rlimit limit{};
         if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
             const std::uint64_t most = limit.rlim_cur;
-            onDisk = std::min(onDisk, most > fileBytes_ ? most - fileBytes_ : 0);
+            const std::uint64_t left = most > fileBytes_ ? most - fileBytes_ : 0;
+            if (left < room.freeBytes) room.sizeLimitBytes = left;
         }
-        room += onDisk;
     }
-    return bytes <= room;
+    return room;
 }
 
 void ScratchMemory::ReleaseFilePages(const std::uint8_t* address, std::size_t bytes) {

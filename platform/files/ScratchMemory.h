@@ -21,9 +21,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace platform {
+
+// The room a scratch memory's file has: for saying why a large amount does
+// not fit.
+struct ScratchRoom {
+    std::filesystem::path folder;  // the temporary folder the file is (or was to be) made in
+    int openError = 0;             // errno when no file could be made there, else 0
+    std::uint64_t freeBytes = 0;   // free on the folder's disk for the file
+    // The largest size the process may give the file (its file size limit),
+    // where that binds before the disk does.
+    std::optional<std::uint64_t> sizeLimitBytes;
+};
 
 class ScratchMemory {
   public:
@@ -43,6 +56,8 @@ class ScratchMemory {
     // on the file's disk (within the process's file-size limit) and the
     // anonymous memory left.
     bool CanHold(std::uint64_t bytes) const;
+    // The file's room now, beyond the anonymous allowance.
+    ScratchRoom Room() const;
     // The whole pages within [address, address + bytes), which lie in one
     // block from the file, leave the resident memory, keeping their contents
     // in the file. Only for a block from the file: an anonymous block's pages
@@ -62,7 +77,9 @@ class ScratchMemory {
     // nullptr when they cannot be.
     std::uint8_t* MapFile(std::uint64_t offset, std::size_t bytes);
 
-    int file_ = -1;
+    std::filesystem::path folder_;  // where the file was made, or was to be
+    int openError_ = 0;             // why it could not be
+    int file_ = -1;                 // made after the two above
     std::uint64_t fileBytes_ = 0;
     std::uint8_t* fileMapping_ = nullptr;  // kFileMappingBytes from the file's start
     bool noFileMapping_ = false;           // the mapping could not be made

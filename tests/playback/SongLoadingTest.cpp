@@ -30,7 +30,9 @@
 #include "tests/playback/LoadingFixture.h"
 #include "tests/support/LengthOnCue.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PrivateTmpfs.h"
 #include "tests/support/ResourceLimits.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -680,7 +682,10 @@ TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
         {.what = "no room for the decoded sound",
          .file = FolderItem(halfHour),
          .message = std::string(kNoSong) +
-                    "\nThere is no room for its decoded sound (302 MB) in the temporary folder."},
+                    "\nThere is no room for its decoded sound (302 MB) in the temporary folder " +
+                    std::filesystem::temp_directory_path().string() +
+                    ": this program may make no file there larger than 1 MB (its file size "
+                    "limit)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -691,6 +696,49 @@ TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
             load(c.file);
         }
         EXPECT_EQ(dialogs.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(Trainer::boolTrackLoaded);
+        EXPECT_FALSE(window->MoviePlayer1->HasMovie());
+    }
+}
+
+// A temporary folder that cannot hold the decoded sound is named with what
+// is wrong with it: it cannot be written (a read-only file system with
+// room), or it is full. Each is a tmpfs mounted where only this thread,
+// which makes the player's scratch file, sees it.
+TEST_F(SongLoading, ATemporaryFolderWithoutRoomIsNamedWithItsCause) {
+    makeWindow();
+    const auto halfHour = songs / "half-hour.wav";
+    testsupport::writeWav(halfHour, testsupport::makeTone(1800, 1, 1000, 100), 1, 1000);
+    const std::string noRoom = std::string(kNoSong) +
+                               "\nThere is no room for its decoded sound (302 MB) in the "
+                               "temporary folder ";
+    using State = testsupport::PrivateTmpfs::State;
+    struct Case {
+        const char* what;
+        State state;
+        std::size_t bytes;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {.what = "read-only",
+         .state = State::ReadOnly,
+         .bytes = std::size_t{2} << 30,
+         .cause = ": it cannot be written (Read-only file system)."},
+        {.what = "full",
+         .state = State::Full,
+         .bytes = std::size_t{1} << 20,
+         .cause = ": it is full (0 MB free)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto folder = songs / (std::string("temporary-") + c.what);
+        std::filesystem::create_directory(folder);
+        testsupport::PrivateTmpfs mount(folder, c.bytes, c.state);
+        if (!mount.active()) GTEST_SKIP() << "no file system of its own to mount: " << mount.why();
+        testsupport::ScopedEnv temporary("TMPDIR", folder.string());
+        dialogs.messages.clear();
+        load(FolderItem(halfHour));
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{noRoom + folder.string() + c.cause});
         EXPECT_FALSE(Trainer::boolTrackLoaded);
         EXPECT_FALSE(window->MoviePlayer1->HasMovie());
     }
