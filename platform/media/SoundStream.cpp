@@ -274,7 +274,8 @@ bool SoundStream::Seek(double seconds) {
         av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base) +
         p.timeline.origin;
     if (target <= p.timeline.soundStart && p.timeline.soundStart > p.timeline.origin) {
-        // Into the silence the song opens with: from the start, without it.
+        // Into the silence the song opens with: from the start, what comes
+        // before the target dropped.
         if (!Rewind()) return false;
         pass_->dropBefore = seconds;
         return true;

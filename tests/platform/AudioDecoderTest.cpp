@@ -123,4 +123,31 @@ TEST(AudioDecoder, SeekingACompressedSongLandsWhereAsked) {
     }
 }
 
+// An MP4 copied 2 s later (`ffmpeg -itsoffset 2 -c copy`) opens with
+// silence: a seek into it gives the very frames a read from the start gives
+// there, on into the sound.
+TEST(AudioDecoder, SeekingIntoTheSilenceAnMp4OpensWithGivesTheFramesOfARead) {
+    testsupport::TempFolder folder;
+    const auto song = folder / "song.m4a";
+    testsupport::encodeSong(song, SongFormat::M4a, 3, 1, 44100, 440);
+    const auto later = folder / "later.m4a";
+    testsupport::copySong(song, later, {.offsetSeconds = 2});
+    auto decoder = AudioDecoder::Open(later, 0, 0);
+    ASSERT_TRUE(decoder);
+    const std::vector<float> whole = ReadAll(*decoder);
+    ASSERT_GT(whole.size(), 49u * 44100 / 10);
+    EXPECT_EQ(Rms({whole.begin(), whole.begin() + 44100 * 19 / 10}), 0.0) << "silence first";
+    EXPECT_GT(Rms({whole.begin() + 44100 * 21 / 10, whole.end()}), 0.3) << "then the tone";
+    for (double seconds : {1.0, 0.5}) {
+        SCOPED_TRACE(seconds);
+        ASSERT_TRUE(decoder->Seek(seconds));
+        const auto first = static_cast<std::size_t>(std::llround(seconds * 44100));
+        std::vector<float> block(2 * 44100);
+        ASSERT_EQ(decoder->Read(block.data(), block.size()), block.size());
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            ASSERT_EQ(block[i], whole[first + i]) << i;
+        }
+    }
+}
+
 }  // namespace
