@@ -7,8 +7,8 @@
 //  open_2h_mp3_xing_window_blocked_ms  the same for a 2-hour MP3 with one
 //  open_2h_m4a_window_blocked_ms    the same for a 2-hour AAC song in MP4
 //  open_2h_fragmented_mp4_window_blocked_ms  the same for that song in a
-//                                   fragmented MP4 (the index in fragments
-//                                   after the movie header)
+//                                   fragmented MP4 (fragments of 2 s, each
+//                                   with its index, after the movie header)
 //  open_5min_mp3_window_blocked_ms  the same for a 5-minute MP3
 //  close_during_build_ms            from the close event to the window's end
 //                                   (workers ended) while the 2-hour song's
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     // Mono, so that it encodes twice as fast: its index, one entry for every
     // 1024 samples, is as long as a stereo song's.
     testsupport::encodeSong(longM4aSong, testsupport::SongFormat::M4a, 2 * 3600, 1, 44100, 440);
-    testsupport::repeatSong(longM4aSong, longFragmentedSong, 1, testsupport::kFragmentedMp4Options);
+    testsupport::repeatSong(longM4aSong, longFragmentedSong, 1,
+                            testsupport::kShortFragmentsMp4Options);
 
     Trainer::setStartValues();
     auto* window = new frmMainWindow;

@@ -234,7 +234,8 @@ TEST(MovieFiles, CoverArtIsNoVideoTrack) {
 
 // An MP4's and an AVI's index grow with the song (for an hour here, 675 KB
 // of an MP4's packet sizes alone, 2.6 MB of an AVI's indexes, 1.4 MB of a
-// fragmented MP4's fragment index): the opener reads a few kilobytes of the
+// fragmented MP4's fragment index, or 1800 fragments of 2 s, between whose
+// packets FFmpeg reads the whole file): the opener reads a few kilobytes of the
 // file, however long the song, and the readers of the sound, which open the
 // file whole on their own threads, still reach its end. A fragmented MP4's
 // movie header tells no length: the opener estimates it from the bit rate.
@@ -245,9 +246,11 @@ TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
         const char* hour;
         const char* muxerOptions = nullptr;
         double estimateWithin = 0.05;  // seconds
-    } cases[] = {{SongFormat::M4a, "hour.m4a"},
-                 {SongFormat::Mp3, "hour.avi"},
-                 {SongFormat::M4a, "hour-fragmented.m4a", testsupport::kFragmentedMp4Options, 36}};
+    } cases[] = {
+        {SongFormat::M4a, "hour.m4a"},
+        {SongFormat::Mp3, "hour.avi"},
+        {SongFormat::M4a, "hour-fragmented.m4a", testsupport::kFragmentedMp4Options, 36},
+        {SongFormat::M4a, "hour-in-fragments.m4a", testsupport::kShortFragmentsMp4Options, 36}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hour);
         const auto second = folder / (std::string("second.") + testsupport::extensionFor(c.second));

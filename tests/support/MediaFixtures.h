@@ -88,8 +88,12 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
 void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
                 const char* muxerOptions = nullptr);
 
-// The muxer options of SongFormat::FragmentedMp4.
+// The muxer options of SongFormat::FragmentedMp4: for sound alone, one
+// fragment.
 inline constexpr const char* kFragmentedMp4Options = "movflags=frag_keyframe+empty_moov";
+// The same in fragments of 2 s, as stream recorders write them.
+inline constexpr const char* kShortFragmentsMp4Options =
+    "movflags=frag_keyframe+empty_moov:frag_duration=2000000";
 
 // What `ffmpeg [-itsoffset OFFSET] -i SOURCE -c copy PATH` does.
 struct CopyOptions {
