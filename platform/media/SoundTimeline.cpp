@@ -13,6 +13,12 @@ bool IsMp4Family(const AVFormatContext& container) {
     return container.iformat && std::string_view(container.iformat->name).starts_with("mov,");
 }
 
+namespace {
+
+constexpr double kMostOpeningSilenceSeconds = 3600;
+
+}  // namespace
+
 std::int64_t SoundTimeline::LeadSamples(int rate) const {
     if (soundStart <= origin || rate <= 0) return 0;
     return av_rescale_q(soundStart - origin, timeBase, AVRational{1, rate});
@@ -25,25 +31,31 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     timeline.soundStart = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     timeline.origin = timeline.soundStart;
     if (!IsMp4Family(container)) return timeline;
-    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-        timeline.end = timeline.soundStart + stream.duration;
+    std::int64_t end = 0;
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 &&
+        !__builtin_add_overflow(timeline.soundStart, stream.duration, &end)) {
+        timeline.end = end;
     }
     const auto placement = ReadMp4TrackPlacement(path, stream.id);
     if (!placement) return timeline;
     // FFmpeg starts the sound's times after the empty edits; a start that
     // they do not account for (a fragment's own decode time, for one) is
     // no silence. The track's times are the media's, less its edit's start.
-    const double empty = placement->emptyEditSeconds / av_q2d(stream.time_base);
+    // An empty edit of hours is no offset anyone writes: no song opens with
+    // that much silence.
+    const double empty = placement->emptyEditSeconds <= kMostOpeningSilenceSeconds
+                             ? placement->emptyEditSeconds / av_q2d(stream.time_base)
+                             : 0;
     if (timeline.soundStart > 0 && empty > 0) {
         timeline.origin =
             timeline.soundStart - std::min(timeline.soundStart, SaturatingInt64(std::round(empty)));
     }
     // An edit that reaches past the media's end ends with the media: what
     // lies beyond the media's last packet's time is padding, not sound.
-    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart) {
-        const std::int64_t mediaEnd =
-            timeline.soundStart + placement->mediaDuration - placement->mediaStart;
-        timeline.end = timeline.end == AV_NOPTS_VALUE ? mediaEnd : std::min(timeline.end, mediaEnd);
+    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart &&
+        !__builtin_add_overflow(timeline.soundStart,
+                                placement->mediaDuration - placement->mediaStart, &end)) {
+        timeline.end = timeline.end == AV_NOPTS_VALUE ? end : std::min(timeline.end, end);
     }
     return timeline;
 }
