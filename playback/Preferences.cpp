@@ -53,14 +53,11 @@ void setAside(const platform::FolderItem& file, QObject* owner) {
     const platform::SetAsideResult result = platform::SetAside(file.path());
     if (result.keptIn.empty()) unreadFileLeftInPlace = file.path();
     const std::string eol(platform::kLineEnd);
-    std::string text =
+    const std::string text =
         "The preferences could not be read in full." + eol +
         (result.keptIn.empty() ? "Their file is left as it is:" + eol + file.path().string()
-                               : "Their file is kept in:" + eol + result.keptIn.string());
-    if (!result.earlier.empty())
-        text += eol + (result.earlier.size() == 1 ? "An earlier one is kept in:"
-                                                  : "Earlier ones are kept in:");
-    for (const std::filesystem::path& earlier : result.earlier) text += eol + earlier.string();
+                               : "Their file is kept in:" + eol + result.keptIn.string()) +
+        platform::EarlierSetAsidesText(result);
     QTimer::singleShot(0, owner, [text] { platform::MsgBox(text); });
 }
 
@@ -85,8 +82,7 @@ void frmMainWindow::savePrefs() {
     std::string problem;
     std::error_code error;
     if (leftInPlace(file.path())) {
-        problem =
-            platform::FileProblem(file.path(), "left as it is, since it could not be read in full");
+        problem = platform::FileProblem(file.path(), platform::kLeftUnreadReason);
     } else if (!modReusableMethods::stringToFile(file, text, &error)) {
         problem = platform::FileProblem(file.path(), error);
     }

@@ -2,21 +2,24 @@
 // playlist file "Playlist.prplaylist" in the support folder, and the export.
 //
 // The automatic file is never lost: a file that fails to load in full stays
-// as it is until the user changes the list, its content is copied to
-// "Playlist.prplaylist.bak" at start-up, and the user is told where.
+// as it is until the user changes the list, its content is copied at
+// start-up to "Playlist.prplaylist.bak" or, when that name is taken, the next
+// free one ("Playlist.prplaylist.2.bak" ...; an earlier copy is never
+// replaced), and the user is told where the copy is and where the earlier
+// ones are.
 
-#include <cerrno>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
-#include "platform/files/AtomicFile.h"
 #include "platform/files/FileType.h"
+#include "platform/files/SetAside.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
@@ -28,20 +31,12 @@ namespace playlist {
 namespace {
 
 constexpr const char* kAutomaticName = "Playlist.prplaylist";
-constexpr const char* kBackupName = "Playlist.prplaylist.bak";
-// A file that could not be read or written, and why; nothing went wrong
-// while error is empty.
-struct FileFailure {
-    std::filesystem::path file;
-    std::error_code error;
-};
 
-// The message of a failed save, with the file that could not be read or
-// written and why.
-std::string saveFailed(const FileFailure& failure) {
+// The message of a failed save; problem names the file that could not be
+// read or written and why (platform::FileProblem).
+std::string saveFailed(const std::string& problem) {
     const std::string eol(platform::kLineEnd);
-    return "Error" + eol + "There was a problem saving the playlist." + eol +
-           platform::FileProblem(failure.file, failure.error);
+    return "Error" + eol + "There was a problem saving the playlist." + eol + problem;
 }
 
 // What the session knows of the automatic file.
@@ -57,10 +52,6 @@ AutoFile autoFile = AutoFile::NotRead;
 std::vector<Row> rowsFromDamagedFile;
 bool backupTaken = false;
 bool saveFailureShown = false;
-
-std::filesystem::path backupOf(const platform::FolderItem& automatic) {
-    return automatic.Parent().Child(kBackupName).path();
-}
 
 platform::FolderItem automaticFile() {
     platform::FolderItem folder = platform::SupportFolder();
@@ -140,51 +131,38 @@ void readIntoList(const platform::FolderItem& file, bool automatic) {
     }
 }
 
-// The file copied to `to` a block at a time, so that a file of any size
-// (one refused for its size, too) costs no more memory than a block; `to`
-// appears only once the copy is whole.
-FileFailure copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-    constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
-    const auto readFailed = [&] {
-        return FileFailure{.file = from,
-                           .error = std::error_code(errno ? errno : EIO, std::generic_category())};
-    };
-    errno = 0;
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return readFailed();
-    platform::AtomicFile out(to);
-    std::vector<char> block(kBlockBytes);
-    while (in && out.ok()) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got > 0) out.Write(block.data(), got);
-    }
-    if (in.bad()) return readFailed();
-    out.Commit();
-    return {.file = to, .error = out.error()};
+// Before a file that did not read whole is first replaced, a copy of its
+// content is kept under the first free backup name (the file itself stays
+// where it is until the list changes); a later session whose file reads
+// whole leaves the copies alone. What became of the copy; nothing when none
+// was needed.
+std::optional<platform::SetAsideResult> backUpAutomaticFile(const platform::FolderItem& file) {
+    if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return std::nullopt;
+    platform::SetAsideResult backup = platform::SetAsideCopy(file.path());
+    backupTaken = !backup.keptIn.empty();
+    return backup;
 }
 
-// Before a file that did not read whole is first replaced, its content is
-// kept in the backup (a copy: the file itself stays where it is until the
-// list changes); a later session whose file reads whole leaves that copy
-// alone. What failed when the copy could not be made (the file then stays).
-FileFailure backUpAutomaticFile(const platform::FolderItem& file) {
-    if (backupTaken || autoFile == AutoFile::Loaded || !file.Exists()) return {};
-    const FileFailure failure = copyFile(file.path(), backupOf(file));
-    if (!failure.error) backupTaken = true;
-    return failure;
+// Why the file may not be replaced yet: the backup it needs was not made.
+// Empty when it may.
+std::string backupProblem(const platform::FolderItem& file) {
+    const std::optional<platform::SetAsideResult> backup = backUpAutomaticFile(file);
+    if (!backup || !backup->keptIn.empty()) return {};
+    if (backup->error) return platform::FileProblem(backup->failedOn, backup->error);
+    // Every backup name is taken.
+    return platform::FileProblem(file.path(), platform::kLeftUnreadReason);
 }
 
 // Said once, at start-up, when the automatic file did not read whole.
 void tellDamagedAutomaticFile(const platform::FolderItem& file) {
     const std::string eol(platform::kLineEnd);
-    if (!backUpAutomaticFile(file).error && backupTaken) {
-        platform::MsgBox("The playlist could not be read in full." + eol +
-                         "A copy of its file is kept in:" + eol + backupOf(file).string());
-    } else {
-        platform::MsgBox("The playlist could not be read in full." + eol +
-                         "Its file is left as it is:" + eol + file.path().string());
-    }
+    const platform::SetAsideResult backup =
+        backUpAutomaticFile(file).value_or(platform::SetAsideResult{});
+    platform::MsgBox("The playlist could not be read in full." + eol +
+                     (backup.keptIn.empty()
+                          ? "Its file is left as it is:" + eol + file.path().string()
+                          : "A copy of its file is kept in:" + eol + backup.keptIn.string()) +
+                     platform::EarlierSetAsidesText(backup));
 }
 
 }  // namespace
@@ -243,17 +221,16 @@ void savePlaylistIndex() {
         }
     }
     // The backup first: a file not read whole is replaced only once it is kept.
-    FileFailure failure = backUpAutomaticFile(file);
-    if (!failure.error) {
-        failure.file = file.path();
-        platform::WriteFileAtomically(file.path(), text, &failure.error);
-    }
-    if (!failure.error) {
+    std::string problem = backupProblem(file);
+    std::error_code error;
+    if (problem.empty() && !platform::WriteFileAtomically(file.path(), text, &error))
+        problem = platform::FileProblem(file.path(), error);
+    if (problem.empty()) {
         autoFile = AutoFile::Loaded;
         detail::ListMatchesFile();
     } else if (!saveFailureShown) {
         saveFailureShown = true;
-        platform::MsgBox(saveFailed(failure));
+        platform::MsgBox(saveFailed(problem));
     }
 }
 
@@ -275,9 +252,9 @@ void doExportPlaylist() {
         w->resetButtons();
     }
     platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
-    FileFailure failure{.file = file.path(), .error = {}};
-    if (!file.isNil() && !writePlaylistFile(file, &failure.error))
-        platform::MsgBox(saveFailed(failure));
+    std::error_code error;
+    if (!file.isNil() && !writePlaylistFile(file, &error))
+        platform::MsgBox(saveFailed(platform::FileProblem(file.path(), error)));
     if (w) w->resetButtons();
 }
 

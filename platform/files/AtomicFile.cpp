@@ -190,10 +190,15 @@ bool AtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
     return ok();
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit() { return Finish(true); }
+
+bool AtomicFile::CommitAsNew() { return Finish(false); }
+
+bool AtomicFile::Finish(bool replace) {
     if (!ok()) return false;
     struct stat old {};
-    bool good = ::stat(path_.c_str(), &old) != 0 || ::fchmod(fd_, old.st_mode & 07777) == 0;
+    bool good =
+        !replace || ::stat(path_.c_str(), &old) != 0 || ::fchmod(fd_, old.st_mode & 07777) == 0;
     good = good && ::fsync(fd_) == 0;
     // The name comes last, just before the rename, so that it lives no more
     // than an instant.
@@ -204,13 +209,31 @@ bool AtomicFile::Commit() {
         good = false;
     }
     fd_ = -1;
-    if (good && std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (good && replace && std::rename(temp_.c_str(), path_.c_str()) != 0) {
         Failed();
         good = false;
+    }
+    if (good && !replace) {
+        if (const std::error_code moved = RenameWithoutReplacing(temp_, path_)) {
+            Failed(moved.value());
+            good = false;
+        }
     }
     if (good) temp_.clear();
     Abandon();
     return good;
+}
+
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+    const auto failure = [](int code) { return std::error_code(code, std::generic_category()); };
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS) return failure(errno);
+    // A file system that cannot refuse to replace: a look first.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to, ec))) return failure(EEXIST);
+    if (std::rename(from.c_str(), to.c_str()) != 0) return failure(errno);
+    return {};
 }
 
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder,

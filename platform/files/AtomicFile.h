@@ -42,8 +42,12 @@ class AtomicFile {
     // file's permissions (a new file: rw-r--r-- less the umask). False on any
     // failure, the path then untouched.
     bool Commit();
+    // As Commit, but nothing is ever replaced: false, with error() EEXIST,
+    // when something has the path's name by then (a link too).
+    bool CommitAsNew();
 
   private:
+    bool Finish(bool replace);
     void Abandon();
     // Keeps errno (or code) as the failure's cause unless one is kept already.
     void Failed(int code = 0);
@@ -53,6 +57,11 @@ class AtomicFile {
     int fd_ = -1;
     std::error_code error_;
 };
+
+// Renames from to to unless something (a link too) has the name to; never
+// replaces it. Empty, or the system's error (EEXIST when to was taken).
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to);
 
 // Removes from folder the temporary files that writes through AtomicFile left
 // when the program was stopped mid-write: regular files named exactly as a

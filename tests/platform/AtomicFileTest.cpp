@@ -1,7 +1,8 @@
 // Writing files whole: a writer killed mid-write leaves no file behind, the
 // data is on the disk before the name, names up to the longest a folder
 // takes are written, a path that is a symbolic link is written through, the
-// link kept, and the sweep of leftover temporaries takes nothing but them.
+// link kept, a file committed as new replaces nothing, and the sweep of
+// leftover temporaries takes nothing but them.
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -269,6 +271,48 @@ TEST(AtomicFile, ALinkIsWrittenThroughAndStaysALink) {
                   fs::path(c.target).filename() == "link.dat" ? 2u : 1u);
     }
     ::umask(oldMask);
+}
+
+// A file committed as new never replaces what took its name meanwhile (a
+// copy kept beside a damaged file must not cost an earlier one): the commit
+// fails with EEXIST, what came first stays as it was, and no temporary is
+// left; with the name still free the file appears whole.
+TEST(AtomicFile, ANewFileNeverReplacesWhatTookItsNameMeanwhile) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> comeFirst;  // nothing: the name stays free
+    };
+    const Case cases[] = {
+        {.what = "the name free", .comeFirst = {}},
+        {.what = "a file", .comeFirst = [](const fs::path& p) { std::ofstream(p) << "first"; }},
+        {.what = "a link leading nowhere",
+         .comeFirst = [](const fs::path& p) { fs::create_symlink("nowhere", p); }},
+        {.what = "a folder", .comeFirst = [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        const fs::path name = folder / "Playlist.prplaylist.bak";
+        platform::AtomicFile out(name);
+        ASSERT_TRUE(out.Write("new", 3));
+        if (c.comeFirst) c.comeFirst(name);
+        const bool committed = out.CommitAsNew();
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{name.filename()});
+        if (!c.comeFirst) {
+            EXPECT_TRUE(committed);
+            EXPECT_EQ(contentOf(name), "new");
+            continue;
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(out.error(), std::errc::file_exists);
+        if (fs::is_symlink(name)) {
+            EXPECT_EQ(fs::read_symlink(name), "nowhere");
+        } else if (fs::is_directory(name)) {
+            EXPECT_TRUE(fs::is_empty(name));
+        } else {
+            EXPECT_EQ(contentOf(name), "first");
+        }
+    }
 }
 
 // Only a regular file named exactly as a temporary is, whose writer is
