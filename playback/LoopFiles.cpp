@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <tuple>
 
 #include "engine/StoredValues.h"
@@ -101,8 +102,10 @@ void frmMainWindow::doSave() {
         if (target == song) {
             platform::MsgBox("Error" + kEndOfLine +
                              "A loop file cannot be saved over the song it belongs to.");
-        } else if (!modReusableMethods::stringToFile(target, text)) {
-            platform::MsgBox("Error" + kEndOfLine + "There was a problem saving the loop file.");
+        } else if (std::error_code error; !modReusableMethods::stringToFile(target, text, &error)) {
+            // The old file, if any, stays as it was.
+            platform::MsgBox("Error" + kEndOfLine + "There was a problem saving the loop file." +
+                             kEndOfLine + platform::FileProblem(target.path(), error));
         }
     }
     resetButtons();

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/PlayerConstants.h"
 #include "platform/text/Text.h"
 #include "tests/playback/LoadingFixture.h"
@@ -376,19 +380,53 @@ TEST_F(LoopFiles, ASongPathThatIsNotAbsoluteCountsAsMissing) {
     }
 }
 
-TEST_F(LoopFiles, AFailedWriteIsReportedAndKeepsTheOldFile) {
-    const FolderItem file = save();
-    const std::string old = modReusableMethods::fileToString(file);
+// A loop file that cannot be written (a full disk, a folder that is a file):
+// Save Loop, pressed on its skin button, names the file and the system's
+// reason under its message, and what stood there stays byte for byte.
+TEST_F(LoopFiles, AFailedSaveNamesTheFileAndWhyAndKeepsWhatWasThere) {
+    struct Case {
+        const char* what;
+        const char* target;  // in the songs folder
+        const char* kept;    // what stands there already
+        bool fullDisk;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {.what = "a full disk",
+         .target = "take.practello",
+         .kept = "take.practello",
+         .fullDisk = true,
+         .reason = "File too large"},
+        {.what = "a folder that is a file",
+         .target = "notes/take.practello",
+         .kept = "notes",
+         .fullDisk = false,
+         .reason = "Not a directory"},
+    };
+    save("take.practello");
+    songs.write("notes", "my notes");
     Trainer::intPitch = 1200;
-    {
-        // The new text cannot be written.
-        testsupport::FileSizeLimit limit(16);
-        ASSERT_TRUE(limit.active());
-        save();
+    platform::Canvas& saveButton = *window->imgButton(SkinButtonIndex::SaveLoop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<std::string> before = platform::ReadWholeFile(songs / c.kept);
+        ASSERT_TRUE(before);
+        dialogs.messages.clear();
+        dialogs.saveAnswers.push_back(FolderItem(songs / c.target));
+        {
+            std::optional<testsupport::FileSizeLimit> full;
+            if (c.fullDisk) {
+                ASSERT_TRUE(full.emplace(16).active());
+            }
+            testsupport::Press(saveButton, {5, 5});
+            testsupport::Release(saveButton, {5, 5});
+        }
+        EXPECT_TRUE(dialogs.saveAnswers.empty()) << "the button asked for a file";
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{"Error\nThere was a problem saving the loop file.\n" +
+                                           (songs / c.target).string() + ": " + c.reason});
+        EXPECT_EQ(platform::ReadWholeFile(songs / c.kept), before);
     }
-    EXPECT_EQ(dialogs.messages,
-              std::vector<std::string>{"Error\nThere was a problem saving the loop file."});
-    EXPECT_EQ(modReusableMethods::fileToString(file), old);
 }
 
 TEST_F(LoopFiles, ANewLoopFileIsReadableByAllAndAReplacedOneKeepsItsMode) {
