@@ -89,7 +89,9 @@ class WaveformCanvas : public platform::Canvas {
     void ShowEmptyStrip();
     void INFO() {}
     // Legacy extraction: the sound of the trackIndex-th sound track of movie as
-    // 8-bit mono at its whole-hertz rate into SoundMemoryBlock.
+    // 8-bit mono at its whole-hertz rate into SoundMemoryBlock, after a header
+    // of kSoundHeaderBytes (left zero: nothing reads it).
+    static constexpr std::size_t kSoundHeaderBytes = 72;
     bool GetWave(std::int32_t trackIndex, std::int32_t startSec, std::int32_t lengthSec,
                  const std::shared_ptr<platform::Movie>& movie, bool showProgress);
     // Builds mPicture from the legacy sound or from Trainer::picWaveForm, and

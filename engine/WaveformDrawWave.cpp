@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t kSoundHeaderBytes = 72;
 constexpr int kLinesPerColumn = 16;
 
 // Draws one line per sampled byte, about 16 per picture column for a long
@@ -20,14 +19,14 @@ void drawRawSound(platform::Picture& pic, const MemoryModule::MemoryBlock& sound
                   platform::Color colour) {
     const int w = pic.Width();
     const int mid = pic.Height() / 2;
-    const auto n =
-        static_cast<std::int64_t>(sound.size()) - static_cast<std::int64_t>(kSoundHeaderBytes);
+    const auto n = static_cast<std::int64_t>(sound.size()) -
+                   static_cast<std::int64_t>(WaveformCanvas::kSoundHeaderBytes);
     if (n <= 0) return;
     std::int64_t step = static_cast<std::int64_t>(static_cast<double>(n) / (w * kLinesPerColumn));
     if (step < 1) step = 1;
     const auto count = static_cast<std::int64_t>(static_cast<double>(n) / step);
     const double xscale = static_cast<double>(count) / w;
-    std::size_t position = kSoundHeaderBytes;
+    std::size_t position = WaveformCanvas::kSoundHeaderBytes;
     for (std::int64_t i = 0; i <= count; ++i) {
         if (position >= sound.size()) continue;
         const int b = sound[position];

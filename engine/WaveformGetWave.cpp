@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kSoundHeaderBytes = 72;  // left zero: nothing reads it
 constexpr std::size_t kFramesPerRead = 8192;
 // Frames reserved before reading (about 15 minutes at 44.1 kHz); the rest
 // grows as the sound comes.
@@ -51,7 +50,7 @@ Decoded decode(platform::AudioDecoder& decoder, double start, double length, int
     const double frames = std::floor(length * rate);
     const std::size_t wanted =
         frames > 0 ? static_cast<std::size_t>(std::min(frames, kMostFrames)) : 0;
-    out.reserve(kSoundHeaderBytes + std::min(wanted, kReserveFrames));
+    out.reserve(WaveformCanvas::kSoundHeaderBytes + std::min(wanted, kReserveFrames));
     std::vector<float> buffer(kFramesPerRead);
     std::size_t done = 0;
     while (done < wanted) {

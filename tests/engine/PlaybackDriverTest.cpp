@@ -18,9 +18,6 @@ namespace {
 using platform::MoviePlayer;
 using namespace testsupport;
 
-// Generous: a limit costs time only when a test fails.
-constexpr std::chrono::seconds kLimit(30);
-
 class FakeWindow : public engine::PlaybackWindow {
   public:
     MoviePlayer player{MoviePlayer::Output::Offline};
@@ -255,14 +252,16 @@ TEST_F(DriverTest, StartedDriversRunOnTheirTimerAndOnlyTheNewestOfAKind) {
     QPointer<engine::loopThread> older = engine::loopThread::Start(window, playlist);
     QPointer<engine::playThread> meter = engine::playThread::Start(window);
     QPointer<engine::loopThread> newer = engine::loopThread::Start(window, playlist);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return older.isNull(); }, kLimit))
+    EXPECT_TRUE(ProcessEventsUntil([&] { return older.isNull(); }, testsupport::kWaitLimit))
         << "a newer loop driver ends the older one";
-    EXPECT_TRUE(ProcessEventsUntil([&] { return window.levels.size() >= 3; }, kLimit));
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return window.levels.size() >= 3; }, testsupport::kWaitLimit));
     EXPECT_TRUE(newer && newer->IsRunning());
     EXPECT_TRUE(meter && meter->IsRunning());
 
     Trainer::intPlaying = 0;
-    EXPECT_TRUE(ProcessEventsUntil([&] { return newer.isNull() && meter.isNull(); }, kLimit))
+    EXPECT_TRUE(ProcessEventsUntil([&] { return newer.isNull() && meter.isNull(); },
+                                   testsupport::kWaitLimit))
         << "both end themselves after the stop";
 }
 

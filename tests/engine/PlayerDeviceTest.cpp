@@ -22,8 +22,6 @@ using namespace testsupport;
 using std::chrono::milliseconds;
 
 constexpr int kQuality = 0;
-// Generous: a limit costs time only when a test fails.
-constexpr milliseconds kLimit(30000);
 // The device takes its first buffers at once, so the position may run this
 // far ahead of the wall time.
 constexpr double kDeviceLead = 0.15;
@@ -52,7 +50,8 @@ TEST(PlayerDevice, KeepsTimeWithoutASoundCard) {
     const auto started = Clock::now();
     player.Play();
     EXPECT_TRUE(player.HasOutputDevice());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.3; }, kLimit));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return player.Position() > 0.3; }, testsupport::kWaitLimit));
     const double position = player.Position();
     EXPECT_LE(position, SecondsSince(started) + kDeviceLead);
     int channels = 0, left = 0, right = 0;
@@ -73,7 +72,7 @@ TEST(PlayerDevice, KeepsTimeWithoutASoundCard) {
             fastest = std::max(fastest, advanced - 0.5 * SecondsSince(halved));
             return advanced > 0.6;
         },
-        kLimit));
+        testsupport::kWaitLimit));
     EXPECT_LE(fastest, kDeviceLead);
 
     player.Stop();
@@ -96,7 +95,7 @@ TEST(PlayerDevice, SeeksAndReachesTheEndWithItsStopEvent) {
     const double readAt = player.Position();
     EXPECT_GE(readAt, 1.0 - 0.02);
     EXPECT_LE(readAt, 1.0 + 0.02 + 2.0 * SecondsSince(sought)) << "a seek reads at once";
-    EXPECT_TRUE(ProcessEventsUntil([&] { return stops.Count() == 1; }, kLimit));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return stops.Count() == 1; }, testsupport::kWaitLimit));
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(player.Position(), player.Duration());
 }
@@ -119,7 +118,7 @@ Rounds WatchTwoRounds(MoviePlayer& player) {
             previous = now;
             return rounds.wraps >= 2;
         },
-        kLimit);
+        testsupport::kWaitLimit);
     return rounds;
 }
 
@@ -150,7 +149,8 @@ TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
     player.SetPlaySelectionMBS(true);
     player.SetLoopSelection(true);
     player.Play();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 1.2; }, kLimit));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return player.Position() > 1.2; }, testsupport::kWaitLimit));
     double mostAhead = 0;
     for (int i = 0; i < 20; ++i) {
         mostAhead = std::max(mostAhead, player.BufferedSeconds());
@@ -170,7 +170,7 @@ TEST(PlayerDevice, MarksSetWhilePlayingTakeHoldAndNothingIsRenderedAhead) {
             lowestOnTheWay = std::min(lowestOnTheWay, now);
             return now < 0.65;
         },
-        kLimit));
+        testsupport::kWaitLimit));
     const Rounds rounds = WatchTwoRounds(player);
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_GE(rounds.wraps, 2) << "it went round the new section";
@@ -185,20 +185,23 @@ TEST(PlayerDevice, AnIdleDevicePausesAfterASecondAndPlaysAgain) {
     MoviePlayer player;
     LoadSound(player, Tone(440, 6.0), kQuality);
     player.Play();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return player.Position() > 0.1; }, kLimit));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return player.Position() > 0.1; }, testsupport::kWaitLimit));
     EXPECT_TRUE(player.IsOutputRunning());
 
     // Taken before the stop: the feeder may start counting the idle second
     // before Stop returns here.
     const auto stopped = Clock::now();
     player.Stop();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !player.IsOutputRunning(); }, kLimit));
+    ASSERT_TRUE(
+        ProcessEventsUntil([&] { return !player.IsOutputRunning(); }, testsupport::kWaitLimit));
     EXPECT_GE(SecondsSince(stopped), 1.0) << "not before a second has passed";
 
     const double from = player.Position();
     player.Play();
     EXPECT_TRUE(player.IsOutputRunning());
-    EXPECT_TRUE(ProcessEventsUntil([&] { return player.Position() > from + 0.2; }, kLimit))
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return player.Position() > from + 0.2; }, testsupport::kWaitLimit))
         << "the sound goes on from " << from;
 }
 

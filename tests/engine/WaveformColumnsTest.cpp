@@ -7,12 +7,11 @@
 
 #include "engine/WavePictures.h"
 #include "engine/WaveformColumns.h"
+#include "tests/support/FakeWaveMovie.h"
 
 namespace {
 
 using wave::ColumnLine;
-
-const auto always = [] { return true; };
 
 TEST(WaveformMode, MostFrequentValueFirstAmongEqualCounts) {
     struct Case {
@@ -60,7 +59,7 @@ TEST(WaveformColumns, WorkedExampleOf83600Magnitudes) {
     m[83500] = 26400;  // the peak, alone in the last column
     std::fill(m.begin() + 83501, m.end(), 0);
 
-    auto lines = wave::waveColumns(m, 26400, always);
+    auto lines = wave::waveColumns(m, 26400, testsupport::AlwaysWanted);
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->size(), 836u);
     for (std::size_t i = 0; i < lines->size(); ++i) EXPECT_EQ((*lines)[i].x, int(i));
@@ -148,14 +147,14 @@ TEST(WaveformColumns, ShortAndSilentSongsFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<std::int32_t> m(c.count, c.value);
-        auto lines = wave::waveColumns(m, c.value, always);
+        auto lines = wave::waveColumns(m, c.value, testsupport::AlwaysWanted);
         ASSERT_TRUE(lines);
         ASSERT_EQ(lines->size(), 836u);
         for (int x = 0; x < 836; ++x) {
             EXPECT_EQ((*lines)[x], (ColumnLine{x, c.value == 0 ? 0 : 44})) << x;
         }
     }
-    auto none = wave::waveColumns({}, 0, always);
+    auto none = wave::waveColumns({}, 0, testsupport::AlwaysWanted);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 }

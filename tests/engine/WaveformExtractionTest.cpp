@@ -16,15 +16,6 @@ using testsupport::FakeSound;
 using testsupport::FakeWaveMovie;
 using wave::WaveOutcome;
 
-const auto always = [] { return true; };
-
-FakeSound tone(double seconds) {
-    FakeSound s;
-    s.frames = static_cast<std::int64_t>(seconds * 44100);
-    s.sample = testsupport::SwellingTone(44100);
-    return s;
-}
-
 wave::WaveBuildRequest requestFor(const std::string& name, const std::filesystem::path& scratch) {
     wave::WaveBuildRequest r;
     r.file = platform::FolderItem(scratch / name);
@@ -43,17 +34,17 @@ bool isPlaceholder(const platform::PicturePtr& pic, wave::Placeholder kind) {
 TEST(WaveformExtraction, OutcomeBySong) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
-    FakeSound video = tone(20);
+    FakeSound video = testsupport::SwellingSound(20);
     video.hasVideoTrack = true;
-    FakeSound silent = tone(20);
+    FakeSound silent = testsupport::SwellingSound(20);
     silent.unreadableFrom = 0;
-    FakeSound broken = tone(40);
+    FakeSound broken = testsupport::SwellingSound(40);
     broken.unreadableFrom = 20;
-    FakeSound quiet = tone(20);
+    FakeSound quiet = testsupport::SwellingSound(20);
     quiet.sample = [](std::int64_t) { return std::int16_t{0}; };
     for (const char* name :
          {"song.mp3", "clip.mov", "CLIP.MOV", "clip.mp4", "clip.dat", "x.4v", "song.aif"}) {
-        media.sounds[name] = tone(20);
+        media.sounds[name] = testsupport::SwellingSound(20);
     }
     media.sounds["film.mp3"] = video;
     media.sounds["mute.mp3"] = silent;
@@ -79,7 +70,8 @@ TEST(WaveformExtraction, OutcomeBySong) {
         {"quiet.mp3", WaveOutcome::Complete, "flat"},      // silence: a flat waveform
     };
     for (const Case& c : cases) {
-        auto result = Trainer::getWaveForm(requestFor(c.file, home.path()), media.media(), always);
+        auto result = Trainer::getWaveForm(requestFor(c.file, home.path()), media.media(),
+                                           testsupport::AlwaysWanted);
         EXPECT_EQ(result.outcome, c.outcome) << c.file;
         const std::string p = c.picture;
         if (p == "flat") {
@@ -102,10 +94,11 @@ TEST(WaveformExtraction, OutcomeBySong) {
 TEST(WaveformExtraction, EvenLoudnessFillsTheColumns) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
-    FakeSound even = tone(95);
+    FakeSound even = testsupport::SwellingSound(95);
     even.sample = [](std::int64_t f) { return std::int16_t(f % 2 ? 20000 : -20000); };
     media.sounds["song.mp3"] = even;
-    auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(), always);
+    auto result = Trainer::getWaveForm(requestFor("song.mp3", home.path()), media.media(),
+                                       testsupport::AlwaysWanted);
     ASSERT_EQ(result.outcome, WaveOutcome::Complete);
     ASSERT_TRUE(result.picture);
     for (int x = 0; x < 800; ++x)
@@ -116,23 +109,24 @@ TEST(WaveformExtraction, EvenLoudnessFillsTheColumns) {
 TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
-    FakeSound raw = tone(20);
+    FakeSound raw = testsupport::SwellingSound(20);
     raw.unreadableFrom = 0;  // the song's sound cannot be read raw
     media.sounds["song.m4p"] = raw;
 
     auto request = requestFor("song.m4p", home.path());
     request.allowExport = true;
-    media.exportedSound = tone(20);  // the export can be read
+    media.exportedSound = testsupport::SwellingSound(20);  // the export can be read
     auto m = media.media();
-    auto first = Trainer::getWaveForm(request, m, always);
+    auto first = Trainer::getWaveForm(request, m, testsupport::AlwaysWanted);
     request.generation = 8;
-    auto second = Trainer::getWaveForm(request, m, always);
+    auto second = Trainer::getWaveForm(request, m, testsupport::AlwaysWanted);
 
     EXPECT_EQ(first.outcome, WaveOutcome::Complete);
     EXPECT_EQ(second.outcome, WaveOutcome::Complete);
     // The copy's sound is measured as the song's own would be.
-    media.sounds["direct.mp3"] = tone(20);
-    auto direct = Trainer::getWaveForm(requestFor("direct.mp3", home.path()), m, always);
+    media.sounds["direct.mp3"] = testsupport::SwellingSound(20);
+    auto direct =
+        Trainer::getWaveForm(requestFor("direct.mp3", home.path()), m, testsupport::AlwaysWanted);
     ASSERT_TRUE(first.picture && direct.picture);
     EXPECT_TRUE(first.picture->image() == direct.picture->image());
     ASSERT_EQ(media.exports.size(), 2u);
@@ -144,14 +138,15 @@ TEST(WaveformExtraction, ExportFallbackReadsATemporaryCopyAndDeletesIt) {
     }
 
     request.allowExport = false;
-    EXPECT_EQ(Trainer::getWaveForm(request, m, always).outcome, WaveOutcome::Failure);
+    EXPECT_EQ(Trainer::getWaveForm(request, m, testsupport::AlwaysWanted).outcome,
+              WaveOutcome::Failure);
     EXPECT_EQ(media.exports.size(), 2u) << "no export without leave";
 }
 
 TEST(WaveformExtraction, CancelledBuildsGiveNoPicture) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia media;
-    media.sounds["song.mp3"] = tone(60);
+    media.sounds["song.mp3"] = testsupport::SwellingSound(60);
     int asked = 0;
     for (int stopAt : {1, 3, 7, 50}) {  // during the reading, and during the columns
         asked = 0;
@@ -168,11 +163,11 @@ TEST(WaveformExtraction, ACancelDuringALongStepEndsTheBuildBeforeTheNext) {
     testsupport::TempFolder home;
     testsupport::FakeWaveMedia fakes;
     int measured = 0;
-    FakeSound raw = tone(20);
+    FakeSound raw = testsupport::SwellingSound(20);
     raw.unreadableFrom = 0;  // read through the export
     raw.onDuration = [&] { ++measured; };
     fakes.sounds["song.m4p"] = raw;
-    fakes.exportedSound = tone(20);
+    fakes.exportedSound = testsupport::SwellingSound(20);
     enum class Step { Open, Export };
     struct Case {
         const char* name;

@@ -24,29 +24,22 @@ using testsupport::FakeSound;
 using testsupport::FakeWaveMovie;
 using wave::Placeholder;
 
-FakeSound tone(double seconds) {
-    FakeSound s;
-    s.frames = static_cast<std::int64_t>(seconds * 44100);
-    s.sample = testsupport::SwellingTone(44100);
-    return s;
-}
-
 class WaveformLoading : public ::testing::Test, testsupport::WithQtApp {
   protected:
     testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
     void SetUp() override {
         wave::completePictureKey.clear();
-        media.sounds["a.mp3"] = tone(30);
-        media.sounds["b.mp3"] = tone(40);
-        FakeSound held = tone(30);
+        media.sounds["a.mp3"] = testsupport::SwellingSound(30);
+        media.sounds["b.mp3"] = testsupport::SwellingSound(40);
+        FakeSound held = testsupport::SwellingSound(30);
         held.onSpan = [this](double) {
             while (!released.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         media.sounds["held.mp3"] = held;
-        FakeSound mute = tone(30);
+        FakeSound mute = testsupport::SwellingSound(30);
         mute.unreadableFrom = 0;
         media.sounds["mute.mp3"] = mute;
-        FakeSound broken = tone(40);
+        FakeSound broken = testsupport::SwellingSound(40);
         broken.unreadableFrom = 20;
         media.sounds["broken.mp3"] = broken;
         loader = std::make_unique<wave::WaveformLoader>(host, media.media());
@@ -172,7 +165,7 @@ TEST_F(WaveformLoading, CaseDispatch) {
 }
 
 TEST_F(WaveformLoading, LabelsShowTheLoadedSongsRate) {
-    media.sounds["low.mp3"] = tone(5);
+    media.sounds["low.mp3"] = testsupport::SwellingSound(5);
     media.sounds["low.mp3"].rate = 22050;
     Trainer::intUseWave = 0;
     ASSERT_TRUE(load("low.mp3"));

@@ -14,8 +14,6 @@ namespace {
 using testsupport::FakeSound;
 using testsupport::FakeWaveMovie;
 
-const auto always = [] { return true; };
-
 wave::SongSound soundOf(FakeSound s, int rate) {
     const double duration = s.duration >= 0 ? s.duration : s.frames / s.rate;
     auto movie = std::make_shared<FakeWaveMovie>(platform::FolderItem("/no/such/song.mp3"), s);
@@ -93,7 +91,7 @@ TEST(WaveformReading, CountRestartsInEverySpan) {
     s.rate = 32000;
     s.frames = 30 * 32000;
     s.sample = [](std::int64_t f) { return static_cast<std::int16_t>(f % 30000); };
-    auto result = wave::readMagnitudes(soundOf(s, 32000), always);
+    auto result = wave::readMagnitudes(soundOf(s, 32000), testsupport::AlwaysWanted);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->values.size(), 3u * 2134u);
     // The first span's last block holds its frames 319,950 to 319,999; the
@@ -126,7 +124,7 @@ TEST(WaveformReading, HowTheReadingEnds) {
         s.duration = c.duration;
         s.unreadableFrom = c.unreadableFrom;
         s.sample = [](std::int64_t) { return std::int16_t{100}; };
-        auto result = wave::readMagnitudes(soundOf(s, 44100), always);
+        auto result = wave::readMagnitudes(soundOf(s, 44100), testsupport::AlwaysWanted);
         ASSERT_TRUE(result) << c.what;
         EXPECT_EQ(result->values.size(), c.magnitudes) << c.what;
         EXPECT_EQ(result->complete, c.complete) << c.what;
@@ -145,7 +143,7 @@ TEST(WaveformReading, GivesUpWhenNoLongerWanted) {
 TEST(WaveformReading, NoRateReadsNothing) {
     FakeSound s;
     s.frames = 44100;
-    auto result = wave::readMagnitudesInParallel(soundOf(s, 0), 4, always);
+    auto result = wave::readMagnitudesInParallel(soundOf(s, 0), 4, testsupport::AlwaysWanted);
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->values.empty());
 }

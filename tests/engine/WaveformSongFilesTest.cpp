@@ -14,6 +14,7 @@
 #include "engine/WaveformLoader.h"
 #include "engine/WaveformReading.h"
 #include "platform/media/Movie.h"
+#include "tests/support/FakeWaveMovie.h"
 #include "tests/support/FakeWaveformHost.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtEventLoop.h"
@@ -26,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::SongFormat;
 using wave::WaveOutcome;
-
-const auto always = [] { return true; };
 
 class WaveformSongFiles : public ::testing::Test {
   protected:
@@ -42,7 +41,7 @@ class WaveformSongFiles : public ::testing::Test {
         r.generation = 1;
         r.scratchFolder = platform::FolderItem(folder / "Cache");
         r.decoders = decoders;
-        return Trainer::getWaveForm(r, wave::programWaveformMedia(), always);
+        return Trainer::getWaveForm(r, wave::programWaveformMedia(), testsupport::AlwaysWanted);
     }
     // The picture of the rule itself: ten-second spans read one after another
     // through the movie, then the columns.
@@ -50,8 +49,9 @@ class WaveformSongFiles : public ::testing::Test {
         auto movie = platform::Movie::Open(platform::FolderItem(file));
         const int rate =
             static_cast<int>(movie->SoundTrack()->MediaSampleDescription(1)->SampleRate);
-        auto m = wave::readMagnitudes({movie, movie->File(), movie->DurationMBS(), rate}, always);
-        auto lines = wave::waveColumns(m->values, m->peak, always);
+        auto m = wave::readMagnitudes({movie, movie->File(), movie->DurationMBS(), rate},
+                                      testsupport::AlwaysWanted);
+        auto lines = wave::waveColumns(m->values, m->peak, testsupport::AlwaysWanted);
         return wave::drawWavePicture(*lines)->image();
     }
 
@@ -115,7 +115,7 @@ TEST_F(WaveformSongFiles, ParallelDecodersReadTheRulesMagnitudes) {
         ASSERT_GT(rule.size(), 2u * 2940u) << "two whole spans and a short one";
         const wave::SongSound sound{movie, movie->File(), movie->DurationMBS(), rate};
         for (int decoders : {1, 4}) {
-            auto m = wave::readMagnitudesInParallel(sound, decoders, always);
+            auto m = wave::readMagnitudesInParallel(sound, decoders, testsupport::AlwaysWanted);
             ASSERT_TRUE(m);
             EXPECT_TRUE(m->complete);
             EXPECT_TRUE(m->values == rule) << decoders << " decoders";

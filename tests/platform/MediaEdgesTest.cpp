@@ -26,6 +26,7 @@ namespace {
 
 using platform::FolderItem;
 using platform::Movie;
+using testsupport::DecodedFrames;
 using testsupport::SongFormat;
 using testsupport::TempFolder;
 
@@ -60,18 +61,6 @@ std::string WavBytes(const WavFields& f, const std::string& data) {
     out += "data";
     PutLe(out, static_cast<std::uint32_t>(data.size()), 4);
     return out + data;
-}
-
-// Frames the decoder gives at the file's own format.
-std::int64_t DecodedFrames(const std::filesystem::path& path) {
-    auto decoder = platform::AudioDecoder::Open(path, 0, 0);
-    if (!decoder) return -1;
-    std::vector<float> block(4096 * static_cast<std::size_t>(decoder->channels()));
-    std::int64_t frames = 0;
-    while (std::size_t got = decoder->Read(block.data(), 4096)) {
-        frames += static_cast<std::int64_t>(got);
-    }
-    return frames;
 }
 
 struct SpanTotals {

@@ -18,6 +18,7 @@ namespace {
 
 using platform::FolderItem;
 using platform::Movie;
+using testsupport::DecodedFrames;
 using testsupport::SongFormat;
 
 std::vector<std::string> TrackTypes(const Movie& movie) {
@@ -27,18 +28,6 @@ std::vector<std::string> TrackTypes(const Movie& movie) {
         types.push_back(track ? track->MediaType() : "nil");
     }
     return types;
-}
-
-// The sound as the decoder delivers it, in frames at the song's own rate.
-std::int64_t DecodedFrames(const std::filesystem::path& path) {
-    auto decoder = platform::AudioDecoder::Open(path, 0, 0);
-    if (!decoder) return -1;
-    std::vector<float> block(4096 * static_cast<std::size_t>(decoder->channels()));
-    std::int64_t frames = 0;
-    while (std::size_t got = decoder->Read(block.data(), 4096)) {
-        frames += static_cast<std::int64_t>(got);
-    }
-    return frames;
 }
 
 // Bytes the calling thread has read from files so far.

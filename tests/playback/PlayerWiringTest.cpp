@@ -25,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: a limit costs time only when a test fails.
-constexpr auto kLimit = 30s;
-
 class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
   protected:
     testsupport::ScopedTrainer trainer{testsupport::ScopedTrainer::Start::StartValues};
@@ -39,7 +36,8 @@ class PlayerWiring : public ::testing::Test, testsupport::WithQtApp {
         movie = platform::Movie::Open(platform::FolderItem(path));
         ASSERT_TRUE(movie);
         ASSERT_TRUE(player().SetMovie(movie));
-        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsReady(); }, kLimit));
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return player().IsReady(); },
+                                                    testsupport::kWaitLimit));
     }
     void TearDown() override {
         Trainer::intPlaying = 0;
@@ -60,7 +58,8 @@ TEST_F(PlayerWiring, StopReachesTheWindowsHandlerThroughItsBinding) {
     EXPECT_EQ(window->MoviePlayer1->BoundEvents(), std::vector<std::string>{"Stop"});
     player().Play();
     player().Stop();
-    EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return stops == 1; }, kLimit));
+    EXPECT_TRUE(
+        testsupport::ProcessEventsUntil([&] { return stops == 1; }, testsupport::kWaitLimit));
     EXPECT_TRUE(window->MoviePlayer1->HasMovie());
 }
 
@@ -73,13 +72,13 @@ TEST_F(PlayerWiring, LoopDriverMovesTheWindowsLabelAndPlayhead) {
     player().SetPosition(1.5);
     engine::loopThread::Start(ports, queries);
     EXPECT_TRUE(testsupport::ProcessEventsUntil(
-        [&] { return window->labPosition->Text() == "00:00:01.00"; }, kLimit))
+        [&] { return window->labPosition->Text() == "00:00:01.00"; }, testsupport::kWaitLimit))
         << window->labPosition->Text();
     EXPECT_DOUBLE_EQ(window->WaveformCanvas1->pointerPercentage, 1.5 / player().Duration());
     // After the stop the label shows the exact position, frames included.
     Trainer::intPlaying = 0;
     EXPECT_TRUE(testsupport::ProcessEventsUntil(
-        [&] { return window->labPosition->Text() == "00:00:01.12"; }, kLimit))
+        [&] { return window->labPosition->Text() == "00:00:01.12"; }, testsupport::kWaitLimit))
         << window->labPosition->Text();
 }
 
@@ -106,7 +105,7 @@ TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
     Trainer::intPlaying = 1;
     Trainer::intPlayType = 1;
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
-        [] { return testsupport::SoundOutputThreads() == 2; }, kLimit))
+        [] { return testsupport::SoundOutputThreads() == 2; }, testsupport::kWaitLimit))
         << "the feeder and the device";
     window->close();
     EXPECT_FALSE(player().IsPlaying());
@@ -115,8 +114,6 @@ TEST_F(PlayerWiring, ClosingTheWindowStopsAndUnloadsBothPlayers) {
     EXPECT_FALSE(Trainer::boolMovingPlaylist) << "a stop by the user: no playlist advance";
     EXPECT_EQ(testsupport::SoundOutputThreads(), 0) << "the sound output's threads end with it";
 }
-
-}  // namespace
 
 // The playlist reads the window's own list, and forgets it with the window.
 TEST_F(PlayerWiring, PlaylistQueriesReadTheWindowsList) {
@@ -136,3 +133,5 @@ TEST_F(PlayerWiring, PlaylistQueriesReadTheWindowsList) {
     window = std::make_unique<frmMainWindow>();
     window->Construct();
 }
+
+}  // namespace

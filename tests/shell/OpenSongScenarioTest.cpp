@@ -20,20 +20,15 @@
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Application.h"
 #include "shell/DefaultView.h"
-#include "shell/LiveAppTargets.h"
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
+#include "tests/shell/QuietTargets.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-class QuietTargets : public LiveAppTargets {
-  public:
-    bool soundOutputAvailable() override { return true; }
-};
 
 struct Seen {
     bool loaded = false;
@@ -52,7 +47,7 @@ TEST(OpenSongScenario, ADocumentLoadsWithItsWaveformAndQuitSavesTheSettings) {
     const auto mp3 = songs / "Practice Song.mp3";
     testsupport::encodeSong(mp3, testsupport::SongFormat::Mp3, 4.0, 2, 44100, 440.0);
 
-    QuietTargets targets;
+    WithSoundTargets targets;
     shell::StartupSteps steps;
     steps.targets = &targets;
     steps.makeDefaultView = shell::_MakeDefaultView;
@@ -127,7 +122,7 @@ TEST(OpenSongScenario, UnderAFileSizeLimitASongLoadsAndTheProgramCarriesOn) {
             limit.rlim_cur = 64 * 1024;
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(2);
 
-            QuietTargets targets;
+            WithSoundTargets targets;
             shell::StartupSteps steps;
             steps.targets = &targets;
             steps.makeDefaultView = shell::_MakeDefaultView;

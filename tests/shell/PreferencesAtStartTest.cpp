@@ -13,9 +13,9 @@
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "shell/DefaultView.h"
-#include "shell/LiveAppTargets.h"
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
+#include "tests/shell/QuietTargets.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -23,12 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class QuietTargets : public LiveAppTargets {
-  public:
-    bool soundOutputAvailable() override { return true; }
-    void msgBox(const std::string&) override {}
-};
 
 // The window shows with the defaults and the message over it; the file is
 // kept aside whole, and quitting writes a new one.

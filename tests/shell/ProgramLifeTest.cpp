@@ -15,9 +15,9 @@
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Application.h"
 #include "shell/DefaultView.h"
-#include "shell/LiveAppTargets.h"
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
+#include "tests/shell/QuietTargets.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -25,13 +25,6 @@
 #include "windows/SecondaryWindows.h"
 
 namespace {
-
-// The real targets, without the modal box a machine without sound would show.
-class QuietTargets : public LiveAppTargets {
-  public:
-    bool soundOutputAvailable() override { return true; }
-    void msgBox(const std::string&) override {}
-};
 
 // Counts the events of one type that reach the objects it watches.
 struct EventCounter : QObject {
@@ -90,28 +83,28 @@ Outcome runProgramAndQuitWith(const std::string& quitItem) {
     return out;
 }
 
-const std::set<std::string> kSongItems = {"MenuAddCurrenttoPlaylist",
-                                          "FileSaveLoop",
-                                          "PlayPlay",
-                                          "PlayPlayMarks",
-                                          "PlayReversePlay",
-                                          "PlayStop",
-                                          "PlayRepeatLoop",
-                                          "PlayMarkIn",
-                                          "PlayMarkOut",
-                                          "PlayClearMarks",
-                                          "AdjustmentsTempo",
-                                          "AdjustmentsSemiTone",
-                                          "AdjustmentsCents",
-                                          "AdjustmentsResetAll",
-                                          "PlaylistAddCurrenttoPlaylist"};
+const std::set<std::string> kSongItemNames = {"MenuAddCurrenttoPlaylist",
+                                              "FileSaveLoop",
+                                              "PlayPlay",
+                                              "PlayPlayMarks",
+                                              "PlayReversePlay",
+                                              "PlayStop",
+                                              "PlayRepeatLoop",
+                                              "PlayMarkIn",
+                                              "PlayMarkOut",
+                                              "PlayClearMarks",
+                                              "AdjustmentsTempo",
+                                              "AdjustmentsSemiTone",
+                                              "AdjustmentsCents",
+                                              "AdjustmentsResetAll",
+                                              "PlaylistAddCurrenttoPlaylist"};
 
 TEST(ProgramLife, CtrlQClosesTheMainWindowAndEndsWithStatusZero) {
     Outcome out = runProgramAndQuitWith("FileQuit");
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.windowVisibleAfter);
     // Exactly the fifteen song-dependent items follow whether a song is loaded.
-    EXPECT_EQ(out.disabledWithoutSong, kSongItems);
+    EXPECT_EQ(out.disabledWithoutSong, kSongItemNames);
     EXPECT_TRUE(out.disabledWithSong.empty());
 }
 

@@ -142,4 +142,11 @@ std::function<std::int16_t(std::int64_t)> SwellingTone(double rate) {
     };
 }
 
+FakeSound SwellingSound(double seconds) {
+    FakeSound s;
+    s.frames = static_cast<std::int64_t>(seconds * 44100);
+    s.sample = SwellingTone(44100);
+    return s;
+}
+
 }  // namespace testsupport

@@ -73,5 +73,10 @@ struct FakeWaveMedia {
 
 // A test sound whose loudness rises and falls over the song.
 std::function<std::int16_t(std::int64_t)> SwellingTone(double rate);
+// That sound at 44.1 kHz, seconds long.
+FakeSound SwellingSound(double seconds);
+
+// A build's stillWanted that never gives up.
+inline bool AlwaysWanted() { return true; }
 
 }  // namespace testsupport

@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/media/AudioDecoder.h"
 #include "platform/media/FfmpegPtr.h"
 
 namespace testsupport {
@@ -722,6 +723,17 @@ void encodeMovie(const std::filesystem::path& path, MovieContainer container, do
     video.Send(nullptr);
     if (audio) audio->Send(nullptr);
     output.Finish();
+}
+
+std::int64_t DecodedFrames(const std::filesystem::path& path) {
+    auto decoder = platform::AudioDecoder::Open(path, 0, 0);
+    if (!decoder) return -1;
+    std::vector<float> block(4096 * static_cast<std::size_t>(decoder->channels()));
+    std::int64_t frames = 0;
+    while (std::size_t got = decoder->Read(block.data(), 4096)) {
+        frames += static_cast<std::int64_t>(got);
+    }
+    return frames;
 }
 
 }  // namespace testsupport

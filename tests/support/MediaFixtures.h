@@ -88,6 +88,10 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
 void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
                 const char* muxerOptions = nullptr);
 
+// The frames the player's decoder gives for the song at path, at the song's
+// own rate; -1 when it cannot open it.
+std::int64_t DecodedFrames(const std::filesystem::path& path);
+
 // The muxer options of SongFormat::FragmentedMp4: for sound alone, one
 // fragment.
 inline constexpr const char* kFragmentedMp4Options = "movflags=frag_keyframe+empty_moov";

@@ -7,6 +7,10 @@
 
 namespace testsupport {
 
+// How long a test waits for what it expects: generous, as a limit costs time
+// only when a test fails.
+inline constexpr std::chrono::seconds kWaitLimit{30};
+
 // Delivers the events posted so far, deferred deletions included.
 void ProcessEvents();
 // Processes events until done() or the time is up; done()'s last answer.
