@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,7 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/shell/FakeAppTargets.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 
 namespace {
@@ -95,10 +97,21 @@ TEST_F(Startup, CommandLineFilesArriveAsOpenDocumentAfterStartUp) {
     shell::StartupSteps steps;
     steps.targets = &targets;
     steps.documents = {"/music/one.mp3", "/music/two.flac"};
+    // The files open one an event-loop turn: the window closes once both
+    // were taken (or the wait is up).
+    const auto shown = std::chrono::steady_clock::now();
     steps.makeDefaultView = [&] {
         window = std::make_unique<FakeMainWindow>();
         window->show();
-        QTimer::singleShot(20, [&] { window->close(); });
+        auto* watch = new QTimer(window.get());
+        QObject::connect(watch, &QTimer::timeout, window.get(), [&, watch] {
+            if (targets.calls.size() < 2 &&
+                std::chrono::steady_clock::now() - shown < testsupport::kWaitLimit)
+                return;
+            watch->stop();
+            window->close();
+        });
+        watch->start(5);
     };
     EXPECT_EQ(shell::_Main(steps), 0);
     EXPECT_EQ(targets.calls, (std::vector<std::string>{"doLoad", "doLoad"}));
