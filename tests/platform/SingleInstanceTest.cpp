@@ -478,7 +478,15 @@ TEST(SingleInstance, WithoutAFreeDescriptorTheRunningProgramStillListens) {
     RunningProgram running;
     ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
     const std::string& name = running.name;
-    const std::vector<Request>& got = running.got;
+    std::vector<Request>& got = running.got;
+    // One start answered before the limit: every path a request takes has
+    // run once. UndefinedBehaviorSanitizer opens a pipe the first time it
+    // checks a call on a class, and with no descriptor free it would take
+    // the courier of the hand-over for a broken object.
+    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/first.mp3"}}); }),
+              SingleInstance::Claim::HandedOver);
+    testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
+    got.clear();
     {
         std::unique_ptr<Flood> flood;
         {

@@ -13,7 +13,9 @@ namespace testsupport {
 
 // While it lives, the process can open at most spare further files (fewer
 // where descriptors above the lowest free one are taken): the open after
-// them fails with EMFILE.
+// them fails with EMFILE. A sanitizer's own checks may need a descriptor
+// too (UndefinedBehaviorSanitizer opens a pipe the first time it checks a call on a class): let the
+// code under test run once before the limit.
 class FewFreeDescriptors {
   public:
     explicit FewFreeDescriptors(int spare) {
