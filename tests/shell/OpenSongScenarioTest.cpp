@@ -108,39 +108,39 @@ TEST(OpenSongScenario, ADocumentLoadsWithItsWaveformAndQuitSavesTheSettings) {
 // status 0 rather than being ended by SIGXFSZ.
 TEST(OpenSongScenario, UnderAFileSizeLimitASongLoadsAndTheProgramCarriesOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::signal(SIGXFSZ, SIG_DFL);  // as the program starts
-            testsupport::ensureQtApp();
-            testsupport::ScopedSupportFolder support;
-            testsupport::ScopedDialogs dialogs;
-            testsupport::TempFolder songs;
-            const auto wav = testsupport::toneSong(songs.path(), "tone.wav", 3.0);
-            // Below the scratch storage of the decoded song (256 KB a block).
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 64 * 1024;
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::exit(2);
+    // The child's folders go with the lambda's scope, before its exit.
+    const auto loadAndQuit = []() -> int {
+        std::signal(SIGXFSZ, SIG_DFL);  // as the program starts
+        testsupport::ensureQtApp();
+        testsupport::ScopedSupportFolder support;
+        testsupport::ScopedDialogs dialogs;
+        testsupport::TempFolder songs;
+        const auto wav = testsupport::toneSong(songs.path(), "tone.wav", 3.0);
+        // Below the scratch storage of the decoded song (256 KB a block).
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
 
-            WithSoundTargets targets;
-            shell::StartupSteps steps;
-            steps.targets = &targets;
-            steps.makeDefaultView = shell::_MakeDefaultView;
-            steps.documents = {wav.string()};
-            bool loaded = false;
-            QTimer poll;
-            int waited = 0;
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                loaded = Trainer::boolTrackLoaded && frmMain()->MoviePlayer1->player().IsReady();
-                if (!loaded && ++waited < 1200) return;  // at most a minute
-                poll.stop();
-                MenuBar1()->_Lookup("MenuQuit")->action()->trigger();
-            });
-            poll.start(50);
-            const int status = shell::_Main(steps);
-            std::exit(loaded && status == 0 ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+        WithSoundTargets targets;
+        shell::StartupSteps steps;
+        steps.targets = &targets;
+        steps.makeDefaultView = shell::_MakeDefaultView;
+        steps.documents = {wav.string()};
+        bool loaded = false;
+        QTimer poll;
+        int waited = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            loaded = Trainer::boolTrackLoaded && frmMain()->MoviePlayer1->player().IsReady();
+            if (!loaded && ++waited < 1200) return;  // at most a minute
+            poll.stop();
+            MenuBar1()->_Lookup("MenuQuit")->action()->trigger();
+        });
+        poll.start(50);
+        const int status = shell::_Main(steps);
+        return loaded && status == 0 ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(loadAndQuit()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

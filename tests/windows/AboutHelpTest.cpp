@@ -150,21 +150,21 @@ TEST_F(HelpWithoutPicture, OpensWithTheTextAndAnEmptyCanvas) {
 // process.
 TEST(HelpWithoutText, OpensWithAnEmptyReadOnlyArea) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            testsupport::ensureQtApp();
-            testsupport::TempResources resources;
-            resources.WriteAllSkinPictures();
-            testsupport::ScopedSupportFolder support;
-            Trainer::resetToProgramStart();
-            frmMainWindow main;
-            main.Construct();
-            frmHelpWindow* help = openSecondaryWindow<frmHelpWindow>(main);
-            bool ok = help->EditField1->Text().empty() && help->EditField1->ReadOnly() &&
-                      help->Canvas1->Backdrop();
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // The child's folders go with the lambda's scope, before its exit.
+    const auto openHelp = []() -> int {
+        testsupport::ensureQtApp();
+        testsupport::TempResources resources;
+        resources.WriteAllSkinPictures();
+        testsupport::ScopedSupportFolder support;
+        Trainer::resetToProgramStart();
+        frmMainWindow main;
+        main.Construct();
+        frmHelpWindow* help = openSecondaryWindow<frmHelpWindow>(main);
+        const bool ok = help->EditField1->Text().empty() && help->EditField1->ReadOnly() &&
+                        help->Canvas1->Backdrop();
+        return ok ? 0 : 1;
+    };
+    EXPECT_EXIT(std::exit(openHelp()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
