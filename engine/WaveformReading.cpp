@@ -71,8 +71,9 @@ void SpanSampler::Add(const std::int16_t* values, std::size_t count,
         if (filled_ < kBlockValues) return;
         EndBlock(magnitudes, peak);
     }
-    // Whole blocks, then the start of the next one.
-    magnitudes.reserve(magnitudes.size() + count / kBlockValues + 1);
+    // Whole blocks, then the start of the next one. (The values grow as a
+    // vector grows: room made for each piece exactly would move them all
+    // again with every piece.)
     for (; count >= kBlockValues; values += kBlockValues, count -= kBlockValues) {
         joinExtremes(values, kBlockValues, low_, high_);
         filled_ = kBlockValues;
@@ -141,6 +142,8 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
     request.spanFrames = static_cast<std::int64_t>(kSpanSeconds) * sound.rate;
     request.maxSpans = spansBelow(kLongestSeconds);
     request.decoders = decoders;
+    const auto spanValues =
+        static_cast<std::size_t>(request.spanFrames) * kReadChannels / kBlockValues + 1;
     // Called by several decoders at once, each with spans of its own; the
     // pieces of one span come from one decoder, in order.
     auto sink = [&](std::int64_t index, std::int64_t offset, const std::int16_t* values,
@@ -153,7 +156,10 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
             span = &spans[at];
         }
         SpanMagnitudes& s = *span;
-        if (offset == 0) s = SpanMagnitudes{};
+        if (offset == 0) {
+            s = SpanMagnitudes{};
+            s.values.reserve(spanValues);
+        }
         s.read = true;
         s.sampler.Add(values, frames * kReadChannels, s.values, s.peak);
         s.frames += frames;
@@ -167,8 +173,12 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
         return readMagnitudes(sound, stillWanted);
     spans.resize(std::min(spans.size(), static_cast<std::size_t>(spansBelow(sound.duration))));
 
-    // Join the spans as the reading span after span would have met them.
+    // Join the spans as the reading span after span would have met them,
+    // into room made once (a 2-hour song's values are megabytes).
     SongMagnitudes result;
+    std::size_t values = 0;
+    for (const SpanMagnitudes& s : spans) values += s.values.size() + 1;
+    result.values.reserve(values);
     double t = 0;
     for (SpanMagnitudes& s : spans) {
         if (!s.read || s.frames == 0) break;

@@ -23,7 +23,7 @@ using ffmpeg::SpanDecoder;
 // Frames checked where two decoders' ranges meet.
 constexpr std::int64_t kJoinFrames = 4096;
 // Ranges of spans per decoder.
-constexpr std::int64_t kRangesEach = 4;
+constexpr std::int64_t kRangesEach = 8;
 
 std::unique_ptr<SpanDecoder> openDecoder(const SoundPackets& sound, const SoundSpanRequest& r) {
     return SpanDecoder::Open(sound.params(), sound.timeline(), r.channels, r.rate);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/SoundResampler.h"
@@ -13,6 +14,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 }
 
 namespace platform::ffmpeg {
@@ -31,6 +33,12 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
     if (!sound->format_) return nullptr;
     sound->index_ = SoundStreamIndex(*sound->format_);
     if (sound->index_ < 0) return nullptr;
+    // A WAV's sound in larger packets than its reader's 4 KB: a packet's cost
+    // is mostly its own (allocated, read, kept, freed).
+    const std::string_view container = sound->format_->iformat->name;
+    if ((container == "wav" || container == "w64") && sound->format_->priv_data) {
+        (void)av_opt_set_int(sound->format_->priv_data, "max_size", kRawPacketBytes, 0);
+    }
     const AVStream& stream = *sound->format_->streams[sound->index_];
     sound->params_ = avcodec_parameters_alloc();
     if (!sound->params_ || avcodec_parameters_copy(sound->params_, stream.codecpar) < 0) {

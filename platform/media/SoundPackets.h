@@ -73,6 +73,8 @@ class SoundPackets {
     // it.
     void Fill(const std::function<bool()>& stillWanted);
     static constexpr std::size_t kAskEveryPackets = 64;
+    // A WAV's packets are read this size.
+    static constexpr std::int64_t kRawPacketBytes = std::int64_t{64} << 10;
     void Stop() { stop_.store(true); }
     // Waits until packet i is there (and, when it was not, a few more, so
     // that a reader that keeps up with the reading is not woken for every
