@@ -5,10 +5,14 @@
 //                       then a WAV, is loaded, its waveform built and it
 //                       plays a few seconds at each end, forwards and
 //                       backwards, on the dummy device
-//  waveform_2h_seconds  the slower of the two songs' waveform builds
+//  waveform_2h_seconds  the slower of the two songs' waveform builds (each
+//                       the best of 3 while the player decodes the song)
 //  open_to_playhead_ms  from opening a 5-minute MP3 to the first moving
 //                       position on the dummy device (best of 3)
 // Extra lines give each song's figures (peak_anon_mb_2h_mp3 ...).
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -39,6 +43,10 @@ using platform::MoviePlayer;
 constexpr double kLongSeconds = 2 * 3600;
 constexpr double kShortSeconds = 300;
 constexpr auto kSamplePeriod = std::chrono::milliseconds(50);
+// Waveform builds of each long song, of which the fastest counts: a build
+// takes well under a second, and another process's moment on the machine
+// would otherwise decide the figure.
+constexpr int kWaveformBuilds = 3;
 
 // Samples RssAnon on its own thread while it lives; the highest reading.
 class PeakSampler {
@@ -100,7 +108,11 @@ LongSongFigures LongSong(const std::filesystem::path& song, const std::filesyste
     {
         MoviePlayer player;
         player.SetMovie(platform::Movie::Open(platform::FolderItem(song), 0));
-        figures.waveformSeconds = BuildWaveformSeconds(song, scratch);
+        figures.waveformSeconds = 1e300;
+        for (int build = 0; build < kWaveformBuilds; ++build) {
+            figures.waveformSeconds =
+                std::min(figures.waveformSeconds, BuildWaveformSeconds(song, scratch));
+        }
         while (!player.IsFullyDecoded()) Pump(std::chrono::milliseconds(50));
         const double end = player.Duration();
         for (double rate : {1.0, -1.0}) {
@@ -115,6 +127,15 @@ LongSongFigures LongSong(const std::filesystem::path& song, const std::filesyste
     }
     figures.peakAnonMb = sampler.Stop();
     return figures;
+}
+
+// The song just written goes to the disk before anything is timed, rather
+// than in the background while a build is.
+void FlushToDisk(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
 }
 
 double OpenToPlayheadMs(const std::filesystem::path& song) {
@@ -148,6 +169,7 @@ int main(int argc, char** argv) {
         const std::string extension = testsupport::extensionFor(format);
         const auto song = folder / ("two-hours." + extension);
         testsupport::encodeSong(song, format, kLongSeconds, 2, 44100, 440);
+        FlushToDisk(song);
         const LongSongFigures figures = LongSong(song, folder.path());
         std::filesystem::remove(song);
         bench::Print("peak_anon_mb_2h_" + extension, figures.peakAnonMb);

@@ -2,28 +2,64 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <unordered_map>
 
 #include "engine/WavePictures.h"
 
-namespace Trainer {
+namespace {
 
-std::int32_t getMode(const std::vector<std::int32_t>& values) {
-    std::unordered_map<std::int32_t, std::int32_t> counts;
-    counts.reserve(values.size());
-    for (std::int32_t v : values) ++counts[v];
+// The magnitudes of 16-bit sound lie in 0 .. 32768: those are counted in a
+// table, any other values in a map.
+constexpr std::int32_t kMostMagnitude = 32768;
+
+// The mode of value after value; the table's room is made once for all the
+// columns of a picture, and left all zero after each count.
+class ModeCounter {
+  public:
+    std::int32_t Mode(std::span<const std::int32_t> values) {
+        const bool magnitudes = std::all_of(values.begin(), values.end(), [](std::int32_t v) {
+            return v >= 0 && v <= kMostMagnitude;
+        });
+        if (!magnitudes) return ModeByMap(values);
+        if (table_.empty()) table_.assign(kMostMagnitude + 1, 0);
+        for (std::int32_t v : values) ++table_[static_cast<std::size_t>(v)];
+        const std::int32_t mode = FirstOfMost(
+            values, [&](std::int32_t v) { return table_[static_cast<std::size_t>(v)]; });
+        for (std::int32_t v : values) table_[static_cast<std::size_t>(v)] = 0;
+        return mode;
+    }
+
+  private:
+    static std::int32_t ModeByMap(std::span<const std::int32_t> values) {
+        std::unordered_map<std::int32_t, std::int32_t> counts;
+        counts.reserve(values.size());
+        for (std::int32_t v : values) ++counts[v];
+        return FirstOfMost(values, [&](std::int32_t v) { return counts[v]; });
+    }
     // Walking the values in order meets the distinct values in the order of
     // their first appearance; only a strictly greater count takes over.
-    std::int32_t best = 0;
-    std::int32_t mode = 0;
-    for (std::int32_t v : values) {
-        if (counts[v] > best) {
-            best = counts[v];
-            mode = v;
+    template <class Count>
+    static std::int32_t FirstOfMost(std::span<const std::int32_t> values, const Count& count) {
+        std::int32_t best = 0;
+        std::int32_t mode = 0;
+        for (std::int32_t v : values) {
+            if (count(v) > best) {
+                best = count(v);
+                mode = v;
+            }
         }
+        return mode;
     }
-    return mode;
-}
+
+    std::vector<std::int32_t> table_;
+};
+
+}  // namespace
+
+namespace Trainer {
+
+std::int32_t getMode(const std::vector<std::int32_t>& values) { return ModeCounter().Mode(values); }
 
 }  // namespace Trainer
 
@@ -66,16 +102,15 @@ std::optional<std::vector<ColumnLine>> waveColumns(const std::vector<std::int32_
     std::vector<ColumnLine> lines;
     if (magnitudes.empty()) return stillWanted() ? std::optional(lines) : std::nullopt;
     lines.reserve(kPictureWidth);
-    std::vector<std::int32_t> window;
+    ModeCounter counter;
     for (int x = 0; x < kPictureWidth; ++x) {
         if (!stillWanted()) return std::nullopt;
         const ColumnWindow w = columnWindow(magnitudes.size(), x);
-        window.assign(magnitudes.begin() + static_cast<std::ptrdiff_t>(w.first),
-                      magnitudes.begin() + static_cast<std::ptrdiff_t>(w.end));
+        const std::span<const std::int32_t> window(magnitudes.data() + w.first, w.end - w.first);
         double sum = 0;
         for (std::int32_t m : window) sum += m;
         const double mean = sum / static_cast<double>(window.size());
-        const std::int32_t mode = Trainer::getMode(window);
+        const std::int32_t mode = counter.Mode(window);
         const int h = toInt((2 * mean + mode) / 3);
         lines.push_back({x, columnHalfHeight(h, peak)});
     }

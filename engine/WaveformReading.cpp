@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/media/Movie.h"
 #include "platform/media/ParallelSoundSpans.h"
@@ -29,11 +30,50 @@ std::int64_t spansBelow(double duration) {
     return n;
 }
 
+constexpr auto kBlockValues = static_cast<std::size_t>(kStride);
+
+// The joined values' room is made ahead for the song's estimated length, for
+// at most this many values (32 MB, seven hours at 44.1 kHz): a file that
+// claims more costs no more, and a longer song's room grows as they are
+// joined.
+constexpr std::size_t kMostValuesAhead = std::size_t{8} << 20;
+
+std::size_t valuesAhead(double seconds, std::size_t spanValues) {
+    const auto spans = static_cast<std::size_t>(spansBelow(seconds));
+    return spans > kMostValuesAhead / spanValues ? kMostValuesAhead : spans * spanValues;
+}
+
+// Values written to the room at a time, between looks at whether to stop.
+constexpr std::size_t kRoomStep = std::size_t{1} << 18;
+
+// Makes room for the joined values of a song and writes it once, on a
+// thread of its own while the spans are decoded: the first write to new
+// memory is what costs (a fault a page, dearer still in a virtual machine),
+// and then joining the spans is a plain copy. The values written are zero;
+// the join clears them first. The thread stops within a step when asked
+// (as the join or the end of the build does before they go on). Nothing is
+// made (the room then grows as the spans are joined) where the room or the
+// thread cannot be had.
+std::jthread prepareRoom(std::vector<std::int32_t>& values, std::size_t count) {
+    try {
+        return std::jthread([&values, count](std::stop_token stop) {
+            try {
+                values.reserve(count);
+                while (values.size() < count && !stop.stop_requested()) {
+                    values.resize(std::min(count, values.size() + kRoomStep));
+                }
+            } catch (...) {
+                values = {};
+            }
+        });
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace
 
 namespace {
-
-constexpr auto kBlockValues = static_cast<std::size_t>(kStride);
 
 // The extremes of values[0..count) joined to low and high: a loop of minima
 // and maxima that the compiler vectorises, no branch a value.
@@ -144,6 +184,10 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
     request.decoders = decoders;
     const auto spanValues =
         static_cast<std::size_t>(request.spanFrames) * kReadChannels / kBlockValues + 1;
+    SongMagnitudes result;
+    std::jthread room = prepareRoom(
+        result.values,
+        valuesAhead(sound.movie ? sound.movie->EstimatedDurationMBS() : 0.0, spanValues));
     // Called by several decoders at once, each with spans of its own; the
     // pieces of one span come from one decoder, in order.
     auto sink = [&](std::int64_t index, std::int64_t offset, const std::int16_t* values,
@@ -175,7 +219,9 @@ std::optional<SongMagnitudes> readMagnitudesInParallel(SongSound sound,
 
     // Join the spans as the reading span after span would have met them,
     // into room made once (a 2-hour song's values are megabytes).
-    SongMagnitudes result;
+    room.request_stop();
+    if (room.joinable()) room.join();
+    result.values.clear();
     std::size_t values = 0;
     for (const SpanMagnitudes& s : spans) values += s.values.size() + 1;
     result.values.reserve(values);

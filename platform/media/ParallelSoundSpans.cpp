@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -22,8 +24,12 @@ using ffmpeg::SpanDecoder;
 
 // Frames checked where two decoders' ranges meet.
 constexpr std::int64_t kJoinFrames = 4096;
-// Ranges of spans per decoder.
+// Ranges of spans per decoder: a range takes at most that share of the
+// claimed spans.
 constexpr std::int64_t kRangesEach = 8;
+// Near the end a range takes the spans not yet taken divided by this many
+// times the decoders (at least one span).
+constexpr std::int64_t kShareOfWhatIsLeft = 2;
 
 std::unique_ptr<SpanDecoder> openDecoder(const SoundPackets& sound, const SoundSpanRequest& r) {
     return SpanDecoder::Open(sound.params(), sound.timeline(), r.channels, r.rate);
@@ -169,6 +175,7 @@ bool settlesQuickly(const SoundPackets& sound, const PacketTimes& times, const S
 struct RangeOutcome {
     bool ok = false;
     bool endsSound = false;          // the packets ran out within it (or before it)
+    bool endsWithin = false;         // the sound ended before its last span was whole
     std::vector<std::int16_t> head;  // its first frames
     std::vector<std::int16_t> tail;  // the frames just past its end
 };
@@ -207,6 +214,9 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
     if (ranOut && !sound.WaitComplete()) return outcome;
     if (more && joined) {
         decoder->Feed(nullptr, onFrame);
+        // (Packets may also run out just past the range's end, where the
+        // frames kept to check the join would be.)
+        outcome.endsWithin = ranOut && !cutter.Done();
         if (ranOut) cutter.Finish();
     }
     outcome.ok = joined && !decoder->broken() && (ranOut || cutter.Done());
@@ -215,6 +225,66 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
     outcome.tail = cutter.tail();
     return outcome;
 }
+
+// The ranges of spans handed to the decoders, in order. Each takes an even
+// share of the claimed spans until what is left is little; then each takes
+// a part of what is left, down to a single span, so that the decoders
+// finish together rather than one decoding the last large range alone. The
+// range that reaches the claimed end takes every span after it too (the
+// claim may be short), and none are handed out once the sound ended within
+// a range. Any thread.
+class RangeClaims {
+  public:
+    struct Range {
+        std::size_t index;  // in the order handed out
+        std::int64_t first, end;
+    };
+    RangeClaims(std::int64_t claimedSpans, std::int64_t maxSpans, int decoders)
+        : claimed_(claimedSpans),
+          max_(maxSpans),
+          decoders_(decoders),
+          most_(std::max<std::int64_t>(1, claimedSpans / (decoders * kRangesEach))) {}
+
+    // The spans of the first range.
+    std::int64_t FirstSpans() const { return std::min(most_, claimed_); }
+    // The next range; nothing once the last was handed out.
+    std::optional<Range> Next() {
+        std::lock_guard lock(mutex_);
+        if (next_ >= claimed_ || soundEnded_) return std::nullopt;
+        const std::int64_t share = (claimed_ - next_) / (kShareOfWhatIsLeft * decoders_);
+        const std::int64_t spans = std::clamp<std::int64_t>(share, 1, most_);
+        Range range{count_++, next_, next_ + spans};
+        if (range.end >= claimed_) range.end = max_;
+        next_ = range.end;
+        return range;
+    }
+    // The sound ended within a range: the ranges after it would get
+    // nothing.
+    void SoundEnded() {
+        std::lock_guard lock(mutex_);
+        soundEnded_ = true;
+    }
+    // Whether the ranges handed out cover the sound: they reach the last
+    // span asked for, or the sound ended within one of them.
+    bool CoverTheSound() const {
+        std::lock_guard lock(mutex_);
+        return next_ >= max_ || soundEnded_;
+    }
+    // Ranges handed out.
+    std::size_t Count() const {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+  private:
+    const std::int64_t claimed_, max_;
+    const std::int64_t decoders_;
+    const std::int64_t most_;  // spans a range takes at most
+    mutable std::mutex mutex_;
+    std::int64_t next_ = 0;
+    std::size_t count_ = 0;
+    bool soundEnded_ = false;
+};
 
 // Ranges of spans decoded by several decoders while the packets are still
 // being read: each range waits for the packets it needs.
@@ -236,30 +306,41 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const SoundSpanReque
     if (workers < 2) return SoundSpanResult::NotPossible;
     // More ranges than decoders, each taken by the next decoder free: one
     // slowed down (by other work on its core) leaves the rest to the others.
-    const int ranges =
-        static_cast<int>(std::min<std::int64_t>(spanCount, std::int64_t{workers} * kRangesEach));
-    auto rangeFirst = [&](int k) { return spanCount * k / ranges; };
-    if (!settlesQuickly(sound, *times, r, rangeFirst(1) * r.spanFrames)) {
+    RangeClaims claims(spanCount, r.maxSpans, workers);
+    if (!settlesQuickly(sound, *times, r, claims.FirstSpans() * r.spanFrames)) {
         return SoundSpanResult::NotPossible;
     }
 
     std::atomic<bool> failed{false};
-    std::atomic<int> nextRange{0};
-    std::vector<RangeOutcome> outcomes(static_cast<std::size_t>(ranges));
-    auto range = [&](int k) {
-        const std::int64_t end = k == ranges - 1 ? r.maxSpans : rangeFirst(k + 1);
+    // A deque: a range's outcome stays where it is while more are added.
+    std::deque<RangeOutcome> outcomes;
+    std::mutex outcomesLock;
+    auto range = [&](const RangeClaims::Range& claimed) {
+        RangeOutcome outcome;
         // What a decoder throws fails its range (and so the shared work);
         // nothing leaves the thread.
         try {
-            outcomes[k] =
-                decodeSpanRange(sound, *times, r, sink, rangeFirst(k), end, stillWanted, failed);
+            outcome = decodeSpanRange(sound, *times, r, sink, claimed.first, claimed.end,
+                                      stillWanted, failed);
         } catch (...) {
-            outcomes[k] = RangeOutcome{};
+            outcome = RangeOutcome{};
         }
-        if (!outcomes[k].ok) failed.store(true);
+        if (!outcome.ok) failed.store(true);
+        if (outcome.ok && outcome.endsWithin) claims.SoundEnded();
+        try {
+            std::lock_guard lock(outcomesLock);
+            if (outcomes.size() <= claimed.index) outcomes.resize(claimed.index + 1);
+            outcomes[claimed.index] = std::move(outcome);
+        } catch (...) {
+            failed.store(true);
+        }
     };
     auto work = [&] {
-        for (int k = nextRange++; k < ranges && !failed.load(); k = nextRange++) range(k);
+        while (!failed.load()) {
+            const std::optional<RangeClaims::Range> claimed = claims.Next();
+            if (!claimed) break;
+            range(*claimed);
+        }
     };
     std::vector<std::thread> threads;
     for (int w = 1; w < workers; ++w) {
@@ -276,12 +357,14 @@ SoundSpanResult decodeInParallel(const SoundPackets& sound, const SoundSpanReque
     work();
     for (std::thread& t : threads) t.join();
     if (!stillWanted()) return SoundSpanResult::Cancelled;
-    if (failed.load() || !sound.Ordered() || sound.ParamsChanged()) {
+    if (failed.load() || !sound.Ordered() || sound.ParamsChanged() ||
+        outcomes.size() != claims.Count() || !claims.CoverTheSound()) {
         return SoundSpanResult::NotPossible;
     }
     // The ranges with sound come first, the last of them where the sound
     // ends (unless it is the last range); where two meet, both decoders must
     // have given the same frames.
+    const int ranges = static_cast<int>(outcomes.size());
     int withSound = 0;
     while (withSound < ranges && !outcomes[withSound].head.empty()) ++withSound;
     if (withSound == 0) return SoundSpanResult::NotPossible;

@@ -58,6 +58,10 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
 
 namespace {
 
+// The least room of a packet buffer: a compressed song's packets all fit
+// the first one made.
+constexpr std::size_t kLeastPacketRoom = 4096;
+
 bool SameParams(const AVCodecParameters& a, const AVCodecParameters& b) {
     return a.codec_id == b.codec_id && a.format == b.format && a.sample_rate == b.sample_rate &&
            av_channel_layout_compare(&a.ch_layout, &b.ch_layout) == 0 &&
@@ -218,16 +222,35 @@ bool SoundPackets::Add(const AVPacket& packet) {
 
 const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     AVPacket& scratch = *into.packet;
+    // The scratch's buffer outlives the packet: written again once the
+    // decoder has let go of it, so that the decoder takes a reference to
+    // the bytes instead of copying them into a buffer of its own each time.
+    AVBufferRef* buffer = scratch.buf;
+    scratch.buf = nullptr;
     av_packet_unref(&scratch);
     const Record& record = At(i);
-    scratch.data = const_cast<std::uint8_t*>(record.data);
-    scratch.size = record.size;
+    const std::uint8_t* data = record.data;
+    std::size_t size = static_cast<std::size_t>(record.size);
     if (record.filePos >= 0) {
         // A file cut short since is read as far as it goes: a damaged packet.
         std::size_t got = 0;
-        scratch.data = const_cast<std::uint8_t*>(
-            into.window.Read(file_, record.filePos, static_cast<std::size_t>(record.size), got));
-        scratch.size = static_cast<int>(got);
+        data = into.window.Read(file_, record.filePos, size, got);
+        size = got;
+    }
+    const std::size_t room = size + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (buffer && (size == 0 || !av_buffer_is_writable(buffer) || buffer->size < room)) {
+        av_buffer_unref(&buffer);
+    }
+    if (size > 0 && !buffer) buffer = av_buffer_alloc(std::max(room, kLeastPacketRoom));
+    // Without a buffer (none could be had, or the packet is empty) the
+    // packet is handed on unreferenced, and the decoder copies it.
+    scratch.data = const_cast<std::uint8_t*>(data);
+    scratch.size = static_cast<int>(size);
+    if (buffer) {
+        std::memcpy(buffer->data, data, size);
+        std::memset(buffer->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+        scratch.buf = buffer;
+        scratch.data = buffer->data;
     }
     scratch.pts = record.pts;
     scratch.dts = record.dts;
@@ -236,8 +259,8 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     scratch.stream_index = index_;
     if (record.sides) {
         for (const Record::Side& side : *record.sides) {
-            std::uint8_t* data = av_packet_new_side_data(&scratch, side.type, side.bytes.size());
-            if (data) std::memcpy(data, side.bytes.data(), side.bytes.size());
+            std::uint8_t* copy = av_packet_new_side_data(&scratch, side.type, side.bytes.size());
+            if (copy) std::memcpy(copy, side.bytes.data(), side.bytes.size());
         }
     }
     return &scratch;

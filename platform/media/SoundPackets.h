@@ -96,8 +96,9 @@ class SoundPackets {
     bool empty() const { return size() == 0; }
     std::int64_t pts(std::size_t i) const { return At(i).pts; }
     std::int64_t duration(std::size_t i) const { return At(i).duration; }
-    // Packet i, made in scratch (unreferenced first); the decoder copies
-    // its bytes.
+    // Packet i, made in scratch: its bytes in a buffer of the scratch's
+    // own, which the decoder references, and which is written again for a
+    // later packet once the decoder has let go of it.
     const AVPacket* Get(std::size_t i, PacketScratch& scratch) const;
 
   private:

@@ -25,6 +25,8 @@ TEST(WaveformMode, MostFrequentValueFirstAmongEqualCounts) {
         {{3}, 3},
         {{1, 2, 2, 3, 3, 3}, 3},  // a later value with a strictly greater count
         {{32768, 1, 32768}, 32768},
+        {{-3, 40000, 40000, -3, 7}, -3},  // beyond the magnitudes of 16-bit sound
+        {{7, 40000, 40000, -3}, 40000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Trainer::getMode(c.values), c.mode) << ::testing::PrintToString(c.values);

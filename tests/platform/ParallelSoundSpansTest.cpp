@@ -31,12 +31,13 @@ struct Decoded {
     }
 };
 
+// One-second spans unless told: many joins in a short song.
 Decoded decode(const fs::path& file, int decoders, int rate, std::int64_t maxSpans = 1000,
-               const std::function<bool()>& stillWanted = always) {
+               const std::function<bool()>& stillWanted = always, std::int64_t spanFrames = 0) {
     platform::SoundSpanRequest r;
     r.channels = 2;
     r.rate = rate;
-    r.spanFrames = rate;  // one-second spans: many joins in a short song
+    r.spanFrames = spanFrames > 0 ? spanFrames : rate;
     r.maxSpans = maxSpans;
     r.decoders = decoders;
     Decoded d;
@@ -150,6 +151,33 @@ TEST_F(ParallelSoundSpans, AWrongClaimedLengthChangesNoSpan) {
         ASSERT_GE(one.spans.size(), 9u);
         for (int decoders : {2, 4, 7}) {
             Decoded many = decode(file, decoders, 44100);
+            ASSERT_EQ(many.result, SoundSpanResult::Done) << decoders;
+            EXPECT_TRUE(many.spans == one.spans) << decoders << " decoders";
+        }
+    }
+}
+
+// With spans of 10 ms, a short song is shared out as a long one is: ranges
+// of many spans each, which shrink to single spans near the end so that the
+// decoders finish together. They still give exactly the spans of one
+// continuous decoding, also where the claimed length is too long or short.
+TEST_F(ParallelSoundSpans, RangesOfManySpansGiveTheSameSpans) {
+    constexpr std::int64_t kTenMilliseconds = 441;
+    constexpr std::int64_t kEnoughSpans = 100000;
+    const fs::path written = song("many-spans.mp3", testsupport::SongFormat::Mp3, 2, 12.5);
+    std::ifstream in(written, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    for (double factor : {1.0, 3.0, 0.4}) {
+        SCOPED_TRACE(factor);
+        const std::string changed = withMp3FrameCountScaled(bytes, factor);
+        ASSERT_FALSE(changed.empty()) << "no frame count found";
+        const fs::path file = folder.write("many-spans-claiming.mp3", changed);
+        const Decoded one = decode(file, 1, 44100, kEnoughSpans, always, kTenMilliseconds);
+        ASSERT_EQ(one.result, SoundSpanResult::Done);
+        ASSERT_GE(one.spans.size(), 1250u);
+        for (int decoders : {2, 7}) {
+            const Decoded many =
+                decode(file, decoders, 44100, kEnoughSpans, always, kTenMilliseconds);
             ASSERT_EQ(many.result, SoundSpanResult::Done) << decoders;
             EXPECT_TRUE(many.spans == one.spans) << decoders << " decoders";
         }
