@@ -227,17 +227,26 @@ class SingleInstance::Listener {
         connections_.erase(c);
     }
 
-    // Frees the descriptor of the connection silent longest; false when
-    // there is none.
-    bool dropSilentLongest() {
-        if (connections_.empty()) return false;
-        drop(std::min_element(
+    // Frees the descriptor of the connection silent longest, of those last
+    // heard (or accepted) before heardBefore; false when there is none.
+    bool dropSilentLongest(Clock::time_point heardBefore = Clock::time_point::max()) {
+        const auto longest = std::min_element(
             connections_.begin(), connections_.end(),
-            [](const Connection& a, const Connection& b) { return a.lastHeard < b.lastHeard; }));
+            [](const Connection& a, const Connection& b) { return a.lastHeard < b.lastHeard; });
+        if (longest == connections_.end() || longest->lastHeard >= heardBefore) return false;
+        drop(longest);
         return true;
     }
 
+    // An accept without a free descriptor fails whether a connection waits
+    // or not: this tells which.
+    bool aConnectionWaits() const {
+        pollfd listening{.fd = socket_, .events = POLLIN, .revents = 0};
+        return ::poll(&listening, 1, 0) == 1 && (listening.revents & POLLIN) != 0;
+    }
+
     void acceptSome() {
+        const Clock::time_point turn = Clock::now();
         for (int n = 0; n < kAcceptsPerTurn; ++n) {
             const int fd = ::accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
@@ -245,8 +254,12 @@ class SingleInstance::Listener {
                 if (error == EAGAIN || error == EWOULDBLOCK) return;  // none waits
                 if (error == EINTR || error == ECONNABORTED || error == EPROTO) continue;
                 if (isShortOfResources(error)) {
-                    if (dropSilentLongest()) continue;
-                    restUntil_ = Clock::now() + kAcceptRest;
+                    if (!aConnectionWaits()) return;
+                    // Room for the one waiting, but never at the cost of a
+                    // connection accepted in this turn: it is read first,
+                    // and the one waiting is taken in the next turn.
+                    if (dropSilentLongest(turn)) continue;
+                    if (connections_.empty()) restUntil_ = Clock::now() + kAcceptRest;
                     return;
                 }
                 // The listener itself broke: a new one, now or soon.

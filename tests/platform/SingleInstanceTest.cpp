@@ -101,9 +101,11 @@ std::size_t openDescriptors() {
 }
 
 // Another process of the same user (forked: it makes system calls only)
-// that opens idle connections to name and holds them without a word, then
-// sends request on one more, as a later start does, and reads the answer. It
-// holds them all until it ends with the object.
+// that, once let go, opens idle connections to name and holds them without a
+// word, then sends request on one more, as a later start does, and reads the
+// answer. It holds them all until it ends with the object. Its two pipes are
+// made before it goes, so that a limit set in between binds the running
+// program alone.
 class Flood {
   public:
     enum class Outcome { Taken, NoAnswer, NotConnected };
@@ -121,6 +123,8 @@ class Flood {
             ::close(report[0]);
             ::close(hold[1]);
             ::setrlimit(RLIMIT_NOFILE, &descriptors);
+            char go = 0;
+            if (::read(hold[0], &go, 1) != 1) ::_exit(0);
             const timeval limit{.tv_sec = 60, .tv_usec = 0};
             const auto connectOne = [&] {
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -163,10 +167,11 @@ class Flood {
     Flood(const Flood&) = delete;
     Flood& operator=(const Flood&) = delete;
 
-    // How the request went; this thread's event loop runs meanwhile (at most
-    // a minute; then: not connected).
+    // Lets the flood go and tells how the request went; this thread's event
+    // loop runs meanwhile (at most a minute; then: not connected).
     Outcome outcome() {
         char said = 'C';
+        if (hold_ >= 0 && ::write(hold_, "g", 1) != 1) return Outcome::NotConnected;
         testsupport::ProcessEventsUntil(
             [&] {
                 pollfd p{.fd = report_, .events = POLLIN, .revents = 0};
@@ -471,40 +476,48 @@ TEST(SingleInstance, AFloodOfSilentConnectionsLeavesTheRunningProgramListening) 
 
 // With no descriptor left for a new connection (the user's limit reached,
 // which binds root too), the running program drops the connection silent
-// longest, or waits, and listens on: a start among a flood is answered, and
-// once descriptors are free again its socket is still there for the next.
+// longest, or waits, and listens on: a start among a flood is answered, with
+// room for one connection as with room for a few, and once descriptors are
+// free again its socket is still there for the next.
 TEST(SingleInstance, WithoutAFreeDescriptorTheRunningProgramStillListens) {
     testsupport::ensureQtApp();
-    RunningProgram running;
-    ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
-    const std::string& name = running.name;
-    std::vector<Request>& got = running.got;
-    // One start answered before the limit: every path a request takes has
-    // run once. UndefinedBehaviorSanitizer opens a pipe the first time it
-    // checks a call on a class, and with no descriptor free it would take
-    // the courier of the hand-over for a broken object.
-    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/first.mp3"}}); }),
-              SingleInstance::Claim::HandedOver);
-    testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
-    got.clear();
-    {
-        std::unique_ptr<Flood> flood;
+    for (const int room : {1, 3}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " connections");
+        RunningProgram running;
+        ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+        const std::string& name = running.name;
+        std::vector<Request>& got = running.got;
+        const std::size_t idle = openDescriptors();
+        // One start answered before the limit: every path a request takes
+        // has run once. UndefinedBehaviorSanitizer opens a pipe the first
+        // time it checks a call on a class, and with no descriptor free it
+        // would take the courier of the hand-over for a broken object.
+        EXPECT_EQ(
+            onLaterStart([&] { return SingleInstance(name).claim({.files = {"/first.mp3"}}); }),
+            SingleInstance::Claim::HandedOver);
+        // Its request arrives before the program closes its connection: the
+        // room below is the program's only once that is closed too.
+        testsupport::ProcessEventsUntil([&] { return !got.empty() && openDescriptors() <= idle; },
+                                        30s);
+        ASSERT_EQ(openDescriptors(), idle);
+        got.clear();
         {
-            const QByteArray request = requestBytes(QByteArray("\0/in the flood.mp3\0", 20));
-            // The pipes first, then room for three connections.
-            testsupport::FewFreeDescriptors few(2 + 3);
-            ASSERT_TRUE(few.active());
-            flood = std::make_unique<Flood>(name, 40, request);
-            EXPECT_EQ(flood->outcome(), Flood::Outcome::Taken);
-            EXPECT_TRUE(fs::exists(name));
+            Flood flood(name, 40, requestBytes(QByteArray("\0/in the flood.mp3\0", 20)));
+            {
+                testsupport::FewFreeDescriptors few(room);
+                ASSERT_TRUE(few.active());
+                EXPECT_EQ(flood.outcome(), Flood::Outcome::Taken);
+                EXPECT_TRUE(fs::exists(name));
+            }
+            testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
         }
-        testsupport::ProcessEventsUntil([&] { return !got.empty(); }, 30s);
+        EXPECT_EQ(
+            onLaterStart([&] { return SingleInstance(name).claim({.files = {"/next.mp3"}}); }),
+            SingleInstance::Claim::HandedOver);
+        testsupport::ProcessEventsUntil([&] { return got.size() >= 2; }, 30s);
+        EXPECT_EQ(got, (std::vector<Request>{Request{.files = {"/in the flood.mp3"}},
+                                             Request{.files = {"/next.mp3"}}}));
     }
-    EXPECT_EQ(onLaterStart([&] { return SingleInstance(name).claim({.files = {"/next.mp3"}}); }),
-              SingleInstance::Claim::HandedOver);
-    testsupport::ProcessEventsUntil([&] { return got.size() >= 2; }, 30s);
-    EXPECT_EQ(got, (std::vector<Request>{Request{.files = {"/in the flood.mp3"}},
-                                         Request{.files = {"/next.mp3"}}}));
 }
 
 TEST(SingleInstance, OneNamePerSupportFolderInAPrivateFolder) {

@@ -9,23 +9,31 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace testsupport {
 
-// While it lives, the process can open at most spare further files (fewer
-// where descriptors above the lowest free one are taken): the open after
-// them fails with EMFILE. A sanitizer's own checks may need a descriptor
-// too (UndefinedBehaviorSanitizer opens a pipe the first time it checks a call on a class): let the
-// code under test run once before the limit.
+// While it lives, the process can open at most spare further files: the
+// open after them fails with EMFILE. The spare ones are the lowest free
+// descriptors, counted past those taken above the lowest free one; a
+// descriptor another thread closes meanwhile adds to them. A sanitizer's own
+// checks may need a descriptor too (UndefinedBehaviorSanitizer opens a pipe
+// the first time it checks a call on a class): let the code under test run
+// once before the limit.
 class FewFreeDescriptors {
   public:
     explicit FewFreeDescriptors(int spare) {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
-        // The lowest free descriptor: with the limit there, nothing opens.
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (lowest >= 0) ::close(lowest);
+        // The limit is the free descriptor that follows the spare lowest
+        // free ones: below it, exactly those are free.
+        rlim_t limit = 0;
+        for (int found = 0; limit < saved_.rlim_cur; ++limit) {
+            const bool free = ::fcntl(static_cast<int>(limit), F_GETFD) == -1 && errno == EBADF;
+            if (free && found++ == spare) break;
+        }
         rlimit tight = saved_;
-        tight.rlim_cur = lowest >= 0 ? static_cast<rlim_t>(lowest + spare) : 0;
-        active_ = lowest >= 0 && ::setrlimit(RLIMIT_NOFILE, &tight) == 0;
+        tight.rlim_cur = limit;
+        active_ = limit < saved_.rlim_cur && ::setrlimit(RLIMIT_NOFILE, &tight) == 0;
     }
     ~FewFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
     FewFreeDescriptors(const FewFreeDescriptors&) = delete;
