@@ -10,7 +10,10 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/media/FileFigures.h"
 
 namespace platform::ffmpeg {
 
@@ -257,10 +260,13 @@ struct ContainerHeader::HeaderOnly {
                     if (!ReadBox(h, box.end, header)) break;
                     if (!Is(header.type, "mdhd")) continue;
                     // Times, scale and duration: 32-bit in version 0, the
-                    // times and the duration 64-bit in version 1.
+                    // times and the duration 64-bit in version 1. A
+                    // duration past the signed range is none told.
                     const bool wide = Version(header) == 1;
-                    placement.mediaDuration = static_cast<std::int64_t>(
-                        ReadNumber(header.content + (wide ? 24 : 16), wide ? 8 : 4));
+                    const std::uint64_t duration =
+                        ReadNumber(header.content + (wide ? 24 : 16), wide ? 8 : 4);
+                    placement.mediaDuration =
+                        std::in_range<std::int64_t>(duration) ? std::int64_t(duration) : 0;
                 }
             }
         }
@@ -284,10 +290,14 @@ struct ContainerHeader::HeaderOnly {
              ++i, entry += entryBytes) {
             const std::uint64_t mediaTime = ReadNumber(entry + timeBytes, timeBytes);
             if (mediaTime == none) {
-                if (mediaEdits == 0) empty += ReadNumber(entry, timeBytes);
+                if (mediaEdits == 0) empty = SaturatingSum(empty, ReadNumber(entry, timeBytes));
                 continue;
             }
-            if (++mediaEdits == 1) placement.mediaStart = static_cast<std::int64_t>(mediaTime);
+            // A media time past the signed range is no place in the media.
+            if (++mediaEdits == 1) {
+                placement.mediaStart =
+                    std::in_range<std::int64_t>(mediaTime) ? std::int64_t(mediaTime) : -1;
+            }
         }
         placement.emptyEditSeconds = static_cast<double>(empty) / static_cast<double>(movieScale);
         if (mediaEdits != 1 || count > kMostEdits) placement.mediaStart = -1;
@@ -438,7 +448,9 @@ struct ContainerHeader::HeaderOnly {
                 }
                 std::int64_t field = box.content + 8;
                 if (flags & kTfhdBaseOffset) {
-                    base = static_cast<std::int64_t>(ReadNumber(field, 8));
+                    // Past the signed range: no place in the file (not told).
+                    const std::uint64_t told = ReadNumber(field, 8);
+                    base = std::in_range<std::int64_t>(told) ? std::int64_t(told) : -1;
                     field += 8;
                 } else if ((flags & kTfhdBaseIsFragment) || firstOfFragment) {
                     base = fragment.start;
@@ -463,9 +475,12 @@ struct ContainerHeader::HeaderOnly {
                       const TrackDefaults& defaults, SampledPackets& sampled) {
         const std::uint64_t count = ReadNumber(run.content + 4, 4);
         std::int64_t field = run.content + 8;
+        // A base and a run's offset that add up past the signed range place
+        // the run nowhere in the file.
         std::int64_t offset = base;
         if (flags & kTrunDataOffset) {
-            offset += static_cast<std::int32_t>(ReadNumber(field, 4));
+            offset = CheckedSum<std::int64_t>(base, static_cast<std::int32_t>(ReadNumber(field, 4)))
+                         .value_or(-1);
             field += 4;
         }
         if (flags & kTrunFirstFlags) field += 4;
@@ -601,11 +616,13 @@ struct ContainerHeader::HeaderOnly {
                 return size;
             case SEEK_SET:
                 break;
+            // An offset taken from the file's figures may reach past the
+            // range: refused as any place before the start.
             case SEEK_CUR:
-                offset += position;
+                offset = CheckedSum(offset, position).value_or(-1);
                 break;
             case SEEK_END:
-                offset += size;
+                offset = CheckedSum(offset, size).value_or(-1);
                 break;
             default:
                 return AVERROR(EINVAL);

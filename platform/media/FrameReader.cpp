@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/media/FileFigures.h"
+
 namespace platform::ffmpeg {
 
 namespace {
@@ -66,8 +68,9 @@ bool FrameReader::Silence(AVFrame& frame) {
     }
     av_samples_set_silence(frame.extended_data, 0, frame.nb_samples, frame.ch_layout.nb_channels,
                            static_cast<AVSampleFormat>(frame.format));
-    frame.pts = timeline_.origin +
-                av_rescale_q(silenceGiven_, AVRational{1, frame.sample_rate}, timeline_.timeBase);
+    frame.pts = SaturatingSum(
+        timeline_.origin,
+        av_rescale_q(silenceGiven_, AVRational{1, frame.sample_rate}, timeline_.timeBase));
     frame.best_effort_timestamp = frame.pts;
     silenceGiven_ += frame.nb_samples;
     return true;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/FileFigures.h"
 #include "platform/media/SoundPackets.h"
 #include "platform/media/SpanCutter.h"
 #include "platform/threads/ThreadPriority.h"
@@ -69,7 +70,8 @@ struct PacketTimes {
     std::int64_t originPts = 0;
 
     std::int64_t framesAt(std::int64_t pts) const {
-        return av_rescale_q(pts - originPts, timeBase, AVRational{1, rate});
+        return ffmpeg::SaturatingRescale(ffmpeg::SaturatingDifference(pts, originPts), timeBase,
+                                         AVRational{1, rate});
     }
     std::int64_t start(std::size_t i) const { return framesAt(sound->pts(i)); }
     // Waits until a packet starts past frame (or every packet is read); the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/media/FfmpegInput.h"
+#include "platform/media/FileFigures.h"
 #include "platform/media/FrameReader.h"
 #include "platform/media/SoundTimeline.h"
 
@@ -104,10 +105,11 @@ std::optional<std::int64_t> ClaimedSamples(const OpenSound& sound) {
     }
     const AVStream& stream = sound.stream();
     if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-        return av_rescale_q(stream.duration, stream.time_base, AVRational{1, sound.rate()});
+        return SaturatingRescale(stream.duration, stream.time_base, AVRational{1, sound.rate()});
     }
     if (sound.container->duration != AV_NOPTS_VALUE && sound.container->duration > 0) {
-        return av_rescale(sound.container->duration, sound.rate(), AV_TIME_BASE);
+        return SaturatingRescale(sound.container->duration, AV_TIME_BASE_Q,
+                                 AVRational{1, sound.rate()});
     }
     return std::nullopt;
 }
@@ -177,7 +179,7 @@ bool FirstPacketSilent(const AVCodecParameters& sound) {
 std::int64_t SoundStart(const AVStream& stream, std::int64_t firstPts, std::int64_t firstDuration) {
     const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     if (!FirstPacketSilent(*stream.codecpar) || firstPts == AV_NOPTS_VALUE) return start;
-    return std::max(start, firstPts + std::max<std::int64_t>(firstDuration, 0));
+    return std::max(start, SaturatingSum(firstPts, std::max<std::int64_t>(firstDuration, 0)));
 }
 
 // Samples the decoder drops at the start of the sound: those the first
@@ -191,9 +193,11 @@ std::int64_t DroppedAtStart(OpenSound& sound) {
     while (av_read_frame(sound.container.get(), packet.get()) >= 0) {
         bool ours = packet->stream_index == sound.index;
         if (ours) {
-            dropped = DroppedSamples(*packet).start +
-                      av_rescale_q(SoundStart(stream, packet->pts, packet->duration) - start,
-                                   stream.time_base, AVRational{1, sound.rate()});
+            const std::int64_t silent =
+                SaturatingDifference(SoundStart(stream, packet->pts, packet->duration), start);
+            dropped = SaturatingSum(
+                DroppedSamples(*packet).start,
+                SaturatingRescale(silent, stream.time_base, AVRational{1, sound.rate()}));
         }
         av_packet_unref(packet.get());
         if (ours) break;
@@ -219,10 +223,11 @@ std::optional<std::int64_t> DecodedEnd(SoundOpener& opener, OpenSound& sound, do
     std::optional<std::int64_t> end;
     while (frames.Next(*frame)) {
         if (frame->pts == AV_NOPTS_VALUE || frame->sample_rate <= 0) continue;
-        const std::int64_t frameEnd =
-            av_rescale_q(frame->pts - sound.timeline.origin, stream.time_base,
-                         AVRational{1, sound.rate()}) +
-            av_rescale(frame->nb_samples, sound.rate(), frame->sample_rate);
+        const std::int64_t frameStart =
+            SaturatingRescale(SaturatingDifference(frame->pts, sound.timeline.origin),
+                              stream.time_base, AVRational{1, sound.rate()});
+        const std::int64_t frameEnd = SaturatingSum(
+            frameStart, av_rescale(frame->nb_samples, sound.rate(), frame->sample_rate));
         end = std::max(end.value_or(0), frameEnd);
     }
     return end;
@@ -237,9 +242,11 @@ std::optional<SampleCount> Mp4Length(SoundOpener& opener, OpenSound& sound) {
     if (sound.timeline.end == AV_NOPTS_VALUE) return std::nullopt;
     const AVRational samples{1, sound.rate()};
     const std::int64_t claimed =
-        av_rescale_q(sound.timeline.end - sound.timeline.origin, sound.stream().time_base, samples);
+        SaturatingRescale(SaturatingDifference(sound.timeline.end, sound.timeline.origin),
+                          sound.stream().time_base, samples);
     const auto end = DecodedEnd(opener, sound, static_cast<double>(claimed) / sound.rate());
-    if (!end || static_cast<double>(claimed - *end) > kTailTolerance * sound.rate()) {
+    if (!end ||
+        static_cast<double>(SaturatingDifference(claimed, *end)) > kTailTolerance * sound.rate()) {
         return std::nullopt;
     }
     return SampleCount{std::min(claimed, *end), sound.rate()};
@@ -267,8 +274,10 @@ std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
         tail->end > claimed + kPastClaimTolerance) {
         return std::nullopt;
     }
-    std::int64_t dropped = droppedAtStart + (IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
-    return SampleCount{std::max<std::int64_t>(*claimedSamples - dropped, 0), sound->rate()};
+    const std::int64_t dropped =
+        SaturatingSum(droppedAtStart, IsMpegAudio(codec) ? tail->droppedAtEnd : 0);
+    return SampleCount{std::max<std::int64_t>(SaturatingDifference(*claimedSamples, dropped), 0),
+                       sound->rate()};
 }
 
 // Whether an MPEG audio packet starts with a frame header the decoder
@@ -353,25 +362,36 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
         av_packet_unref(packet.get());
         if (!Wanted(stillWanted)) return {0, NoCount::Cancelled};
         if (!ours) continue;
-        if (duration <= 0 || (timed && pts == AV_NOPTS_VALUE)) return {0, NoCount::NoDurations};
-        total += duration;
+        // Times and durations that add up past the range tell no length:
+        // only decoding can.
+        const auto sum = CheckedSum(total, duration);
+        const auto packetEnd = CheckedSum(pts, duration);
+        if (duration <= 0 || (timed && pts == AV_NOPTS_VALUE) || !sum || (timed && !packetEnd)) {
+            return {0, NoCount::NoDurations};
+        }
+        total = *sum;
         if (timed && first) start = SoundStart(stream, pts, duration);
         first = false;
-        if (timed) end = std::max(end, pts + duration);
-        dropped += drop.start + drop.end;
+        if (timed) end = std::max(end, *packetEnd);
+        dropped = SaturatingSum(dropped, drop.start + drop.end);
     }
     const AVRational samplesBase{1, sound->rate()};
+    const auto timedLength = CheckedDifference(end, start);
+    if (timed && !timedLength) return {0, NoCount::NoDurations};
     std::int64_t samples =
-        timed ? av_rescale_q(std::max(end - start, std::int64_t{0}), stream.time_base, samplesBase)
-              : av_rescale_q(total, stream.time_base, samplesBase) - dropped;
+        timed ? SaturatingRescale(std::max(*timedLength, std::int64_t{0}), stream.time_base,
+                                  samplesBase)
+              : SaturatingDifference(SaturatingRescale(total, stream.time_base, samplesBase),
+                                     dropped);
     // The last packet of a truncated file counts only what it decodes to.
     if (standalone && !timed && last->size > 0) {
-        samples += DecodedAlone(opener.Decoder(stream), *last) -
-                   (av_rescale_q(last->duration, stream.time_base, samplesBase) -
-                    DroppedSamples(*last).start - DroppedSamples(*last).end);
+        const std::int64_t told = SaturatingRescale(last->duration, stream.time_base, samplesBase) -
+                                  DroppedSamples(*last).start - DroppedSamples(*last).end;
+        samples = SaturatingSum(
+            samples, SaturatingDifference(DecodedAlone(opener.Decoder(stream), *last), told));
     }
     // The silence the song opens with, which no packet carries.
-    samples += sound->timeline.LeadSamples(sound->rate());
+    samples = SaturatingSum(samples, sound->timeline.LeadSamples(sound->rate()));
     return {std::max<std::int64_t>(samples, 0), std::nullopt, sound->rate()};
 }
 

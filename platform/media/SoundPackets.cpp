@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/media/FfmpegInput.h"
+#include "platform/media/FileFigures.h"
 #include "platform/media/SoundResampler.h"
 #include "platform/media/SoundTimeline.h"
 
@@ -47,9 +48,10 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
     sound->timeBase_ = stream.time_base;
     sound->timeline_ = TimelineOf(path, *sound->format_, stream);
     if (stream.duration > 0) {
-        sound->claimedSeconds_ = static_cast<double>(stream.duration + sound->timeline_.soundStart -
-                                                     sound->timeline_.origin) *
-                                 av_q2d(stream.time_base);
+        const std::int64_t lead =
+            SaturatingDifference(sound->timeline_.soundStart, sound->timeline_.origin);
+        sound->claimedSeconds_ =
+            static_cast<double>(SaturatingSum(stream.duration, lead)) * av_q2d(stream.time_base);
     } else if (sound->format_->duration > 0) {
         sound->claimedSeconds_ = static_cast<double>(sound->format_->duration) / AV_TIME_BASE;
     }
@@ -314,8 +316,8 @@ bool SpanDecoder::GiveSilence(const FrameFn& onFrame) {
         const int count = static_cast<int>(std::min(kPieceFrames, frames - given));
         Reserve(count);
         std::fill(values_.begin(), values_.end(), std::int16_t{0});
-        const std::int64_t pts =
-            timeline_.origin + av_rescale_q(given, AVRational{1, rate_}, timeline_.timeBase);
+        const std::int64_t pts = SaturatingSum(
+            timeline_.origin, av_rescale_q(given, AVRational{1, rate_}, timeline_.timeBase));
         given += count;
         if (!onFrame(pts, values_.data(), static_cast<std::size_t>(count))) return false;
     }
@@ -374,7 +376,8 @@ bool SpanDecoder::Convert(const FrameFn& onFrame) {
         }
         std::int64_t pts = f.pts;
         if (pts != AV_NOPTS_VALUE && done > 0) {
-            pts += av_rescale_q(done, AVRational{1, f.sample_rate}, timeline_.timeBase);
+            pts = SaturatingSum(
+                pts, av_rescale_q(done, AVRational{1, f.sample_rate}, timeline_.timeBase));
         }
         done += count;
         const int capacity = std::max(swr_get_out_samples(converter_.get(), count), 1);

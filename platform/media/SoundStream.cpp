@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/media/FfmpegInput.h"
+#include "platform/media/FileFigures.h"
 #include "platform/media/FrameReader.h"
 #include "platform/media/SoundResampler.h"
 #include "platform/media/SoundTimeline.h"
@@ -152,7 +153,7 @@ bool SoundStream::BeginFrame() {
     if (p.dropBefore >= 0) {
         std::int64_t ts = f.best_effort_timestamp;
         if (ts != AV_NOPTS_VALUE) {
-            ts -= p.timeline.origin;
+            ts = SaturatingDifference(ts, p.timeline.origin);
             double start = static_cast<double>(ts) * av_q2d(p.stream().time_base);
             auto skip = SaturatingInt64(std::round((p.dropBefore - start) * f.sample_rate));
             if (skip >= f.nb_samples) return true;  // wholly before the seek target
@@ -270,9 +271,9 @@ bool SoundStream::Seek(double seconds) {
     seconds = std::min(seconds, 1e9);  // beyond any song, and in range of the timestamps
     Pass& p = *pass_;
     const AVStream& st = p.stream();
-    const std::int64_t target =
-        av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base) +
-        p.timeline.origin;
+    const std::int64_t target = SaturatingSum(
+        av_rescale_q(std::llround(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, st.time_base),
+        p.timeline.origin);
     if (target <= p.timeline.soundStart && p.timeline.soundStart > p.timeline.origin) {
         // Into the silence the song opens with: from the start, what comes
         // before the target dropped.

@@ -6,6 +6,7 @@
 
 #include "platform/media/ContainerHeader.h"
 #include "platform/media/FfmpegInput.h"
+#include "platform/media/FileFigures.h"
 
 namespace platform::ffmpeg {
 
@@ -31,10 +32,8 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     timeline.soundStart = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     timeline.origin = timeline.soundStart;
     if (!IsMp4Family(container)) return timeline;
-    std::int64_t end = 0;
-    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0 &&
-        !__builtin_add_overflow(timeline.soundStart, stream.duration, &end)) {
-        timeline.end = end;
+    if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
+        timeline.end = CheckedSum(timeline.soundStart, stream.duration).value_or(AV_NOPTS_VALUE);
     }
     const auto placement = ReadMp4TrackPlacement(path, stream.id);
     if (!placement) return timeline;
@@ -52,10 +51,11 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     }
     // An edit that reaches past the media's end ends with the media: what
     // lies beyond the media's last packet's time is padding, not sound.
-    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart &&
-        !__builtin_add_overflow(timeline.soundStart,
-                                placement->mediaDuration - placement->mediaStart, &end)) {
-        timeline.end = timeline.end == AV_NOPTS_VALUE ? end : std::min(timeline.end, end);
+    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart) {
+        if (const auto end =
+                CheckedSum(timeline.soundStart, placement->mediaDuration - placement->mediaStart)) {
+            timeline.end = timeline.end == AV_NOPTS_VALUE ? *end : std::min(timeline.end, *end);
+        }
     }
     return timeline;
 }
@@ -65,8 +65,10 @@ bool CutAtSoundEnd(AVFrame& frame, std::int64_t end, AVRational timeBase) {
         frame.nb_samples <= 0) {
         return true;
     }
-    const std::int64_t left =
-        av_rescale_q(end - frame.pts, timeBase, AVRational{1, frame.sample_rate});
+    // A frame time that the demuxer's sums wrapped may lie further from the
+    // end than the range reaches: wholly before it, or wholly after.
+    const std::int64_t left = SaturatingRescale(SaturatingDifference(end, frame.pts), timeBase,
+                                                AVRational{1, frame.sample_rate});
     if (left <= 0) return false;
     if (left < frame.nb_samples) frame.nb_samples = static_cast<int>(left);
     return true;

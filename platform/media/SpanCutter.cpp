@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/media/FileFigures.h"
+
 namespace platform::ffmpeg {
 
 SpanCutter::SpanCutter(const SoundSpanRequest& r, std::int64_t first, std::int64_t end,
@@ -31,7 +33,7 @@ bool SpanCutter::Add(std::int64_t pos, const std::int16_t* values, std::size_t f
     if (pos > next_) return false;
     if (pos < next_) {
         if (started_) return false;  // overlaps what was taken
-        const std::int64_t skip = std::min(next_ - pos, count);
+        const std::int64_t skip = std::min(SaturatingDifference(next_, pos), count);
         values += skip * r_.channels;
         count -= skip;
         if (count == 0) return true;
