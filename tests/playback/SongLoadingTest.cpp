@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <fstream>
@@ -460,8 +461,10 @@ TEST_F(SongLoading, AMarkInBeforeTheMeasuredLengthLeavesTheMarkOutAtTheSongsEnd)
 // measured length, so marks past a too short estimate are not cut there. A
 // mark out stored at the estimated end (saved before an earlier measurement)
 // is the song's end, also when the length is there before the load asks for
-// it. What the user marks meanwhile stays, except a mark out still at the
-// estimated end, which is the loop's.
+// it; so is one at the estimate's whole seconds stored with those as the
+// length (the end the mark verbs fell back to), but with any other length
+// it is a mark the user set there. What the user marks meanwhile stays,
+// except a mark out still at the estimated end, which is the loop's.
 TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
     using testsupport::LengthArrives;
     makeWindow();
@@ -472,6 +475,10 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
     ASSERT_NEAR(measured, 20.0, 0.2);
     ASSERT_LT(estimate, 6);
 
+    // The end the mark verbs fall back to while only the estimate is known.
+    const double estimatedWhole = std::trunc(estimate);
+    ASSERT_GT(estimatedWhole, 1);
+
     enum class Keys { None, MarkIn, MarkInAndOut };  // at 1 s, and at 4.5 s
     struct Case {
         const char* what;
@@ -479,6 +486,7 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         Keys keys;                  // pressed before the length comes
         double heldStart, heldEnd;  // afterwards
         LengthArrives arrives = LengthArrives::WhenReleased;
+        std::int32_t length = 20;  // as stored
     };
     const Case cases[] = {
         {.what = "marks past the estimate",
@@ -506,6 +514,19 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
          .heldStart = 2,
          .heldEnd = measured,
          .arrives = LengthArrives::BeforeTheFirstQuestion},
+        {.what = "a mark out stored at the estimate's whole seconds, the length with it",
+         .start = 0.5,
+         .end = estimatedWhole,
+         .keys = Keys::None,
+         .heldStart = 0.5,
+         .heldEnd = 20,
+         .length = std::int32_t(estimatedWhole)},
+        {.what = "a mark out stored at the estimate's whole seconds, the song's length with it",
+         .start = 0.5,
+         .end = estimatedWhole,
+         .keys = Keys::None,
+         .heldStart = 0.5,
+         .heldEnd = estimatedWhole},
         {.what = "the user's mark in",
          .start = 2,
          .end = 15,
@@ -523,7 +544,8 @@ TEST_F(SongLoading, ALoopFilesMarksAreHeldToTheMeasuredLengthNotTheEstimate) {
         SCOPED_TRACE(c.what);
         const std::string loop = "[filetype]\npractello\n[track]\n" + path.string() +
                                  "\n[start]\n" + platform::Str(c.start) + "\n[end]\n" +
-                                 platform::Str(c.end) + "\n[cleared]\n1\n[length]\n20\n";
+                                 platform::Str(c.end) + "\n[cleared]\n1\n[length]\n" +
+                                 platform::Str(c.length) + "\n";
         testsupport::ScopedLengthCue cue(path, c.arrives);
         load(FolderItem(songs.write("take.practello", loop)));
         ASSERT_TRUE(Trainer::boolTrackLoaded);
@@ -703,8 +725,9 @@ TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
 
 // A temporary folder that cannot hold the decoded sound is named with what
 // is wrong with it: it cannot be written (a read-only file system with
-// room), or it is full. Each is a tmpfs mounted where only this thread,
-// which makes the player's scratch file, sees it.
+// room), or it is full, with the room it has left (none, or a few MB). Each
+// is a tmpfs mounted where only this thread, which makes the player's
+// scratch file, sees it.
 TEST_F(SongLoading, ATemporaryFolderWithoutRoomIsNamedWithItsCause) {
     makeWindow();
     const auto halfHour = songs / "half-hour.wav";
@@ -728,6 +751,10 @@ TEST_F(SongLoading, ATemporaryFolderWithoutRoomIsNamedWithItsCause) {
          .state = State::Full,
          .bytes = std::size_t{1} << 20,
          .cause = ": it is full (0 MB free)."},
+        {.what = "a few MB free",
+         .state = State::Empty,
+         .bytes = std::size_t{3} << 20,
+         .cause = ": it is full (3 MB free)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
