@@ -95,6 +95,16 @@ void frmMainWindow::doSave() {
     }
     // The song and its settings as they are when the user asks.
     const FolderItem song = Trainer::fileMovie;
+    const std::string saveFailed =
+        "Error" + kEndOfLine + "There was a problem saving the loop file.";
+    // A path with a line end in it would be read back cut at the line end:
+    // the loop would name no song, or another one. No file is asked for.
+    if (const std::string songPath = song.AbsolutePath(); platform::HoldsLineEnd(songPath)) {
+        platform::MsgBox(saveFailed + kEndOfLine +
+                         platform::LineEndProblem(songPath, "a loop file"));
+        resetButtons();
+        return;
+    }
     const std::string text = loopFileText();
     const FolderItem target =
         platform::GetSaveFolderItem(loopFileType(), defaultLoopName(song.Name()));
@@ -104,8 +114,7 @@ void frmMainWindow::doSave() {
                              "A loop file cannot be saved over the song it belongs to.");
         } else if (std::error_code error; !modReusableMethods::stringToFile(target, text, &error)) {
             // The old file, if any, stays as it was.
-            platform::MsgBox("Error" + kEndOfLine + "There was a problem saving the loop file." +
-                             kEndOfLine + platform::FileProblem(target.path(), error));
+            platform::MsgBox(saveFailed + kEndOfLine + platform::FileProblem(target.path(), error));
         }
     }
     resetButtons();

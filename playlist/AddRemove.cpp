@@ -1,6 +1,8 @@
 // Putting songs into the playlist and taking the playing one out.
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
@@ -20,6 +22,28 @@ bool namesPlaylistFile(const platform::FolderItem& file) {
     return loadKindOf(file.Name()) == LoadKind::PlaylistFile;
 }
 
+// The line of a message naming a song that cannot be a row: its path holds a
+// line end, which the playlist file cannot hold (read back, the row would
+// name no song, or another one, and the rows after it would shift). Empty
+// when it can be a row.
+std::string notARowProblem(const platform::FolderItem& song) {
+    const std::string path = song.AbsolutePath();
+    return platform::HoldsLineEnd(path) ? platform::LineEndProblem(path, "a playlist file")
+                                        : std::string();
+}
+
+// Tells the user which songs were not added, and why (notARowProblem), in
+// one message.
+void tellNotAdded(const std::vector<std::string>& problems) {
+    if (problems.empty()) return;
+    const std::string eol(platform::kLineEnd);
+    std::string text = "Error" + eol +
+                       (problems.size() == 1 ? "The song cannot be added to the playlist."
+                                             : "The songs cannot be added to the playlist.");
+    for (const std::string& problem : problems) text += eol + problem;
+    platform::MsgBox(text);
+}
+
 // Appends a row naming the loaded song; its index.
 int appendLoadedSong() {
     platform::ListBox* list = detail::List();
@@ -33,6 +57,11 @@ int appendLoadedSong() {
 void addCurrentPlaylist() {
     frmMainWindow* w = detail::Window();
     if (!w || !w->MoviePlayer1->HasMovie()) return;
+    if (const std::string problem = notARowProblem(Trainer::fileTrackBackup); !problem.empty()) {
+        tellNotAdded({problem});
+        w->resetButtons();
+        return;
+    }
     if (Trainer::intPlaylist == 0) {
         Trainer::intPlaylist = 1;
         w->checkPlayList();
@@ -72,6 +101,12 @@ void doAddPlaylist() {
         w->resetButtons();
         return;
     }
+    // The song stays loaded; it is only no row.
+    if (const std::string problem = notARowProblem(Trainer::fileTrackBackup); !problem.empty()) {
+        tellNotAdded({problem});
+        w->resetButtons();
+        return;
+    }
     int row = appendLoadedSong();
     addPlaylistSettings(row);
     highlightPlaying(row);
@@ -81,8 +116,9 @@ void doAddPlaylist() {
 
 namespace {
 
-// Appends file as a row when it is a song; false when it is none.
-bool appendFileRow(const platform::FolderItem& file) {
+// Appends file as a row when it is a song; false when it is none, or when
+// it is a song that cannot be a row (then *problem says why).
+bool appendFileRow(const platform::FolderItem& file, std::string* problem) {
     using namespace Trainer;
     platform::ListBox* list = detail::List();
     if (file.isNil() || !list) return false;
@@ -91,6 +127,7 @@ bool appendFileRow(const platform::FolderItem& file) {
                       : 127;
     std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, quality);
     if (!movie) return false;
+    if (*problem = notARowProblem(file); !problem->empty()) return false;
     // The row holds the file with the settings a song gets when it is
     // opened; the loaded song's own settings stay with it.
     Row row;
@@ -119,15 +156,19 @@ bool appendFileRow(const platform::FolderItem& file) {
 
 }  // namespace
 
-void addFileToPlaylist(const platform::FolderItem& file) {
-    if (appendFileRow(file)) savePlaylistIndex();
-}
+void addFileToPlaylist(const platform::FolderItem& file) { addFilesToPlaylist({file}); }
 
 void addFilesToPlaylist(const std::vector<platform::FolderItem>& files) {
     bool added = false;
-    for (const platform::FolderItem& file : files) added = appendFileRow(file) || added;
+    std::vector<std::string> problems;
+    for (const platform::FolderItem& file : files) {
+        std::string problem;
+        added = appendFileRow(file, &problem) || added;
+        if (!problem.empty()) problems.push_back(std::move(problem));
+    }
     // Once for them all: every save writes the whole file and waits for the disk.
     if (added) savePlaylistIndex();
+    tellNotAdded(problems);
 }
 
 void doDelItem() {

@@ -137,4 +137,22 @@ std::string FileProblem(const std::filesystem::path& file, std::string_view reas
     return file.string() + ": " + std::string(reason);
 }
 
+bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+std::string LineEndProblem(std::string_view path, std::string_view what) {
+    constexpr std::string_view kLineFeedSign = "\u240A";
+    constexpr std::string_view kCarriageReturnSign = "\u240D";
+    std::string shown;
+    for (const char c : path) {
+        if (c == '\n')
+            shown += kLineFeedSign;
+        else if (c == '\r')
+            shown += kCarriageReturnSign;
+        else
+            shown += c;
+    }
+    return FileProblem(shown,
+                       "the path holds a line break, which " + std::string(what) + " cannot hold");
+}
+
 }  // namespace platform

@@ -66,4 +66,15 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view dat
 std::string FileProblem(const std::filesystem::path& file, std::error_code error);
 std::string FileProblem(const std::filesystem::path& file, std::string_view reason);
 
+// True when text holds a line end (CR or LF): a file of lines (a loop file, a
+// playlist file) would read it as the end of the value and the start of the
+// next one.
+bool HoldsLineEnd(std::string_view text);
+
+// The line of a message naming a path that a file of lines (what, as "a loop
+// file") cannot hold because it holds a line end: "PATH: the path holds a
+// line break, which WHAT cannot hold", PATH kept on one line with each line
+// end shown as the sign for it (LF as U+240A, CR as U+240D).
+std::string LineEndProblem(std::string_view path, std::string_view what);
+
 }  // namespace platform

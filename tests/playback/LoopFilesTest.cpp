@@ -1,11 +1,14 @@
 // Loop files on a real main window: Save Loop and reading back, the "na"
-// switches, the marks rule, foreign and broken files, failed writes, the
-// written file's mode and the song file itself as a target.
+// switches, the marks rule, foreign and broken files, failed writes, a song
+// path no loop file can hold, the written file's mode and the song file
+// itself as a target.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,22 @@
 namespace {
 
 using platform::FolderItem;
+namespace fs = std::filesystem;
 
 const char* const kLoopError = "Error:\nThere was an error loading the loop file.";
+
+// Every file and folder below folder, as paths relative to it.
+std::set<std::string> everythingIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(entry.path().lexically_relative(folder).string());
+    return names;
+}
+
+void click(platform::Canvas& button) {
+    testsupport::Press(button, {5, 5});
+    testsupport::Release(button, {5, 5});
+}
 
 class LoopFiles : public LoadingTest {
   protected:
@@ -426,6 +443,39 @@ TEST_F(LoopFiles, AFailedSaveNamesTheFileAndWhyAndKeepsWhatWasThere) {
                   std::vector<std::string>{"Error\nThere was a problem saving the loop file.\n" +
                                            (songs / c.target).string() + ": " + c.reason});
         EXPECT_EQ(platform::ReadWholeFile(songs / c.kept), before);
+    }
+}
+
+// A song in a folder whose name holds a line end plays, but a loop file is
+// made of lines: its path would be read back cut at the line end, naming no
+// song or another one. Save Loop, pressed on its skin button, names the path
+// (its line end shown) and why, asks for no file and writes nothing.
+TEST_F(LoopFiles, ASongPathWithALineEndIsNamedAndNothingIsWritten) {
+    struct Case {
+        const char* folder;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {.folder = "Live\nTake", .shown = "Live\u240ATake"},
+        {.folder = "Live\rTake", .shown = "Live\u240DTake"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        fs::create_directory(songs / c.folder);
+        load(song(std::string(c.folder) + "/tone.wav"));
+        ASSERT_TRUE(Trainer::boolTrackLoaded);
+        const std::set<std::string> before = everythingIn(songs.path());
+        dialogs.messages.clear();
+        const int saves = dialogs.saves;
+        click(*window->imgButton(SkinButtonIndex::SaveLoop));
+        EXPECT_EQ(dialogs.saves, saves) << "a file was asked for";
+        EXPECT_EQ(dialogs.messages,
+                  std::vector<std::string>{"Error\nThere was a problem saving the loop file.\n" +
+                                           songs.path().string() + "/" + c.shown +
+                                           "/tone.wav: the path holds a line break, which a "
+                                           "loop file cannot hold"});
+        EXPECT_EQ(everythingIn(songs.path()), before);
+        EXPECT_TRUE(window->MoviePlayer1->HasMovie()) << "the song stays loaded";
     }
 }
 

@@ -1,7 +1,7 @@
 // The playlist with real songs in the real main window: loading rows with
 // their settings, the knobs keeping theirs in the playing row, next and
-// previous while stopped, adding the loaded song or a chosen one, and the
-// export.
+// previous while stopped, adding the loaded song or a chosen one (and a song
+// whose path no playlist file can hold), and the export.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,16 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/PlayerConstants.h"
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
 #include "platform/gui/Canvas.h"
+#include "platform/gui/DragItem.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playlist/PlaylistFile.h"
@@ -202,6 +205,88 @@ TEST_F(PlaylistSongsTest, AddingTheLoadedOrAChosenSongAppendsItMarked) {
     doAddPlaylist();
     EXPECT_EQ(Rows(), std::vector<Row>{songRow("Only", song("b.wav"))});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// A song in a folder whose name holds a line end plays, but the playlist
+// file is made of lines: read back, its row would name no song or another
+// one. Such a song becomes no row, whichever way it is added (the song
+// stays loaded); the user is told which and why (the path's line end
+// shown), and the other rows stay, in the list and in the file.
+TEST_F(PlaylistSongsTest, ASongPathWithALineEndBecomesNoRowAndTheOtherRowsStay) {
+    fs::create_directory(songs.path() / "Live\nTake");
+    fs::create_directory(songs.path() / "Live\rTake");
+    const platform::FolderItem lf(song("Live\nTake/lf.wav")), cr(song("Live\rTake/cr.wav")),
+        last(song("Live\nTake/last.wav")), fine(song("fine.wav"));
+    auto problem = [&](const std::string& shown) {
+        return songs.path().string() + "/" + shown +
+               ": the path holds a line break, which a playlist file cannot hold";
+    };
+    const std::string oneSong = "Error\nThe song cannot be added to the playlist.\n";
+    Trainer::intPlaylist = 1;
+    w().checkPlayList();
+    struct Case {
+        const char* what;
+        std::function<void()> add;
+        std::vector<std::string> messages;
+        std::vector<platform::FolderItem> rowsAdded;
+        platform::FolderItem loaded;
+    };
+    const Case cases[] = {
+        {.what = "Add Current to Playlist",
+         .add =
+             [&] {
+                 Trainer::fileInputFile = lf;
+                 w().doLoad();
+                 addCurrentPlaylist();
+             },
+         .messages = {oneSong + problem("Live\u240ATake/lf.wav")},
+         .rowsAdded = {},
+         .loaded = lf},
+        {.what = "Add to Playlist (its skin button)",
+         .add =
+             [&] {
+                 dialogs.openAnswers.push_back(cr);
+                 platform::Canvas& button = *w().imgButton(SkinButtonIndex::PlaylistAdd);
+                 testsupport::Press(button, {5, 5});
+                 testsupport::Release(button, {5, 5});
+             },
+         .messages = {oneSong + problem("Live\u240DTake/cr.wav")},
+         .rowsAdded = {},
+         .loaded = cr},
+        {.what = "a drop over the list",
+         .add =
+             [&] {
+                 platform::DragItem drop({lf, fine, cr, last}, {});
+                 drop.DropLeft = w().lstPlaylist->Left() + 10;
+                 drop.DropTop = w().lstPlaylist->Top() + 10;
+                 w().Event_DropObject(drop, 0);
+                 testsupport::ProcessEvents();
+             },
+         .messages = {"Error\nThe songs cannot be added to the playlist.\n" +
+                          problem("Live\u240ATake/lf.wav") + "\n" +
+                          problem("Live\u240DTake/cr.wav"),
+                      oneSong + problem("Live\u240ATake/last.wav")},
+         .rowsAdded = {fine},
+         .loaded = last},
+    };
+    const std::vector<Row> before = Rows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRows(before);
+        dialogs.messages.clear();
+        c.add();
+        EXPECT_EQ(dialogs.messages, c.messages);
+        EXPECT_TRUE(Trainer::boolTrackLoaded);
+        EXPECT_EQ(Trainer::fileMovie, c.loaded);
+        std::vector<std::string> paths, expected;
+        for (const Row& row : Rows()) paths.push_back(row[Column::Path]);
+        for (const Row& row : before) expected.push_back(row[Column::Path]);
+        for (const platform::FolderItem& added : c.rowsAdded)
+            expected.push_back(added.AbsolutePath());
+        EXPECT_EQ(paths, expected);
+        savePlaylistIndex();  // as at the close
+        EXPECT_EQ(ParsePlaylist(automaticText()).rows, Rows());
+    }
 }
 
 // A song whose container gives too short an estimate, in the playlist: a
