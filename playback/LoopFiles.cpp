@@ -16,6 +16,7 @@
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/FileType.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/text/Text.h"
@@ -112,9 +113,15 @@ void frmMainWindow::doSave() {
         if (target == song) {
             platform::MsgBox("Error" + kEndOfLine +
                              "A loop file cannot be saved over the song it belongs to.");
-        } else if (std::error_code error; !modReusableMethods::stringToFile(target, text, &error)) {
-            // The old file, if any, stays as it was.
-            platform::MsgBox(saveFailed + kEndOfLine + platform::FileProblem(target.path(), error));
+        } else {
+            // What a save of this file cut short by a kill left beside it goes
+            // first (it may be what the disk lacks).
+            platform::RemoveLeftoverTemporariesOf(target.path());
+            if (std::error_code error; !modReusableMethods::stringToFile(target, text, &error)) {
+                // The old file, if any, stays as it was.
+                platform::MsgBox(saveFailed + kEndOfLine +
+                                 platform::FileProblem(target.path(), error));
+            }
         }
     }
     resetButtons();
@@ -162,7 +169,10 @@ std::optional<std::string> readLoopFile(const platform::FolderItem& loopFile) {
 }
 
 platform::FolderItem frmMainWindow::loadLoop(const FolderItem& loopFile) {
-    if (loopFile.isNil() || !loopFile.Exists()) return {};
+    if (loopFile.isNil()) return {};
+    // Copies of the file that a save cut short by a kill left beside it.
+    platform::RemoveLeftoverTemporariesOf(loopFile.path());
+    if (!loopFile.Exists()) return {};
     FolderItem song;
     try {
         const std::optional<std::string> track = readLoopFile(loopFile);

@@ -18,6 +18,7 @@
 #include "engine/Trainer.h"
 #include "engine/modReusableMethods.h"
 #include "mainwindow/frmMain.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/FileType.h"
 #include "platform/files/SetAside.h"
 #include "platform/gui/Dialogs.h"
@@ -169,6 +170,8 @@ void tellDamagedAutomaticFile(const platform::FolderItem& file) {
 
 void doLoadPlaylist(const platform::FolderItem& file) {
     if (file.isNil()) return;
+    // Copies of the file that an export cut short by a kill left beside it.
+    platform::RemoveLeftoverTemporariesOf(file.path());
     try {
         readIntoList(file, false);
     } catch (const std::exception&) {
@@ -253,6 +256,9 @@ void doExportPlaylist() {
     }
     platform::FolderItem file = platform::GetSaveFolderItem(type, kAutomaticName);
     std::error_code error;
+    // What an export to this file cut short by a kill left beside it goes
+    // first (it may be what the disk lacks).
+    if (!file.isNil()) platform::RemoveLeftoverTemporariesOf(file.path());
     if (!file.isNil() && !writePlaylistFile(file, &error))
         platform::MsgBox(saveFailed(platform::FileProblem(file.path(), error)));
     if (w) w->resetButtons();

@@ -58,12 +58,21 @@ std::optional<fs::path> FollowLinks(fs::path path) {
 }
 
 // A temporary's name: ".NAME.practello-PID-XXXXXX", the name of the file it
-// stands for, the writing process's id and a random suffix. The sweep at
-// start-up takes only names of exactly this shape, and only those whose
-// process is gone. A NAME too long for the folder is cut short.
+// stands for, the writing process's id and a random suffix. The sweeps (of
+// a folder at start-up, of a user's file as it is opened or saved) take only
+// names of exactly this shape, and only those whose process is gone. A NAME
+// too long for the folder is cut short.
 constexpr std::string_view kTag = ".practello-";
 constexpr std::size_t kMostNameBytes = 255;  // NAME_MAX on Linux file systems
 constexpr std::size_t kMostPidDigits = 10;
+
+// The name of a temporary of the file named fileName whose tail (the tag,
+// the writer's id and the suffix) is tail: the one route by which a
+// temporary is named and by which a file's own temporaries are known.
+std::string TemporaryFileName(const std::string& fileName, std::string_view tail) {
+    const std::size_t kept = std::min(fileName.size(), kMostNameBytes - 1 - tail.size());
+    return "." + fileName.substr(0, kept) + std::string(tail);
+}
 
 std::string TemporaryName(const fs::path& path) {
     thread_local std::mt19937 random{std::random_device{}()};
@@ -71,15 +80,19 @@ std::string TemporaryName(const fs::path& path) {
     std::string suffix(kSuffixLength, ' ');
     for (char& c : suffix) c = kSuffixChars[pick(random)];
     const std::string tail = std::string(kTag) + std::to_string(::getpid()) + "-" + suffix;
-    std::string name = path.filename().string();
-    name.resize(std::min(name.size(), kMostNameBytes - 1 - tail.size()));
     const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    return (folder / ("." + name + tail)).string();
+    return (folder / TemporaryFileName(path.filename().string(), tail)).string();
 }
 
-// The writing process of a temporary named by TemporaryName; nothing for any
-// other name.
-std::optional<pid_t> TemporaryWriter(std::string_view name) {
+// What the name of a temporary made by TemporaryName tells: the writing
+// process and where the tail begins.
+struct TemporaryParts {
+    pid_t writer = 0;
+    std::size_t tailAt = 0;
+};
+
+// Nothing for a name of any other shape.
+std::optional<TemporaryParts> PartsOfTemporary(std::string_view name) {
     // From the end: the suffix, "-", the id, the tag, at least one
     // character of NAME, and the leading ".".
     if (name.size() < 2 + kTag.size() + 1 + 1 + kSuffixLength || name.front() != '.') return {};
@@ -95,7 +108,7 @@ std::optional<pid_t> TemporaryWriter(std::string_view name) {
     long long pid = 0;
     for (const char d : digits) pid = pid * 10 + (d - '0');
     if (pid > std::numeric_limits<pid_t>::max()) return {};
-    return static_cast<pid_t>(pid);
+    return TemporaryParts{.writer = static_cast<pid_t>(pid), .tailAt = digitsAt - kTag.size()};
 }
 
 // The NAME of an older writer's temporary, ".NAME.XXXXXX", which carried no
@@ -126,6 +139,28 @@ bool NameUnnamedFile(int fd, const fs::path& path, std::string& temp) {
     }
     temp.clear();
     return false;
+}
+
+// Removes from folder the regular files that are leftovers: temporaries whose
+// writer is gone, of a file that ofFile accepts (given the temporary's name
+// and where its tail begins), and older writers' temporaries of a file that
+// ownOldFile (when given) accepts by its NAME.
+void RemoveLeftovers(const fs::path& folder,
+                     const std::function<bool(const std::string& name, std::size_t tailAt)>& ofFile,
+                     const std::function<bool(std::string_view)>& ownOldFile) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool leftover = false;
+        if (const std::optional<TemporaryParts> parts = PartsOfTemporary(name)) {
+            leftover = ofFile(name, parts->tailAt) && !ProcessRuns(parts->writer);
+        } else if (const std::optional<std::string_view> old = OldTemporaryOf(name)) {
+            leftover = ownOldFile && ownOldFile(*old);
+        }
+        std::error_code fileEc;
+        if (leftover && it->symlink_status(fileEc).type() == fs::file_type::regular)
+            fs::remove(it->path(), fileEc);
+    }
 }
 
 }  // namespace
@@ -238,19 +273,23 @@ std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
 
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
                                const std::function<bool(std::string_view)>& ownFile) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        bool leftover = false;
-        if (const std::optional<pid_t> writer = TemporaryWriter(name)) {
-            leftover = !ProcessRuns(*writer);
-        } else if (const std::optional<std::string_view> old = OldTemporaryOf(name)) {
-            leftover = ownFile && ownFile(*old);
-        }
-        std::error_code fileEc;
-        if (leftover && it->symlink_status(fileEc).type() == fs::file_type::regular)
-            fs::remove(it->path(), fileEc);
-    }
+    RemoveLeftovers(
+        folder, [](const std::string&, std::size_t) { return true; }, ownFile);
+}
+
+void RemoveLeftoverTemporariesOf(const std::filesystem::path& file) {
+    const std::optional<fs::path> written = FollowLinks(file);
+    if (!written || !written->has_filename()) return;
+    const std::string fileName = written->filename().string();
+    const fs::path folder = written->has_parent_path() ? written->parent_path() : ".";
+    // Its temporaries are named as a writer of it would name them, NAME cut
+    // short alike where the name is long.
+    RemoveLeftovers(folder,
+                    [&](const std::string& name, std::size_t tailAt) {
+                        return TemporaryFileName(fileName, std::string_view(name).substr(tailAt)) ==
+                               name;
+                    },
+                    {});
 }
 
 }  // namespace platform

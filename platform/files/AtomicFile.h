@@ -3,9 +3,11 @@
 // the pieces go to an unnamed file in the path's folder, which Commit names
 // and renames over the path. Until then the path keeps its old content (or
 // stays absent), and a write cut short, even by the process being killed,
-// leaves nothing behind. Where the system cannot make unnamed files, the
-// pieces go to a hidden temporary file beside the path
-// (".NAME.practello-PID-XXXXXX", PID the writing process's id).
+// leaves nothing behind, but for a kill in the instant between the naming
+// and the rename: that leaves the complete file under its temporary name
+// (".NAME.practello-PID-XXXXXX", PID the writing process's id) for the
+// sweeps below. Where the system cannot make unnamed files, the pieces go
+// to such a hidden temporary file from the start.
 // A path that is a symbolic link is written through: the file it leads to is
 // replaced in its own folder and the link stays. For data held whole in
 // memory, WriteFileAtomically (platform/text/Text.h) is simpler. Any thread;
@@ -72,5 +74,13 @@ std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
 // files, links, folders, and a running writer's temporary.
 void RemoveLeftoverTemporaries(const std::filesystem::path& folder,
                                const std::function<bool(std::string_view name)>& ownFile = {});
+
+// As RemoveLeftoverTemporaries, for the temporaries of one file only (a file
+// the user chose, in a folder of the user's): those that writes of file
+// (links followed) left beside it, whose process no longer runs. Another
+// file's temporaries, a running writer's and older writers' ones (which name
+// no process) stay. A name too long to be kept whole in a temporary's name
+// is known by the part that is kept.
+void RemoveLeftoverTemporariesOf(const std::filesystem::path& file);
 
 }  // namespace platform

@@ -1,12 +1,15 @@
 // Loop files on a real main window: Save Loop and reading back, the "na"
 // switches, the marks rule, foreign and broken files, failed writes, a song
-// path no loop file can hold, the written file's mode and the song file
-// itself as a target.
+// path no loop file can hold, the written file's mode, the song file itself
+// as a target, and the copies a killed save leaves beside a loop file (or a
+// playlist file).
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +18,7 @@
 #include "engine/PlayerConstants.h"
 #include "platform/text/Text.h"
 #include "tests/playback/LoadingFixture.h"
+#include "tests/support/Processes.h"
 #include "tests/support/ResourceLimits.h"
 #include "tests/support/SongSettings.h"
 
@@ -476,6 +480,96 @@ TEST_F(LoopFiles, ASongPathWithALineEndIsNamedAndNothingIsWritten) {
                                            "loop file cannot hold"});
         EXPECT_EQ(everythingIn(songs.path()), before);
         EXPECT_TRUE(window->MoviePlayer1->HasMovie()) << "the song stays loaded";
+    }
+}
+
+// A save cut short by a kill between its temporary getting a name and the
+// rename leaves a complete, hidden copy beside the user's file. Opening or
+// saving a loop file, and opening or exporting a playlist file, removes the
+// copies of that very file whose writer no longer runs; a running writer's,
+// another file's, and names merely like them stay.
+TEST_F(LoopFiles, CopiesAKilledSaveLeftBesideTheFileGoWhenItIsOpenedOrSaved) {
+    const std::string gone = std::to_string(testsupport::GoneProcessId());
+    const testsupport::RunningProcess running;
+    const std::string live = std::to_string(running.id());
+    // The name a writer names a temporary of file by: NAME cut short where
+    // the whole would pass the longest name a folder takes.
+    auto temporaryOf = [](const std::string& file, const std::string& pid,
+                          const std::string& suffix = "a1B2c3") {
+        constexpr std::size_t kLongestName = 255;
+        const std::string tail = ".practello-" + pid + "-" + suffix;
+        return "." + file.substr(0, std::min(file.size(), kLongestName - 1 - tail.size())) + tail;
+    };
+    const std::string loop = "[filetype]\npractello\n[track]\n" + song().AbsolutePath() + "\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string content;
+        std::function<void(const FolderItem&)> use;
+    };
+    const Case cases[] = {
+        {.what = "a loop file opened",
+         .file = "take.practello",
+         .content = loop,
+         .use = [&](const FolderItem& f) { load(f); }},
+        {.what = "a loop file saved",
+         .file = "take.practello",
+         .content = loop,
+         .use =
+             [&](const FolderItem& f) {
+                 dialogs.saveAnswers.push_back(f);
+                 click(*window->imgButton(SkinButtonIndex::SaveLoop));
+             }},
+        {.what = "a loop file whose name is too long to be kept whole in a temporary's, saved",
+         .file = std::string(240, 'a') + ".practello",
+         .content = loop,
+         .use =
+             [&](const FolderItem& f) {
+                 dialogs.saveAnswers.push_back(f);
+                 click(*window->imgButton(SkinButtonIndex::SaveLoop));
+             }},
+        {.what = "a playlist file opened",
+         .file = "set.prplaylist",
+         .content = "playlist\n",
+         .use = [&](const FolderItem& f) { load(f); }},
+        {.what = "a playlist file exported",
+         .file = "set.prplaylist",
+         .content = "playlist\n",
+         .use =
+             [&](const FolderItem& f) {
+                 dialogs.saveAnswers.push_back(f);
+                 click(*window->imgButton(SkinButtonIndex::PlaylistExport));
+             }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder beside;
+        const FolderItem file(beside.write(c.file, c.content));
+        const std::vector<std::string> leftovers = {temporaryOf(c.file, gone),
+                                                    temporaryOf(c.file, gone, "Zz9yX8")};
+        std::vector<std::string> kept = {
+            temporaryOf(c.file, live),
+            temporaryOf("other-" + c.file, gone),
+            temporaryOf(c.file, gone).substr(1),  // not hidden
+            temporaryOf(c.file, gone, "a1B2c"),   // a short suffix
+            temporaryOf(c.file, "0" + gone),      // no id starts with 0
+            "." + c.file + ".Ab12Cd",             // an older writer's, naming no process
+            "." + c.file + ".tmp-" + gone + "-a1B2c3",
+        };
+        // What no folder takes cannot be there.
+        std::erase_if(kept, [](const std::string& name) { return name.size() > 255; });
+        for (const auto& names : {leftovers, kept})
+            for (const std::string& name : names) beside.write(name, c.content);
+        const std::string folderName = temporaryOf(c.file, gone, "bbbbbb");
+        fs::create_directory(beside / folderName);
+        dialogs.messages.clear();
+
+        c.use(file);
+
+        EXPECT_TRUE(dialogs.messages.empty());
+        std::set<std::string> expected(kept.begin(), kept.end());
+        expected.insert({c.file, folderName});
+        EXPECT_EQ(everythingIn(beside.path()), expected);
     }
 }
 
