@@ -51,7 +51,35 @@ std::unique_ptr<RB> MakeStretcher(const StretcherQuality& quality) {
     return stretcher;
 }
 
+// Rubber Band's R3 engine treats a stretch (time ratio times pitch scale) of
+// exactly one apart: it then sets the phase of every bin to the input's,
+// sweeping down from the top over about 35 hops. Wherever the output's
+// phases had drifted from the input's, and they have after any other
+// ratio, a held note falls by 5 to 17 dB for 10 to 20 ms when the sweep
+// passes it. That is no transposition at 100 %, and so 200 % an octave up
+// and 50 % an octave down. A pitch scale a hair off keeps the engine out of
+// that state; the tempo, and with it every length and loop, stays exact.
+//
+// With the short window the engine analyses a hop ahead only while the
+// stretch is above one (its hops get too long below), and when it starts
+// doing so again the phases of held notes are reset as well, with the same
+// dip. Going the other way is harmless. So the hair goes to the side that
+// the stretch was last on: a return to no transposition or to 100 % never
+// starts the look-ahead. (A change that takes the stretch from below one
+// to above it, from 105 % to 95 % say, still can: the engine gives no way
+// round that.)
+constexpr double kUnityTolerance = 1e-6;
+
 }  // namespace
+
+double TimeStretcher::EngineScale(double tempo, double pitchScale) {
+    const double stretch = pitchScale / tempo;
+    if (std::fabs(stretch - 1.0) >= kUnityTolerance) {
+        stretchAboveOne_ = stretch > 1.0;
+        return pitchScale;
+    }
+    return pitchScale * (stretchAboveOne_ ? 1.0 + kUnityNudge : 1.0 - kUnityNudge);
+}
 
 TimeStretcher::TimeStretcher(int quality)
     : quality_(StretcherQualityFor(quality)),
@@ -65,8 +93,12 @@ void TimeStretcher::Restart(double tempo, double pitchScale, std::size_t extraDr
     stretcher_->reset();
     tempo_ = tempo;
     pitchScale_ = pitchScale;
+    // A fresh start has nothing to keep; it takes the side that leaves the
+    // start delay as it is without the hair, as the timing table measures it.
+    stretchAboveOne_ = true;
+    engineScale_ = EngineScale(tempo, pitchScale);
     stretcher_->setTimeRatio(1.0 / tempo);
-    stretcher_->setPitchScale(pitchScale);
+    stretcher_->setPitchScale(engineScale_);
     toDrop_ = 0;
     FeedSilence(stretcher_->getPreferredStartPad());
     toDrop_ = stretcher_->getStartDelay() + extraDrop;
@@ -85,10 +117,12 @@ void TimeStretcher::FeedSilence(std::size_t frames) {
 
 bool TimeStretcher::SetRatios(double tempo, double pitchScale) {
     if (tempo == tempo_ && pitchScale == pitchScale_) return false;
+    const double engineScale = EngineScale(tempo, pitchScale);
     if (tempo != tempo_) stretcher_->setTimeRatio(1.0 / tempo);
-    if (pitchScale != pitchScale_) stretcher_->setPitchScale(pitchScale);
+    if (engineScale != engineScale_) stretcher_->setPitchScale(engineScale);
     tempo_ = tempo;
     pitchScale_ = pitchScale;
+    engineScale_ = engineScale;
     return true;
 }
 

@@ -24,6 +24,8 @@ class TimeStretcher {
     void Restart(double tempo, double pitchScale, std::size_t extraDrop = 0);
     // Changes the ratios in flight; false when they are already these.
     bool SetRatios(double tempo, double pitchScale);
+    // The pitch scale as given (the stretcher may play it a hair off, see
+    // EngineScale).
     double PitchScale() const { return pitchScale_; }
 
     // Input frames the stretcher asks for before it gives more output.
@@ -46,7 +48,13 @@ class TimeStretcher {
     static constexpr double kMaxTempo = 2.0;
     static constexpr double kMaxCents = 2400.0;
 
+    // How far the pitch scale is moved off a stretch of exactly one
+    // (0.017 cents).
+    static constexpr double kUnityNudge = 1e-5;
+
   private:
+    // The pitch scale handed to Rubber Band for these ratios.
+    double EngineScale(double tempo, double pitchScale);
     void DropStartDelay();
     void FeedSilence(std::size_t frames);
 
@@ -54,6 +62,9 @@ class TimeStretcher {
     std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
     double tempo_ = 1.0;
     double pitchScale_ = 1.0;
+    double engineScale_ = 1.0;
+    // The side of one that the stretch (pitch scale over tempo) was last on.
+    bool stretchAboveOne_ = true;
     std::size_t toDrop_ = 0;
     std::vector<float> scratchLeft_, scratchRight_;
 };

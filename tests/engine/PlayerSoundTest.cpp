@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <vector>
 
 #include "tests/support/PlayerRender.h"
 
@@ -76,65 +78,104 @@ INSTANTIATE_TEST_SUITE_P(OctaveAndSemitone, PitchTest,
                                            PitchCase{127, -700}, PitchCase{0, 1200},
                                            PitchCase{64, 100}));
 
-// A change of pitch while the song plays glides into the new pitch without
-// a click: the band above 4 kHz, where a steady 440 Hz tone has nothing,
-// stays at least 60 dB below the tone through every change (a cent, a
-// semitone and an octave, each way, and back to no transposition).
-struct PitchChangeCase {
-    int quality;
-    double rate;  // negative: backwards
+// Changes of tempo and pitch while a held note plays, every one a musician
+// makes (a cent, a semitone and an octave each way and back to none, 5 %
+// steps to and from 100 %, and the settings at which the stretch is one
+// again: 200 % an octave up, 50 % an octave down). The note keeps its level,
+// no 5 ms of it more than 3 dB under the steady tone, and glides into the new
+// setting without a click: the band above 4 kHz, where a steady 440 Hz tone
+// has nothing, stays at least 60 dB below the tone.
+struct Setting {
+    double tempo;
+    double cents;
 };
 
-class PitchChangeTest : public ::testing::TestWithParam<PitchChangeCase> {};
+struct ChangeRun {
+    const char* name;
+    std::vector<Setting> settings;  // the first as the play starts, then a change each
+    // Rubber Band's short window resets the phases of held notes whenever
+    // the stretch (pitch over tempo) rises through one from below, and so
+    // dips there as it does alone; the qualities under 127 take those runs
+    // only for the high band.
+    bool risesThroughOne = false;
+};
 
-TEST_P(PitchChangeTest, NoClickInTheHighBand) {
-    const PitchChangeCase c = GetParam();
-    struct Change {
-        double cents;
-        const char* what;
-    };
-    const Change changes[] = {
-        {1, "a cent up"},         {0, "a cent back to none"}, {100, "a semitone up"},
-        {0, "a semitone back"},   {-100, "a semitone down"},  {0, "a semitone back up"},
-        {1200, "an octave up"},   {0, "an octave back"},      {-1200, "an octave down"},
-        {-1100, "a semitone up"}, {0, "from -11 semitones"},
-    };
-    const double hold = 0.3;  // seconds of sound after each change
-    MoviePlayer player(MoviePlayer::Output::Offline);
-    auto movie = LoadSound(player, Tone(440, (std::size(changes) + 2) * hold), c.quality);
-    player.SetRate(c.rate);
-    player.Play();
-    Stereo out = Render(player, hold);
-    for (const Change& change : changes) {
-        movie->SetPitchMBS(change.cents);
-        out = Concat(out, Render(player, hold));
-    }
+struct ChangeCase {
+    int quality;
+    bool backwards;
+};
 
+class LiveChangeTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(LiveChangeTest, AHeldNoteKeepsItsLevelWithoutAClick) {
+    const ChangeCase c = GetParam();
+    const ChangeRun runs[] = {
+        {"pitch up and back", {{1, 0}, {1, 1}, {1, 0}, {1, 100}, {1, 0}, {1, 1200}, {1, 0}}},
+        {"pitch down and back",
+         {{1, 0}, {1, -1}, {1, 0}, {1, -100}, {1, 0}, {1, -1200}, {1, -1100}, {1, 0}}},
+        {"faster and back", {{1, 0}, {1.05, 0}, {1, 0}, {1.05, 0}, {1, 0}}},
+        {"slower and back", {{1, 0}, {0.95, 0}, {1, 0}, {0.95, 0}, {1, 0}}},
+        {"200 % an octave up", {{2, 0}, {2, 1200}, {2, 1100}, {2, 1200}}},
+        {"to 200 % an octave up", {{1.9, 1200}, {2, 1200}, {1.9, 1200}, {2, 1200}}},
+        {"50 % an octave down",
+         {{0.5, 0}, {0.5, -1200}, {0.5, -1100}, {0.5, -1200}, {0.55, -1200}, {0.5, -1200}}},
+        {"across one", {{1.05, 0}, {0.95, 0}, {1.05, 0}, {1, -100}, {1, 100}}, true},
+    };
+    // Long enough for the slowest phase sweep Rubber Band makes at a
+    // stretch of one (about 35 hops of 512 frames) to reach the note.
+    const double hold = 0.5;
     const auto held = static_cast<std::size_t>(hold * kTestRate);
-    const std::vector<float> left = Channel(out, 0);
-    const std::vector<float> high = HighPassed(left, 4000);
-    const double tone = Rms(Channel(out, 0, held / 2));
-    const std::size_t window = kTestRate / 500;  // 2 ms
-    for (std::size_t k = 0; k < std::size(changes); ++k) {
-        const std::size_t from = (k + 1) * held;
-        const std::vector<float> after(high.begin() + static_cast<std::ptrdiff_t>(from),
-                                       high.begin() + static_cast<std::ptrdiff_t>(from + held));
-        std::size_t at = 0;
-        const double db = ToDb(LoudestWindowRms(after, window, &at) / tone);
-        EXPECT_LT(db, -60.0) << changes[k].what << " to " << changes[k].cents
-                             << " cents: " << (at * 1000.0 / kTestRate) << " ms after the change";
+    const std::size_t levelWindow = kTestRate / 200;  // 5 ms
+    const std::size_t clickWindow = kTestRate / 500;  // 2 ms
+    for (const ChangeRun& run : runs) {
+        double seconds = 1;
+        for (const Setting& s : run.settings) seconds += hold * s.tempo;
+        const double direction = c.backwards ? -1 : 1;
+        MoviePlayer player(MoviePlayer::Output::Offline);
+        auto movie = LoadSound(player, Tone(440, seconds), c.quality);
+        player.SetRate(direction * run.settings[0].tempo);
+        movie->SetPitchMBS(run.settings[0].cents);
+        player.Play();
+        Stereo out = Render(player, hold);
+        for (std::size_t k = 1; k < run.settings.size(); ++k) {
+            player.SetRate(direction * run.settings[k].tempo);
+            movie->SetPitchMBS(run.settings[k].cents);
+            out = Concat(out, Render(player, hold));
+        }
+
+        const std::vector<float> left = Channel(out, 0);
+        const std::vector<float> high = HighPassed(left, 4000);
+        const double tone = Rms(Channel(out, 0, held / 2, held / 2));
+        const bool levelChecked = !run.risesThroughOne || c.quality >= 127;
+        for (std::size_t k = 1; k < run.settings.size(); ++k) {
+            const auto from = static_cast<std::ptrdiff_t>(k * held);
+            const auto to = from + static_cast<std::ptrdiff_t>(held);
+            const std::vector<float> after(left.begin() + from, left.begin() + to);
+            const std::vector<float> afterHigh(high.begin() + from, high.begin() + to);
+            std::ostringstream change;
+            change << run.name << ", to " << run.settings[k].tempo * 100 << " % and "
+                   << run.settings[k].cents << " cents";
+            std::size_t at = 0;
+            const double click = ToDb(LoudestWindowRms(afterHigh, clickWindow, &at) / tone);
+            EXPECT_LT(click, -60.0)
+                << change.str() << ": " << (at * 1000.0 / kTestRate) << " ms after the change";
+            if (!levelChecked) continue;
+            const double dip = ToDb(QuietestWindowRms(after, levelWindow, &at) / tone);
+            EXPECT_GT(dip, -3.0) << change.str() << ": " << (at * 1000.0 / kTestRate)
+                                 << " ms after the change";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryQualityBothWays, PitchChangeTest,
-                         ::testing::Values(PitchChangeCase{127, 1.0}, PitchChangeCase{127, -1.0},
-                                           PitchChangeCase{96, 1.0}, PitchChangeCase{96, -1.0},
-                                           PitchChangeCase{64, 1.0}, PitchChangeCase{64, -1.0},
-                                           PitchChangeCase{32, 1.0}, PitchChangeCase{32, -1.0},
-                                           PitchChangeCase{0, 1.0}, PitchChangeCase{0, -1.0}),
-                         [](const ::testing::TestParamInfo<PitchChangeCase>& info) {
+INSTANTIATE_TEST_SUITE_P(EveryQualityBothWays, LiveChangeTest,
+                         ::testing::Values(ChangeCase{127, false}, ChangeCase{127, true},
+                                           ChangeCase{96, false}, ChangeCase{96, true},
+                                           ChangeCase{64, false}, ChangeCase{64, true},
+                                           ChangeCase{32, false}, ChangeCase{32, true},
+                                           ChangeCase{0, false}, ChangeCase{0, true}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
                              return "Quality" + std::to_string(info.param.quality) +
-                                    (info.param.rate < 0 ? "Backwards" : "Forwards");
+                                    (info.param.backwards ? "Backwards" : "Forwards");
                          });
 
 TEST(PlayerSound, BackwardsARisingChirpFalls) {

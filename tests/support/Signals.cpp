@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace testsupport {
@@ -123,20 +124,35 @@ std::vector<float> HighPassed(const std::vector<float>& x, double hz) {
     return std::vector<float>(y.begin(), y.end());
 }
 
-double LoudestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at) {
-    double loudest = 0;
+namespace {
+
+// The RMS of every window of x, a quarter window apart, with its first value.
+template <typename Pick>
+double PickedWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at,
+                       Pick better) {
+    double picked = -1;
     const std::size_t step = std::max<std::size_t>(1, window / 4);
     for (std::size_t first = 0; first + window <= x.size(); first += step) {
         double sum = 0;
         for (std::size_t i = first; i < first + window; ++i)
             sum += static_cast<double>(x[i]) * x[i];
         const double rms = std::sqrt(sum / static_cast<double>(window));
-        if (rms > loudest) {
-            loudest = rms;
+        if (picked < 0 || better(rms, picked)) {
+            picked = rms;
             if (at) *at = first;
         }
     }
-    return loudest;
+    return std::max(picked, 0.0);
+}
+
+}  // namespace
+
+double LoudestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at) {
+    return PickedWindowRms(x, window, at, std::greater<>());
+}
+
+double QuietestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at) {
+    return PickedWindowRms(x, window, at, std::less<>());
 }
 
 std::vector<double> BurstTimes(const Stereo& out, double hz) {

@@ -41,6 +41,9 @@ std::vector<float> HighPassed(const std::vector<float>& x, double hz);
 // The loudest stretch of x as RMS over `window` values, in windows a quarter
 // of that apart; the first value of the loudest window in *at.
 double LoudestWindowRms(const std::vector<float>& x, std::size_t window, std::size_t* at = nullptr);
+// The same for the quietest stretch.
+double QuietestWindowRms(const std::vector<float>& x, std::size_t window,
+                         std::size_t* at = nullptr);
 // Seconds at which a burst of a tone at hz is heard in the left channel: the
 // energy centres of the stretches where it sounds (a stretched burst may dip
 // on the way; 30 ms of quiet part two bursts).
