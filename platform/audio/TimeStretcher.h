@@ -48,11 +48,11 @@ class TimeStretcher {
     static constexpr double kMaxTempo = 2.0;
     static constexpr double kMaxCents = 2400.0;
 
+  private:
     // How far the pitch scale is moved off a stretch of exactly one
     // (0.017 cents).
     static constexpr double kUnityNudge = 1e-5;
 
-  private:
     // The pitch scale handed to Rubber Band for these ratios.
     double EngineScale(double tempo, double pitchScale);
     void DropStartDelay();

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/audio/StretcherQuality.h"
 #include "tests/support/PlayerRender.h"
 
 namespace {
@@ -95,8 +96,8 @@ struct ChangeRun {
     std::vector<Setting> settings;  // the first as the play starts, then a change each
     // Rubber Band's short window resets the phases of held notes whenever
     // the stretch (pitch over tempo) rises through one from below, and so
-    // dips there as it does alone; the qualities under 127 take those runs
-    // only for the high band.
+    // dips there as it does alone; the qualities that take it check those
+    // runs only for the high band.
     bool risesThroughOne = false;
 };
 
@@ -109,6 +110,8 @@ class LiveChangeTest : public ::testing::TestWithParam<ChangeCase> {};
 
 TEST_P(LiveChangeTest, AHeldNoteKeepsItsLevelWithoutAClick) {
     const ChangeCase c = GetParam();
+    const bool shortWindow = (platform::audio::StretcherQualityFor(c.quality).options &
+                              RubberBand::RubberBandStretcher::OptionWindowShort) != 0;
     const ChangeRun runs[] = {
         {"pitch up and back", {{1, 0}, {1, 1}, {1, 0}, {1, 100}, {1, 0}, {1, 1200}, {1, 0}}},
         {"pitch down and back",
@@ -146,7 +149,7 @@ TEST_P(LiveChangeTest, AHeldNoteKeepsItsLevelWithoutAClick) {
         const std::vector<float> left = Channel(out, 0);
         const std::vector<float> high = HighPassed(left, 4000);
         const double tone = Rms(Channel(out, 0, held / 2, held / 2));
-        const bool levelChecked = !run.risesThroughOne || c.quality >= 127;
+        const bool levelChecked = !run.risesThroughOne || !shortWindow;
         for (std::size_t k = 1; k < run.settings.size(); ++k) {
             const auto from = static_cast<std::ptrdiff_t>(k * held);
             const auto to = from + static_cast<std::ptrdiff_t>(held);
