@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -155,6 +156,8 @@ struct ContainerHeader::HeaderOnly {
     struct {
         std::int64_t bytes = 0;      // the fragment with its packets
         std::int64_t dataBytes = 0;  // the packets alone
+        // The bytes its runs' first packets claim, all tracks together.
+        std::int64_t claimedBytes = 0;
     } firstFragment;
     std::vector<SampledPackets> fragmentTracks;
     AVIOContext* io = nullptr;
@@ -225,16 +228,21 @@ struct ContainerHeader::HeaderOnly {
             if (Is(movie.type, "moov")) break;
         }
         std::uint64_t movieScale = 0;
+        std::optional<Mp4TrackPlacement> placement;
+        bool fragmented = false;
         Box box;
         for (std::int64_t at = movie.content; movie.end - at >= 8; at = box.end) {
             if (!ReadBox(at, movie.end, box)) return std::nullopt;
             if (Is(box.type, "mvhd")) {
                 movieScale = ReadNumber(box.content + (Version(box) == 1 ? 20 : 12), 4);
-            } else if (Is(box.type, "trak") && movieScale > 0) {
-                if (auto placement = TrackPlacement(box, trackId, movieScale)) return placement;
+            } else if (Is(box.type, "trak") && movieScale > 0 && !placement) {
+                placement = TrackPlacement(box, trackId, movieScale);
+            } else if (Is(box.type, "mvex")) {
+                fragmented = true;
             }
         }
-        return std::nullopt;
+        if (placement) placement->fragmented = fragmented;
+        return placement;
     }
 
     // The placement of the track box track; nothing when it is not the
@@ -426,11 +434,32 @@ struct ContainerHeader::HeaderOnly {
         firstFragment.dataBytes = data.end - data.content;
         bool firstOfFragment = true;
         for (at = fragment.content; fragment.end - at >= 8; at = box.end) {
-            if (!ReadBox(at, fragment.end, box)) return;
+            if (!ReadBox(at, fragment.end, box)) break;
             if (!Is(box.type, "traf")) continue;
             ReadTrackFragment(fragment, box, firstOfFragment);
             firstOfFragment = false;
         }
+        for (const SampledPackets& track : fragmentTracks) {
+            firstFragment.claimedBytes += track.bytes;
+        }
+    }
+
+    // Why the file cannot be read as its header claims; empty when nothing
+    // was found wrong. A first fragment whose packets claim more bytes than
+    // the file holds is damaged: FFmpeg reads its packets one after another
+    // up to the first one the file does not hold and gives up on the rest
+    // there, while a reader that seeks finds the later fragments, so the
+    // readers of the sound would not agree on it.
+    std::string Damage() const {
+        if (firstFragment.claimedBytes <= size) return {};
+        constexpr double kMegabyte = 1 << 20;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The file is damaged: its first fragment claims %.1f MB of sound, and "
+                      "the file holds %.1f MB.",
+                      static_cast<double>(firstFragment.claimedBytes) / kMegabyte,
+                      static_cast<double>(size) / kMegabyte);
+        return text;
     }
 
     void ReadTrackFragment(const Box& fragment, const Box& trackFragment, bool firstOfFragment) {
@@ -686,8 +715,15 @@ std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::pa
     SilenceLibraryLog();
     std::unique_ptr<ContainerHeader> header(new ContainerHeader);
     auto only = std::make_unique<HeaderOnly>();
-    if (only->OpenFile(path) && (only->FindAviIndexes() || only->FindMovieTables()) &&
-        (!only->hiddenTypes.empty() || only->shownEnd > 0)) {
+    const bool headerFound =
+        only->OpenFile(path) && (only->FindAviIndexes() || only->FindMovieTables());
+    if (headerFound) {
+        if (std::string damage = only->Damage(); !damage.empty()) {
+            SetReason(reason, std::move(damage));
+            return nullptr;
+        }
+    }
+    if (headerFound && (!only->hiddenTypes.empty() || only->shownEnd > 0)) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
         if (buffer) {
             only->io =

@@ -23,11 +23,16 @@ struct Mp4TrackPlacement {
     // The silence the edit list opens with: its leading empty edits.
     double emptyEditSeconds = 0;
     // Where in the media its one edit of the media starts (in the media's
-    // time units): 0 without an edit list, -1 for more than one edit.
+    // time units): 0 without an edit list, -1 for more than one edit of the
+    // media, or more edits than are looked at (what lossless editors write:
+    // FFmpeg's own handling of them decides which packets are decoded).
     std::int64_t mediaStart = 0;
     // The media's duration in its time units (its packets' times added up);
     // 0 when not told (a fragmented MP4's).
     std::int64_t mediaDuration = 0;
+    // The movie is fragmented: its packets and their times are told by the
+    // fragments that follow the movie box.
+    bool fragmented = false;
 };
 
 // The placement of an MP4's track (trackId as FFmpeg numbers the stream);

@@ -258,6 +258,10 @@ std::optional<SampleCount> Mp4Length(SoundOpener& opener, OpenSound& sound) {
 std::optional<SampleCount> TrustedClaim(SoundOpener& opener) {
     auto sound = opener.Take();
     if (!sound) return std::nullopt;
+    if (sound->timeline.lengthByDecoding) {
+        opener.Leave(std::move(*sound));
+        return std::nullopt;
+    }
     if (IsMp4Family(*sound->container)) return Mp4Length(opener, *sound);
     auto claimedSamples = ClaimedSamples(*sound);
     if (!claimedSamples) {
@@ -316,8 +320,8 @@ std::int64_t DecodedAlone(CodecPtr decoder, const AVPacket& packet) {
     return samples;
 }
 
-// Why a count has no figure: a packet without duration (only decoding can
-// tell), or the caller gave up (nothing more to try).
+// Why a count has no figure: a packet without duration or a sound whose
+// length only decoding tells, or the caller gave up (nothing more to try).
 enum class NoCount { NoDurations, Unreadable, Cancelled };
 
 struct Count {
@@ -338,7 +342,7 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
     const bool timed = std::string_view(sound->container->iformat->name) == "ogg";
     std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     bool first = true;
-    if (!SampleExactTimeBase(stream, sound->rate())) {
+    if (sound->timeline.lengthByDecoding || !SampleExactTimeBase(stream, sound->rate())) {
         opener.Leave(std::move(*sound));
         return {0, NoCount::NoDurations};
     }
@@ -390,8 +394,10 @@ Count SamplesFromPackets(SoundOpener& opener, const StillWanted& stillWanted) {
         samples = SaturatingSum(
             samples, SaturatingDifference(DecodedAlone(opener.Decoder(stream), *last), told));
     }
-    // The silence the song opens with, which no packet carries.
-    samples = SaturatingSum(samples, sound->timeline.LeadSamples(sound->rate()));
+    // The silence the song opens with, which no packet carries; a song
+    // without sound opens with none (an edit past the media after an empty
+    // edit is no song of silence).
+    if (samples > 0) samples = SaturatingSum(samples, sound->timeline.LeadSamples(sound->rate()));
     return {std::max<std::int64_t>(samples, 0), std::nullopt, sound->rate()};
 }
 

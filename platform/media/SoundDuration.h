@@ -20,8 +20,10 @@ using StillWanted = std::function<bool()>;
 // packets really run up to it and no further (a short read near the end
 // tells), less the samples the decoder drops at the start and the end.
 // Otherwise the packets' durations are added up, less what the decoder
-// drops; only a sound whose packets carry no durations is decoded whole and
-// counted. Nothing when the file cannot be read or stillWanted turned false.
+// drops; only a sound whose packets carry no durations, or whose length
+// only decoding tells (SoundTimeline::lengthByDecoding), is decoded whole
+// and counted. Nothing when the file cannot be read or stillWanted turned
+// false.
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
                                            const StillWanted& stillWanted = {});
 
@@ -31,8 +33,8 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, Un
 
 // Samples (at the sound's own rate) that decoding the sound gives, from the
 // packets' durations less the samples the decoder drops, without decoding.
-// Nothing when a packet carries no duration, the file cannot be read or
-// stillWanted turned false.
+// Nothing when a packet carries no duration, the length only decoding
+// tells, the file cannot be read or stillWanted turned false.
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
                                                     const StillWanted& stillWanted = {});
 

@@ -37,6 +37,10 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     }
     const auto placement = ReadMp4TrackPlacement(path, stream.id);
     if (!placement) return timeline;
+    if (placement->mediaStart < 0 || placement->fragmented) {
+        timeline.end = AV_NOPTS_VALUE;
+        timeline.lengthByDecoding = true;
+    }
     // FFmpeg starts the sound's times after the empty edits; a start that
     // they do not account for (a fragment's own decode time, for one) is
     // no silence. The track's times are the media's, less its edit's start.
@@ -51,7 +55,8 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     }
     // An edit that reaches past the media's end ends with the media: what
     // lies beyond the media's last packet's time is padding, not sound.
-    if (placement->mediaStart >= 0 && placement->mediaDuration > placement->mediaStart) {
+    if (!timeline.lengthByDecoding && placement->mediaStart >= 0 &&
+        placement->mediaDuration > placement->mediaStart) {
         if (const auto end =
                 CheckedSum(timeline.soundStart, placement->mediaDuration - placement->mediaStart)) {
             timeline.end = timeline.end == AV_NOPTS_VALUE ? *end : std::min(timeline.end, *end);

@@ -11,9 +11,15 @@
 // duration: the padding of the last packet is cut here, by the frames'
 // times. An MP4 track whose edit list opens with an empty edit starts its
 // sound that much later (`ffmpeg -itsoffset` writes one): the song opens
-// with that much silence, as the packets' times place the sound. Raw AAC
-// (ADTS) carries neither delay nor padding: its sound is every decoded
-// sample.
+// with that much silence, as the packets' times place the sound. Two kinds
+// of MP4 are left to FFmpeg's decoding whole, their end included: an edit
+// list of several edits of the media (as lossless editors write them),
+// whose packets FFmpeg drops and repeats by its own reading of the list,
+// and a fragmented MP4, whose packets' times may leave gaps the decoder
+// does not fill (a screen recorder's first sound packet lasts until the
+// second one) and whose track duration FFmpeg counts from its first
+// fragment's decode time, which may lie before 0. Raw AAC (ADTS) carries
+// neither delay nor padding: its sound is every decoded sample.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +39,9 @@ struct SoundTimeline {
     // Where the decoded sound ends; AV_NOPTS_VALUE when it ends with the
     // decoder's last frame.
     std::int64_t end = AV_NOPTS_VALUE;
+    // Only decoding the sound tells its length: neither the container's
+    // figure nor its packets' durations (see above).
+    bool lengthByDecoding = false;
 
     // The silence before the decoded sound, in samples at rate.
     std::int64_t LeadSamples(int rate) const;

@@ -1,6 +1,8 @@
 // One timeline per song, in every common format: the decoded sound, the
 // measured length, the player's song and the waveform's columns agree sample
-// for sample, and a loop of the song's last 0.8 s repeats exactly as a WAV's.
+// for sample, FFmpeg's own decoding gives as much, and a loop of the song's
+// last 0.8 s repeats exactly as a WAV's. A file whose readers could not
+// agree is refused.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +19,13 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PlayerRender.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadReads.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::MoviePlayer;
+using testsupport::Mp4Edit;
 using testsupport::SongFormat;
 using namespace testsupport;
 
@@ -67,16 +71,20 @@ double LoudestColumns(const platform::Picture& pic) {
 }
 
 // How a case's file is made from the song as encoded: copied packet for
-// packet into another container as `ffmpeg [-itsoffset] -c copy` does, or
-// its MP4 edit list rewritten by hand.
+// packet into another container as `ffmpeg [-itsoffset] -c copy` does, then
+// its MP4 boxes edited by hand.
 struct Remake {
-    const char* copyMuxer = nullptr;  // copied into this container
-    double offsetSeconds = 0;         // every packet this much later
-    // The one edit rewritten: skipping this far into the sound, and
-    // reaching this far past its end.
-    double skipSeconds = 0;
-    double pastEndSeconds = 0;
-    bool editList() const { return skipSeconds > 0 || pastEndSeconds > 0; }
+    const char* copyMuxer = nullptr;    // copied into this container
+    const char* copyOptions = nullptr;  // with the muxer's own options
+    double offsetSeconds = 0;           // every packet this much later
+    // The sound track's edit list written anew for a song of seconds.
+    std::vector<Mp4Edit> (*edits)(double seconds) = nullptr;
+    // How much later the edits play the sound on the song's timeline than
+    // it was written (earlier, by what they skip, when negative).
+    double editShift = 0;
+    double fragmentShift = 0;             // every fragment decoded this much later
+    std::uint32_t firstPacketClaims = 0;  // bytes, when set
+    std::size_t coverBytes = 0;           // a cover picture in the movie box
 };
 
 struct FormatCase {
@@ -87,11 +95,21 @@ struct FormatCase {
     // The file tells the encoder's delay (a gapless header, an edit list,
     // pre-skip), so the burst plays where it was written; MP3 without the
     // header, raw AAC and AVI carry nothing of it, nor an MP4 whose movie
-    // header FFmpeg writes before its fragments.
+    // header FFmpeg writes before its fragments, and FFmpeg keeps whole
+    // packets at the ends of each of several edits.
     bool delayKnown = true;
     Remake remake = {};
     // Named as a video (".avi"): the flat picture stands for its waveform.
     bool videoName = false;
+    // The file is refused: when opened, with the reason, or as a song
+    // without sound once its length is measured (the window says so then).
+    bool refused = false;
+    // Opened from its header alone: the opener reads no more than this of
+    // it on the window's thread (0: not checked).
+    std::uint64_t headerBytes = 0;
+    // The length estimated before the measurement is this close (0: not
+    // checked).
+    double estimateWithin = 0;
 };
 
 // The song a case plays: its sound as encoded, seconds long, then remade.
@@ -99,20 +117,40 @@ fs::path MakeSong(const fs::path& folder, const FormatCase& f, double seconds, d
     fs::path path = folder / (std::string("song.") + testsupport::extensionFor(f.format));
     testsupport::encodeSamples(path, f.format, BurstSong(seconds, f.rate, burstAt), f.rate,
                                f.options);
-    if (f.remake.copyMuxer) {
+    const Remake& remake = f.remake;
+    if (remake.copyMuxer) {
         // Named as a song: a sound-only MP4 named ".mp4" would draw as a video.
         const fs::path copy = folder / "copied.m4a";
-        testsupport::copySong(
-            path, copy, {.offsetSeconds = f.remake.offsetSeconds, .muxer = f.remake.copyMuxer});
+        testsupport::copySong(path, copy,
+                              {.offsetSeconds = remake.offsetSeconds,
+                               .muxer = remake.copyMuxer,
+                               .muxerOptions = remake.copyOptions});
         fs::remove(path);
         path = copy;
     }
-    if (f.remake.editList()) {
-        testsupport::rewriteEditList(path, f.remake.skipSeconds,
-                                     seconds - f.remake.skipSeconds + f.remake.pastEndSeconds);
+    if (remake.edits) testsupport::writeEditList(path, remake.edits(seconds));
+    if (remake.fragmentShift != 0) testsupport::shiftFragmentTimes(path, remake.fragmentShift);
+    if (remake.firstPacketClaims > 0) {
+        testsupport::claimFirstPacketBytes(path, remake.firstPacketClaims);
     }
+    if (remake.coverBytes > 0) testsupport::addCoverToMovieHeader(path, remake.coverBytes);
     return path;
 }
+
+// Edit lists of the rows, for a song of s seconds.
+std::vector<Mp4Edit> EditSkippingIntoTheSound(double s) { return {{s - 0.1, 0.1}}; }
+std::vector<Mp4Edit> EditPastTheSoundsEnd(double s) { return {{s + 1, 0}}; }
+std::vector<Mp4Edit> FivePiecesOfTheSound(double s) { return piecesOfTheSound(s, 5); }
+std::vector<Mp4Edit> SixtyFivePiecesOfTheSound(double s) { return piecesOfTheSound(s, 65); }
+std::vector<Mp4Edit> EditPastTheMedia(double s) { return {{5, s + 5}}; }
+std::vector<Mp4Edit> EmptyEditThenPastTheMedia(double s) { return {{2}, {5, s + 5}}; }
+std::vector<Mp4Edit> EditClosedByAnEmptyEdit(double s) { return {{s, 0}, {2}}; }
+
+// The length FFmpeg's own decoding gives a song may differ from the
+// player's by the encoder's padding of the last frame, which the player
+// cuts where the file tells the sound's end: at most a frame of the
+// longest codec here (Vorbis's 2048 samples).
+constexpr double kOneCodecFrame = 2048;
 
 TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
     const FormatCase formats[] = {
@@ -143,10 +181,50 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
          .remake = {.copyMuxer = "ipod", .offsetSeconds = 2}},
         {.name = "an edit list that skips into the sound",
          .format = SongFormat::M4a,
-         .remake = {.skipSeconds = 0.1}},
+         .remake = {.edits = EditSkippingIntoTheSound, .editShift = -0.1}},
         {.name = "an edit list past the sound's end",
          .format = SongFormat::M4a,
-         .remake = {.pastEndSeconds = 1}},
+         .remake = {.edits = EditPastTheSoundsEnd}},
+        {.name = "five edits of the media, as lossless editors cut a song",
+         .format = SongFormat::M4a,
+         .delayKnown = false,
+         .remake = {.edits = FivePiecesOfTheSound}},
+        {.name = "65 edits of the media, more than the header's reader looks at",
+         .format = SongFormat::M4a,
+         .delayKnown = false,
+         .remake = {.edits = SixtyFivePiecesOfTheSound}},
+        {.name = "an edit past the media",
+         .format = SongFormat::M4a,
+         .remake = {.edits = EditPastTheMedia},
+         .refused = true},
+        {.name = "an empty edit, then an edit past the media",
+         .format = SongFormat::M4a,
+         .remake = {.edits = EmptyEditThenPastTheMedia},
+         .refused = true},
+        {.name = "a fragment 3 s into its stream, its edit list closed by an empty edit",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.edits = EditClosedByAnEmptyEdit, .fragmentShift = 3}},
+        {.name = "a fragment decoded from before 0",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.fragmentShift = -1.5}},
+        {.name = "fragments whose first packet claims 2 GB",
+         .format = SongFormat::M4a,
+         .remake = {.copyMuxer = "mp4",
+                    .copyOptions = testsupport::kShortFragmentsMp4Options,
+                    .firstPacketClaims = 1u << 31},
+         .refused = true},
+        {.name = "a screen recording: h.264 pictures and aac in fragments",
+         .format = SongFormat::ScreenRecording,
+         .delayKnown = false,
+         .videoName = true,
+         .headerBytes = 64 * 1024},
+        {.name = "a fragmented m4a with a 2 MB cover picture in its movie header",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.coverBytes = 2 << 20},
+         .estimateWithin = 4},
     };
     testsupport::TempFolder folder;
     for (const FormatCase& f : formats) {
@@ -154,23 +232,45 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
             SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(seconds) + " s");
             // On the song's timeline: later by the silence that opens it,
             // earlier by what its edit skips.
-            const double shift = f.remake.offsetSeconds - f.remake.skipSeconds;
+            const double shift = f.remake.offsetSeconds + f.remake.editShift;
             const double written = seconds - kBurstBeforeEnd;
             const fs::path path = MakeSong(folder.path(), f, seconds, written);
             const double burstAt = written + shift;
 
+            std::string reason;
+            const std::uint64_t before = BytesReadByThisThread();
+            auto movie = platform::Movie::Open(platform::FolderItem(path), 127, &reason);
+            if (f.headerBytes > 0) {
+                EXPECT_LE(BytesReadByThisThread() - before, f.headerBytes);
+            }
+            if (f.refused) {
+                if (movie) {
+                    EXPECT_EQ(movie->DurationMBS(), 0.0) << "a song without sound";
+                } else {
+                    EXPECT_FALSE(reason.empty());
+                }
+                fs::remove(path);
+                continue;
+            }
+            ASSERT_TRUE(movie) << reason;
+            const double estimate = movie->EstimatedDurationMBS();
+
             // Decoded frames = measured length = the player's length: one
-            // count of samples, turned into seconds once.
+            // count of samples, turned into seconds once; FFmpeg's own
+            // decoding gives as much, after the silence that opens the song.
             const auto decoded = platform::ffmpeg::SoundSamplesDecoded(path);
             ASSERT_TRUE(decoded);
-            auto movie = platform::Movie::Open(platform::FolderItem(path));
-            ASSERT_TRUE(movie);
             const double length = movie->DurationMBS();
             EXPECT_EQ(length, static_cast<double>(*decoded) / f.rate);
-            if (f.remake.offsetSeconds > 0 || f.remake.editList()) {
+            EXPECT_NEAR(length, FfmpegDecodedSeconds(path) + f.remake.offsetSeconds,
+                        kOneCodecFrame / f.rate);
+            if (f.delayKnown && (f.remake.offsetSeconds > 0 || f.remake.edits)) {
                 // The sound behind the edits, after the silence they open
                 // with: never silence made up at the end.
                 EXPECT_NEAR(length, seconds + shift, 0.001);
+            }
+            if (f.estimateWithin > 0) {
+                EXPECT_NEAR(estimate, length, f.estimateWithin);
             }
             MoviePlayer player(MoviePlayer::Output::Offline);
             ASSERT_TRUE(player.SetMovie(movie));

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,11 +12,13 @@
 #include "platform/media/Movie.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThreadReads.h"
 
 namespace {
 
 using platform::FolderItem;
 using platform::Movie;
+using testsupport::BytesReadByThisThread;
 using testsupport::DecodedFrames;
 using testsupport::SongFormat;
 
@@ -28,18 +29,6 @@ std::vector<std::string> TrackTypes(const Movie& movie) {
         types.push_back(track ? track->MediaType() : "nil");
     }
     return types;
-}
-
-// Bytes the calling thread has read from files so far.
-std::uint64_t BytesReadByThisThread() {
-    std::ifstream io("/proc/thread-self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") return value;
-    }
-    ADD_FAILURE() << "no read count for this thread";
-    return 0;
 }
 
 struct SongCase {

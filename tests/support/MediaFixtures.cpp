@@ -212,6 +212,7 @@ class SoundSource {
 
     bool done() const { return next_ >= total_; }
     double nextTime() const { return static_cast<double>(next_) / encoder_.ctx()->sample_rate; }
+    double seconds() const { return static_cast<double>(total_) / encoder_.ctx()->sample_rate; }
 
     void EncodeNext() {
         AVCodecContext* c = encoder_.ctx();
@@ -303,15 +304,32 @@ class PictureSource {
     std::int64_t next_ = 0;
 };
 
-void SetUpVideo(Encoder& encoder) {
+// keyPictureEvery: -1 leaves it to the encoder (a key picture every 10 s for
+// H.264).
+void SetUpVideo(Encoder& encoder, int keyPictureEvery = 12) {
     AVCodecContext* c = encoder.ctx();
     c->width = kVideoWidth;
     c->height = kVideoHeight;
     c->pix_fmt = AV_PIX_FMT_YUV420P;
     c->time_base = AVRational{1, kVideoRate};
     c->framerate = AVRational{kVideoRate, 1};
-    c->gop_size = 12;
+    c->gop_size = keyPictureEvery;
     encoder.Open();
+}
+
+// Pictures and sound (either may be missing) fed to their encoders in time
+// order, as a player reads them.
+void EncodeInTimeOrder(PictureSource* pictures, SoundSource* sound) {
+    auto done = [](const auto* source) { return !source || source->done(); };
+    while (!done(pictures) || !done(sound)) {
+        const bool soundNext =
+            !done(sound) && (done(pictures) || sound->nextTime() <= pictures->nextTime());
+        if (soundNext) {
+            sound->EncodeNext();
+        } else {
+            pictures->EncodeNext();
+        }
+    }
 }
 
 // A small PNG picture as the cover art stream of output; its one packet is
@@ -364,6 +382,7 @@ struct FormatRecipe {
     const char* encoder;
     const char* extension;
     const char* muxerOptions = nullptr;
+    const char* pictureEncoder = nullptr;  // pictures before the sound, when named
 };
 
 // The muxer's own options ("key=value:key=value"), parsed into options.
@@ -400,6 +419,8 @@ FormatRecipe RecipeFor(SongFormat format, int bitsPerSample = 16) {
             return {"matroska", "flac", "mka"};
         case SongFormat::FragmentedMp4:
             return {"mp4", "aac", "m4a", kFragmentedMp4Options};
+        case SongFormat::ScreenRecording:
+            return {"mp4", "aac", "mp4", kFragmentedMp4Options, "libx264"};
         case SongFormat::OpusWebm:
             return {"webm", "libopus", "webm"};
         case SongFormat::AviMp3:
@@ -482,6 +503,11 @@ void EncodeSound(const std::filesystem::path& path, SongFormat format, int chann
     if (options.variableBitRate && format != SongFormat::Mp3) Fail("VBR is made for MP3 only");
     FormatRecipe recipe = RecipeFor(format, options.bitsPerSample);
     Output output(path, recipe.muxer);
+    std::unique_ptr<Encoder> video;
+    if (recipe.pictureEncoder) {
+        video = std::make_unique<Encoder>(recipe.pictureEncoder, output);
+        SetUpVideo(*video, -1);
+    }
     Encoder audio(recipe.encoder, output);
     SetUpAudio(audio, channels, rate, options.bitsPerSample, options.bitRate,
                options.variableBitRate);
@@ -496,7 +522,10 @@ void EncodeSound(const std::filesystem::path& path, SongFormat format, int chann
     av_dict_free(&muxerOptions);
     if (cover) cover->Write();
     SoundSource source = makeSource(audio);
-    while (!source.done()) source.EncodeNext();
+    std::unique_ptr<PictureSource> pictures;
+    if (video) pictures = std::make_unique<PictureSource>(*video, source.seconds());
+    EncodeInTimeOrder(pictures.get(), &source);
+    if (video) video->Send(nullptr);
     audio.Send(nullptr);
     output.Finish();
     if (options.trailingZeroBytes > 0) {
@@ -589,7 +618,16 @@ void repeatSong(const std::filesystem::path& source, const std::filesystem::path
     const AVStream& in = sound.stream();
     Output output(path, MuxerFor(path));
     AVStream* out = StartCopy(output, in, muxerOptions);
-    // Packets one after another by their durations, from 0.
+    // Packets one after another from 0, each lasting the sound it decodes to
+    // (the codec's frame, where it has one of a fixed size): the source's
+    // last packet, which its container cut short at the sound's end, is
+    // followed by the first one again, so the copy's times are its decoded
+    // sound's.
+    const AVCodecParameters& params = *in.codecpar;
+    const std::int64_t frameTicks =
+        params.frame_size > 0 && params.sample_rate > 0
+            ? av_rescale_q(params.frame_size, AVRational{1, params.sample_rate}, out->time_base)
+            : 0;
     std::int64_t at = 0;
     for (int time = 0; time < times; ++time) {
         for (const PacketPtr& packet : packets) {
@@ -599,6 +637,7 @@ void repeatSong(const std::filesystem::path& source, const std::filesystem::path
             copy->stream_index = out->index;
             copy->pts = copy->dts = at;
             copy->pos = -1;
+            if (frameTicks > 0) copy->duration = frameTicks;
             at += copy->duration > 0 ? copy->duration : 1;
             output.Write(copy.get());
         }
@@ -611,7 +650,7 @@ void copySong(const std::filesystem::path& source, const std::filesystem::path& 
     const SourceSound sound = OpenSourceSound(source);
     const AVStream& in = sound.stream();
     Output output(path, MuxerFor(path, options.muxer));
-    AVStream* out = StartCopy(output, in, nullptr);
+    AVStream* out = StartCopy(output, in, options.muxerOptions);
     // The tool moves every time by the file's start (the source then
     // starts at 0) and by the offset asked for.
     const std::int64_t start =
@@ -635,65 +674,285 @@ void copySong(const std::filesystem::path& source, const std::filesystem::path& 
 
 namespace {
 
-std::uint32_t ReadBe32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    }
-    return value;
-}
+// An MP4's bytes, its boxes edited in place: a box that grows or shrinks
+// takes the boxes around it along, and the file offsets that point past it
+// (chunk offsets, fragments' base offsets, the fragment index) move with
+// what they point at. Boxes of 32-bit sizes only, as FFmpeg writes them for
+// short songs.
+class Mp4Boxes {
+  public:
+    static constexpr std::size_t kNone = std::string::npos;
 
-void WriteBe32(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes.at(at + i) = static_cast<char>((value >> (8 * (3 - i))) & 0xff);
+    explicit Mp4Boxes(const std::filesystem::path& path) : path_(path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), {});
+        if (bytes_.empty()) Fail("cannot read " + path.string());
     }
-}
 
-// The content of the first box of the given type inside [from, to), found
-// through the boxes named in way; npos when there is none.
-std::size_t FindBox(const std::string& bytes, std::size_t from, std::size_t to,
-                    const std::vector<std::string>& way, std::size_t depth = 0) {
-    for (std::size_t at = from; at + 8 <= to;) {
-        const std::size_t size = ReadBe32(bytes, at);
-        if (size < 8 || at + size > to) Fail("a box does not fit");
-        if (bytes.compare(at + 4, 4, way[depth]) == 0) {
-            if (depth + 1 == way.size()) return at + 8;
-            return FindBox(bytes, at + 8, at + size, way, depth + 1);
+    void Save() const {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+        if (!out) Fail("cannot write " + path_.string());
+    }
+
+    std::uint64_t Read(std::size_t at, int bytes) const {
+        std::uint64_t value = 0;
+        for (int i = 0; i < bytes; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes_.at(at + i));
         }
-        at += size;
+        return value;
     }
-    return std::string::npos;
+    void Write(std::size_t at, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            bytes_.at(at + i) = static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xff);
+        }
+    }
+
+    // The start of every box found through the types of way, in file order.
+    std::vector<std::size_t> FindAll(const std::vector<std::string>& way) const {
+        std::vector<std::size_t> found;
+        Walk(0, bytes_.size(), [&](std::size_t at, const std::vector<std::string>& types) {
+            if (types == way) found.push_back(at);
+        });
+        return found;
+    }
+    std::size_t Find(const std::vector<std::string>& way) const {
+        const auto found = FindAll(way);
+        return found.empty() ? kNone : found.front();
+    }
+    // The sound track's box.
+    std::size_t SoundTrack() const {
+        for (std::size_t track : FindAll({"moov", "trak"})) {
+            const std::size_t handler = Below(track, {"mdia", "hdlr"});
+            if (handler != kNone && bytes_.compare(handler + 16, 4, "soun") == 0) return track;
+        }
+        Fail("no sound track");
+    }
+    // The first box below parent found through way.
+    std::size_t Below(std::size_t parent, const std::vector<std::string>& way) const {
+        std::size_t found = kNone;
+        Walk(parent + 8, End(parent), [&](std::size_t at, const std::vector<std::string>& types) {
+            if (found == kNone && types == way) found = at;
+        });
+        return found;
+    }
+    std::size_t End(std::size_t box) const { return box + Read(box, 4); }
+    // A full box's version and the start of the fields after its flags.
+    int Version(std::size_t box) const { return static_cast<unsigned char>(bytes_.at(box + 8)); }
+    static std::size_t Fields(std::size_t box) { return box + 12; }
+    // The time scale of a movie or media header.
+    std::uint64_t Scale(std::size_t header) const {
+        return Read(Fields(header) + (Version(header) == 1 ? 16 : 8), 4);
+    }
+
+    // The box at at (a whole one) replaced by box.
+    void Replace(std::size_t at, const std::string& box) {
+        Splice(at, Read(at, 4), box, Parent(at));
+    }
+    // box put into parent's content at at (a box's end, or the content's).
+    void Insert(std::size_t parent, std::size_t at, const std::string& box) {
+        Splice(at, 0, box, parent);
+    }
+    void Append(std::size_t parent, const std::string& box) { Insert(parent, End(parent), box); }
+
+  private:
+    // Boxes whose content is boxes; meta opens with a version and flags.
+    static std::size_t ChildrenAt(std::size_t box, const std::string& type) {
+        static const char* const kContainers[] = {"moov", "trak", "mdia", "minf", "stbl",
+                                                  "edts", "udta", "ilst", "mvex", "moof",
+                                                  "traf", "mfra", "covr"};
+        if (type == "meta") return box + 12;
+        for (const char* container : kContainers) {
+            if (type == container) return box + 8;
+        }
+        return kNone;
+    }
+
+    using Visit = std::function<void(std::size_t, const std::vector<std::string>&)>;
+    void Walk(std::size_t from, std::size_t to, const Visit& visit) const {
+        std::vector<std::string> types;
+        WalkIn(from, to, types, visit);
+    }
+    void WalkIn(std::size_t from, std::size_t to, std::vector<std::string>& types,
+                const Visit& visit) const {
+        for (std::size_t at = from; at + 8 <= to;) {
+            const std::size_t size = Read(at, 4);
+            if (size < 8 || at + size > to) Fail("a box does not fit");
+            types.push_back(bytes_.substr(at + 4, 4));
+            visit(at, types);
+            const std::size_t children = ChildrenAt(at, types.back());
+            if (children != kNone) WalkIn(children, at + size, types, visit);
+            types.pop_back();
+            at += size;
+        }
+    }
+
+    // Where the file offsets the boxes hold are, and their width in bytes.
+    struct OffsetField {
+        std::size_t at;
+        int bytes;
+    };
+    std::vector<OffsetField> OffsetFields() const {
+        std::vector<OffsetField> fields;
+        Walk(0, bytes_.size(), [&](std::size_t box, const std::vector<std::string>& types) {
+            const std::string& type = types.back();
+            const std::size_t f = Fields(box);
+            if (type == "stco" || type == "co64") {
+                const int width = type == "stco" ? 4 : 8;
+                for (std::uint64_t i = 0, n = Read(f, 4); i < n; ++i) {
+                    fields.push_back({f + 4 + i * width, width});
+                }
+            } else if (type == "tfhd" && (Read(box + 8, 4) & 0x1)) {  // base data offset
+                fields.push_back({f + 4, 8});
+            } else if (type == "tfra") {
+                // Track, field widths, count; each entry: time, moof offset, numbers.
+                const int wide = Version(box) == 1 ? 8 : 4;
+                const std::uint64_t widths = Read(f + 4, 4);
+                const std::size_t entry =
+                    2 * wide + ((widths >> 4) & 3) + 1 + ((widths >> 2) & 3) + 1 + (widths & 3) + 1;
+                for (std::uint64_t i = 0, n = Read(f + 8, 4); i < n; ++i) {
+                    fields.push_back({f + 12 + i * entry + wide, wide});
+                }
+            }
+        });
+        return fields;
+    }
+
+    // The innermost box whose content holds the box at at; kNone at the top.
+    std::size_t Parent(std::size_t at) const {
+        std::size_t parent = kNone;
+        Walk(0, bytes_.size(), [&](std::size_t box, const std::vector<std::string>&) {
+            if (box < at && at < End(box)) parent = box;
+        });
+        return parent;
+    }
+
+    // The bytes [at, at + removed) of parent's content replaced by inserted.
+    void Splice(std::size_t at, std::size_t removed, const std::string& inserted,
+                std::size_t parent) {
+        const auto delta = static_cast<std::uint64_t>(inserted.size() - removed);  // modulo 2^64
+        for (const OffsetField& field : OffsetFields()) {
+            const std::uint64_t offset = Read(field.at, field.bytes);
+            if (offset >= at + removed) Write(field.at, offset + delta, field.bytes);
+        }
+        // parent and every box around it
+        if (parent != kNone) {
+            Walk(0, bytes_.size(), [&](std::size_t box, const std::vector<std::string>&) {
+                if (box <= parent && parent < End(box)) Write(box, Read(box, 4) + delta, 4);
+            });
+        }
+        bytes_.replace(at, removed, inserted);
+    }
+
+    std::filesystem::path path_;
+    std::string bytes_;
+};
+
+// A box of the given type and content.
+std::string MakeBox(const char* type, const std::string& content) {
+    std::string box(8, '\0');
+    const auto size = static_cast<std::uint32_t>(8 + content.size());
+    for (int i = 0; i < 4; ++i) box[i] = static_cast<char>((size >> (8 * (3 - i))) & 0xff);
+    box.replace(4, 4, type);
+    return box + content;
+}
+
+std::string BigEndian(std::uint64_t value, int bytes) {
+    std::string out(static_cast<std::size_t>(bytes), '\0');
+    for (int i = 0; i < bytes; ++i) {
+        out[static_cast<std::size_t>(i)] =
+            static_cast<char>((value >> (8 * (bytes - 1 - i))) & 0xff);
+    }
+    return out;
 }
 
 }  // namespace
 
-void rewriteEditList(const std::filesystem::path& path, double skipSeconds, double segmentSeconds) {
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+void writeEditList(const std::filesystem::path& path, const std::vector<Mp4Edit>& edits) {
+    Mp4Boxes file(path);
+    const std::size_t movie = file.Find({"moov", "mvhd"});
+    const std::size_t track = file.SoundTrack();
+    const std::size_t media = file.Below(track, {"mdia", "mdhd"});
+    if (movie == Mp4Boxes::kNone || media == Mp4Boxes::kNone) Fail("no movie or media header");
+    const std::uint64_t movieScale = file.Scale(movie);
+    const std::uint64_t mediaScale = file.Scale(media);
+    // Where the sound starts in the media: past FFmpeg's own edit's delay.
+    const std::size_t list = file.Below(track, {"edts", "elst"});
+    std::uint64_t delay = 0;
+    if (list != Mp4Boxes::kNone) {
+        if (file.Version(list) != 0 || file.Read(Mp4Boxes::Fields(list), 4) != 1) {
+            Fail("the edit list is not one edit of 32-bit fields");
+        }
+        delay = file.Read(Mp4Boxes::Fields(list) + 8, 4);
     }
-    const std::size_t movie = FindBox(bytes, 0, bytes.size(), {"moov", "mvhd"});
-    const std::size_t media = FindBox(bytes, 0, bytes.size(), {"moov", "trak", "mdia", "mdhd"});
-    const std::size_t list = FindBox(bytes, 0, bytes.size(), {"moov", "trak", "edts", "elst"});
-    if (movie == std::string::npos || media == std::string::npos || list == std::string::npos) {
-        Fail("no edit list");
+    std::string entries = BigEndian(0, 4) + BigEndian(edits.size(), 4);
+    for (const Mp4Edit& edit : edits) {
+        const auto mediaTime =
+            edit.mediaSeconds == Mp4Edit::kEmpty
+                ? std::int64_t{-1}
+                : static_cast<std::int64_t>(delay) + std::llround(edit.mediaSeconds * mediaScale);
+        entries +=
+            BigEndian(static_cast<std::uint64_t>(std::llround(edit.seconds * movieScale)), 4) +
+            BigEndian(static_cast<std::uint32_t>(mediaTime), 4) + BigEndian(0x10000, 4);
     }
-    // Each box opens with a version byte and three bytes of flags.
-    if (bytes.at(movie) != 0 || bytes.at(media) != 0 || bytes.at(list) != 0 ||
-        ReadBe32(bytes, list + 4) != 1) {
-        Fail("the edit list is not one edit of 32-bit fields");
+    const std::string newList = MakeBox("elst", entries);
+    if (list != Mp4Boxes::kNone) {
+        file.Replace(list, newList);
+    } else {
+        // After the track header, where FFmpeg puts it.
+        file.Insert(track, file.End(file.Below(track, {"tkhd"})), MakeBox("edts", newList));
     }
-    const std::uint32_t movieScale = ReadBe32(bytes, movie + 12);
-    const std::uint32_t mediaScale = ReadBe32(bytes, media + 12);
-    const std::uint32_t mediaStart = ReadBe32(bytes, list + 12);
-    WriteBe32(bytes, list + 8,
-              static_cast<std::uint32_t>(std::llround(segmentSeconds * movieScale)));
-    WriteBe32(bytes, list + 12,
-              mediaStart + static_cast<std::uint32_t>(std::llround(skipSeconds * mediaScale)));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) Fail("cannot write " + path.string());
+    file.Save();
+}
+
+std::vector<Mp4Edit> piecesOfTheSound(double seconds, int count) {
+    if (count < 2) Fail("pieces are cut into two edits or more");
+    std::vector<Mp4Edit> edits;
+    const double slot = seconds / 2 / (count - 1);
+    for (int i = 0; i + 1 < count; ++i) edits.push_back({slot * 3 / 4, i * slot});
+    edits.push_back({seconds / 2, seconds / 2});
+    return edits;
+}
+
+void shiftFragmentTimes(const std::filesystem::path& path, double seconds) {
+    Mp4Boxes file(path);
+    const std::size_t media = file.Below(file.SoundTrack(), {"mdia", "mdhd"});
+    const std::int64_t shift = std::llround(seconds * static_cast<double>(file.Scale(media)));
+    const auto times = file.FindAll({"moof", "traf", "tfdt"});
+    if (times.empty()) Fail("no fragment decode times");
+    for (std::size_t time : times) {
+        if (file.Version(time) != 1) Fail("a 32-bit fragment decode time");
+        const auto was = static_cast<std::int64_t>(file.Read(Mp4Boxes::Fields(time), 8));
+        file.Write(Mp4Boxes::Fields(time), static_cast<std::uint64_t>(was + shift), 8);
+    }
+    file.Save();
+}
+
+void claimFirstPacketBytes(const std::filesystem::path& path, std::uint32_t bytes) {
+    Mp4Boxes file(path);
+    const std::size_t run = file.Find({"moof", "traf", "trun"});
+    if (run == Mp4Boxes::kNone) Fail("no track run");
+    // Count, then the data offset and the first packet's flags when told,
+    // then each packet's duration and size when told.
+    const std::uint64_t flags = file.Read(run + 8, 4) & 0xFFFFFF;
+    if (!(flags & 0x200)) Fail("the run tells no sizes");
+    const std::size_t entries =
+        Mp4Boxes::Fields(run) + 4 + ((flags & 0x1) ? 4 : 0) + ((flags & 0x4) ? 4 : 0);
+    file.Write(entries + ((flags & 0x100) ? 4 : 0), bytes, 4);
+    file.Save();
+}
+
+void addCoverToMovieHeader(const std::filesystem::path& path, std::size_t bytes) {
+    Mp4Boxes file(path);
+    const std::size_t tags = file.Find({"moov", "udta", "meta", "ilst"});
+    if (tags == Mp4Boxes::kNone) Fail("no tag list in the movie box");
+    // A PNG's signature, then bytes the tag readers pass on unread.
+    std::string picture = "\x89PNG\r\n\x1a\n";
+    picture.resize(bytes, '\0');
+    // Data of type 14 (PNG) in locale 0.
+    file.Append(tags,
+                MakeBox("covr", MakeBox("data", BigEndian(14, 4) + BigEndian(0, 4) + picture)));
+    file.Save();
 }
 
 void encodeMovie(const std::filesystem::path& path, MovieContainer container, double seconds,
@@ -710,19 +969,43 @@ void encodeMovie(const std::filesystem::path& path, MovieContainer container, do
         tone = std::make_unique<SoundSource>(ToneSource(*audio, seconds, 440.0));
     }
     output.Start(nullptr);
-    // Picture and sound in time order, as a player reads them.
-    while (!pictures.done() || (tone && !tone->done())) {
-        bool soundNext =
-            tone && !tone->done() && (pictures.done() || tone->nextTime() <= pictures.nextTime());
-        if (soundNext) {
-            tone->EncodeNext();
-        } else {
-            pictures.EncodeNext();
-        }
-    }
+    EncodeInTimeOrder(&pictures, tone.get());
     video.Send(nullptr);
     if (audio) audio->Send(nullptr);
     output.Finish();
+}
+
+double FfmpegDecodedSeconds(const std::filesystem::path& path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return -1;
+    FormatPtr input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return -1;
+    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return -1;
+    const AVStream& stream = *raw->streams[index];
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    CodecPtr decoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0) return -1;
+    decoder->pkt_timebase = stream.time_base;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    double seconds = 0;
+    auto drain = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
+            if (frame->sample_rate > 0) seconds += double(frame->nb_samples) / frame->sample_rate;
+        }
+    };
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        if (packet->stream_index == index &&
+            avcodec_send_packet(decoder.get(), packet.get()) >= 0) {
+            drain();
+        }
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    drain();
+    return seconds;
 }
 
 std::int64_t DecodedFrames(const std::filesystem::path& path) {

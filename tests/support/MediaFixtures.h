@@ -38,6 +38,11 @@ enum class SongFormat {
     // AAC in a fragmented MP4, as stream recorders write it: an empty movie
     // header, then the packets in fragments, each with its own index.
     FragmentedMp4,
+    // H.264 pictures and AAC sound in a fragmented MP4 (.mp4), as screen
+    // recorders write it (`-c:v libx264 -c:a aac -movflags
+    // frag_keyframe+empty_moov`): a fragment at each key picture, the
+    // pictures' runs telling their first picture's flags apart.
+    ScreenRecording,
     OpusWebm,  // Opus in WebM (rate must be 48000)
     AviMp3,    // MP3 in AVI
     AviPcm,    // 16-bit PCM in AVI
@@ -92,6 +97,13 @@ void repeatSong(const std::filesystem::path& source, const std::filesystem::path
 // own rate; -1 when it cannot open it.
 std::int64_t DecodedFrames(const std::filesystem::path& path);
 
+// Seconds of sound FFmpeg's own decoding of the file's first sound stream
+// gives, as `ffmpeg -i FILE -f null -` decodes it: every sample of every
+// frame its decoder gives, the samples its packets tell it to skip and the
+// packets its edit handling drops left out, at the stream's rate; -1 when
+// it cannot open the file.
+double FfmpegDecodedSeconds(const std::filesystem::path& path);
+
 // The muxer options of SongFormat::FragmentedMp4: for sound alone, one
 // fragment.
 inline constexpr const char* kFragmentedMp4Options = "movflags=frag_keyframe+empty_moov";
@@ -104,6 +116,7 @@ struct CopyOptions {
     double offsetSeconds = 0;  // every packet this much later (an MP4 opens with an empty edit)
     // FFmpeg's name of the container (-f); nothing: the one path's name calls for.
     const char* muxer = nullptr;
+    const char* muxerOptions = nullptr;  // the muxer's own ("key=value:key=value")
 };
 
 // source's sound copied packet for packet, times kept as the file gives
@@ -111,10 +124,38 @@ struct CopyOptions {
 void copySong(const std::filesystem::path& source, const std::filesystem::path& path,
               const CopyOptions& options = {});
 
-// Rewrites by hand the one edit of an MP4 of one track (as FFmpeg writes
-// it): the track plays its media from skipSeconds later than the edit did
-// (past the encoder's delay) for segmentSeconds.
-void rewriteEditList(const std::filesystem::path& path, double skipSeconds, double segmentSeconds);
+// --- MP4 boxes edited by hand, as other writers (or damage) leave them ------
+// Each works on an MP4 as FFmpeg writes it, with one sound track.
+
+// One edit of an MP4 track's edit list: seconds of the movie that play the
+// track's media from mediaSeconds on (counted from where the sound starts,
+// past the encoder's delay that FFmpeg's own edit skips), or an empty edit.
+struct Mp4Edit {
+    static constexpr double kEmpty = -1;
+    double seconds = 0;
+    double mediaSeconds = kEmpty;
+};
+
+// The sound track's edit list written anew with edits (one added where the
+// track has none, as a fragmented MP4's).
+void writeEditList(const std::filesystem::path& path, const std::vector<Mp4Edit>& edits);
+
+// count edits of the media, as lossless editors write them when pieces are
+// cut out of a song of seconds: the last one keeps the second half of the
+// sound, the others each three quarters of an equal part of the first half,
+// in order.
+std::vector<Mp4Edit> piecesOfTheSound(double seconds, int count);
+
+// Every fragment of a fragmented MP4 decoded seconds later (earlier when
+// negative: a fragment cut from a stream may tell a decode time before 0).
+void shiftFragmentTimes(const std::filesystem::path& path, double seconds);
+
+// The first packet of the first fragment's first run claims bytes bytes.
+void claimFirstPacketBytes(const std::filesystem::path& path, std::uint32_t bytes);
+
+// A cover picture of bytes bytes put into the movie box (as tagging tools
+// do), so that the movie header of a fragmented MP4 is that much larger.
+void addCoverToMovieHeader(const std::filesystem::path& path, std::size_t bytes);
 
 enum class MovieContainer { Matroska, Mp4 };
 
