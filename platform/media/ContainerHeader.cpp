@@ -58,6 +58,10 @@ constexpr int kMostBoxes = 4096;
 constexpr int kBufferBytes = 16 * 1024;
 // Edits looked at in an edit list, at most.
 constexpr std::uint64_t kMostEdits = 64;
+// Entries of packet durations looked at in a sample table, at most (a
+// sound's table holds two or three: a run of equal durations, then the last
+// packet's).
+constexpr std::uint64_t kMostDurationEntries = 64;
 // More than any AAC or MPEG audio packet holds (at most 768 bytes a channel
 // for AAC, under 3 KB for MPEG audio).
 constexpr std::int64_t kMostPacketBytes = 64 * 1024;
@@ -276,10 +280,55 @@ struct ContainerHeader::HeaderOnly {
                     placement.mediaDuration =
                         std::in_range<std::int64_t>(duration) ? std::int64_t(duration) : 0;
                 }
+                placement.unevenDurations = UnevenDurations(box);
             }
         }
         if (!ours) return std::nullopt;
         return placement;
+    }
+
+    // Whether the packets' durations in the sample table of the media box
+    // media differ before the last one (see Mp4TrackPlacement).
+    bool UnevenDurations(const Box& media) {
+        Box tables;
+        if (!FindBelow(media, {"minf", "stbl", "stts"}, tables)) return false;
+        // Entries of a packet count and their duration.
+        const std::uint64_t count = ReadNumber(tables.content + 4, 4);
+        if (count > kMostDurationEntries) return true;
+        std::int64_t entry = tables.content + 8;
+        const std::uint64_t first = ReadNumber(entry + 4, 4);
+        for (std::uint64_t i = 1; i + 1 < count && entry + 16 <= tables.end; ++i) {
+            entry += 8;
+            if (ReadNumber(entry + 4, 4) != first) return true;
+        }
+        // The last entry may hold the last packet alone, cut short at the
+        // sound's end; anything before it lasts as the first ones do.
+        if (count >= 2) {
+            const std::int64_t last = tables.content + 8 + 8 * static_cast<std::int64_t>(count - 1);
+            if (last + 8 <= tables.end && ReadNumber(last, 4) > 1 &&
+                ReadNumber(last + 4, 4) != first) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The box found through the types of way below parent.
+    bool FindBelow(const Box& parent, std::initializer_list<std::string_view> way, Box& found) {
+        Box within = parent;
+        for (std::string_view type : way) {
+            bool seen = false;
+            for (std::int64_t at = within.content; within.end - at >= 8; at = found.end) {
+                if (!ReadBox(at, within.end, found)) return false;
+                if (Is(found.type, type)) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (!seen) return false;
+            within = found;
+        }
+        return true;
     }
 
     // The empty edits an edit list opens with and where its one edit of
@@ -440,7 +489,7 @@ struct ContainerHeader::HeaderOnly {
             firstOfFragment = false;
         }
         for (const SampledPackets& track : fragmentTracks) {
-            firstFragment.claimedBytes += track.bytes;
+            firstFragment.claimedBytes = SaturatingSum(firstFragment.claimedBytes, track.bytes);
         }
     }
 

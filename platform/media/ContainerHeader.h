@@ -33,6 +33,13 @@ struct Mp4TrackPlacement {
     // The movie is fragmented: its packets and their times are told by the
     // fragments that follow the movie box.
     bool fragmented = false;
+    // The packets' durations in the sample table differ before the last
+    // one (which may be cut short at the sound's end): a packet that lasts
+    // longer than the sound it holds (a screen recorder's first sound packet
+    // stretched to the second one, as a copy of its sound keeps it), or a
+    // codec of frames of several sizes. The packets' times then tell no
+    // length of the decoded sound.
+    bool unevenDurations = false;
 };
 
 // The placement of an MP4's track (trackId as FFmpeg numbers the stream);

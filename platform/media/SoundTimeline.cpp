@@ -37,7 +37,7 @@ SoundTimeline TimelineOf(const std::filesystem::path& path, const AVFormatContex
     }
     const auto placement = ReadMp4TrackPlacement(path, stream.id);
     if (!placement) return timeline;
-    if (placement->mediaStart < 0 || placement->fragmented) {
+    if (placement->mediaStart < 0 || placement->fragmented || placement->unevenDurations) {
         timeline.end = AV_NOPTS_VALUE;
         timeline.lengthByDecoding = true;
     }

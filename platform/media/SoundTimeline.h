@@ -15,11 +15,12 @@
 // of MP4 are left to FFmpeg's decoding whole, their end included: an edit
 // list of several edits of the media (as lossless editors write them),
 // whose packets FFmpeg drops and repeats by its own reading of the list,
-// and a fragmented MP4, whose packets' times may leave gaps the decoder
-// does not fill (a screen recorder's first sound packet lasts until the
-// second one) and whose track duration FFmpeg counts from its first
-// fragment's decode time, which may lie before 0. Raw AAC (ADTS) carries
-// neither delay nor padding: its sound is every decoded sample.
+// and an MP4 whose packets' times leave gaps the decoder does not fill (a
+// screen recorder's first sound packet lasts until the second one): every
+// fragmented one, whose track duration FFmpeg also counts from its first
+// fragment's decode time, which may lie before 0, and one whose sample
+// table tells such a packet. Raw AAC (ADTS) carries neither delay nor
+// padding: its sound is every decoded sample.
 
 #include <cstdint>
 #include <filesystem>
