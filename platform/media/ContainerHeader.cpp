@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -501,13 +502,22 @@ struct ContainerHeader::HeaderOnly {
     // readers of the sound would not agree on it.
     std::string Damage() const {
         if (firstFragment.claimedBytes <= size) return {};
+        return "The file is damaged: its first fragment claims " +
+               SizeText(firstFragment.claimedBytes) + " of sound, and the file holds " +
+               SizeText(size) + ".";
+    }
+
+    // A count of bytes as a reader takes it in: "2048.0 MB", "41 KB".
+    static std::string SizeText(std::int64_t bytes) {
+        constexpr double kKilobyte = 1 << 10;
         constexpr double kMegabyte = 1 << 20;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "The file is damaged: its first fragment claims %.1f MB of sound, and "
-                      "the file holds %.1f MB.",
-                      static_cast<double>(firstFragment.claimedBytes) / kMegabyte,
-                      static_cast<double>(size) / kMegabyte);
+        char text[32];
+        if (static_cast<double>(bytes) >= kMegabyte) {
+            std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / kMegabyte);
+        } else {
+            std::snprintf(text, sizeof text, "%.0f KB",
+                          std::ceil(static_cast<double>(bytes) / kKilobyte));
+        }
         return text;
     }
 

@@ -251,7 +251,7 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
                 if (movie) {
                     EXPECT_EQ(movie->DurationMBS(), 0.0) << "a song without sound";
                 } else {
-                    EXPECT_FALSE(reason.empty());
+                    EXPECT_NE(reason.find("damaged"), std::string::npos) << reason;
                 }
                 fs::remove(path);
                 continue;
