@@ -1,5 +1,7 @@
 #include "platform/audio/StretcherTiming.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include "platform/audio/EngineFormat.h"
 #include "platform/audio/StretcherQuality.h"
 #include "platform/audio/TimeStretcher.h"
+#include "platform/threads/ThreadPriority.h"
 
 namespace platform::audio {
 
@@ -197,6 +200,12 @@ void StretcherTimingTable::Keep(const Key& key, const StretcherTiming& timing) {
 }
 
 void StretcherTimingTable::Work() {
+    // Whichever thread asked first started this one: it takes neither that
+    // thread's name nor its priority (the feeder's is raised), so that it
+    // is never taken for a thread of the sound output and never competes
+    // with one.
+    pthread_setname_np(pthread_self(), "stretch timing");
+    NormalCurrentThreadPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return quit_ || wanted_; });

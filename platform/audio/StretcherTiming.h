@@ -14,8 +14,10 @@
 // Measurements are kept per quality tier and ratio pair, the tempo rounded
 // to a thousandth and the pitch to a cent (a few to a few tens of
 // milliseconds of CPU each; the oldest go beyond a few hundred). A worker
-// thread makes the ones asked for in the background. Any thread may ask; the
-// device callback asks without waiting. The program keeps one table, which
+// thread ("stretch timing", at the program's normal priority whichever
+// thread started it) makes the ones asked for in the background, for as
+// long as its table lives: the program's for the whole run. Any thread may
+// ask; the device callback asks without waiting. The program keeps one table, which
 // measures real stretchers; a table of its own takes any measurer.
 
 #include <condition_variable>

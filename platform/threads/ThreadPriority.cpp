@@ -2,7 +2,10 @@
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/types.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -24,6 +27,14 @@ void LowerCurrentThreadPriority() {
 void RaiseCurrentThreadPriority() {
     constexpr int kSoundNice = -11;
     SetCurrentThreadNice(kSoundNice);
+}
+
+void NormalCurrentThreadPriority() {
+    // The process's id names its main thread; -1 is a valid nice value, so
+    // errno tells a failure.
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    if (errno == 0) SetCurrentThreadNice(nice);
 }
 
 }  // namespace platform

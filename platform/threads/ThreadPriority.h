@@ -13,4 +13,10 @@ void LowerCurrentThreadPriority();
 // privileged user.
 void RaiseCurrentThreadPriority();
 
+// Gives the calling thread the priority the program runs at (its main
+// thread's), whatever the thread that started it had: a thread inherits its
+// maker's, so one started from a sound thread would otherwise keep that
+// thread's. Best effort, as above.
+void NormalCurrentThreadPriority();
+
 }  // namespace platform

@@ -8,14 +8,20 @@
 // ratios of its own, far from the usual ones.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/audio/StretcherTiming.h"
+#include "platform/threads/ThreadPriority.h"
 
 namespace {
 
@@ -135,6 +141,40 @@ TEST(StretcherTiming, TheOldestMeasurementsGiveWayBeyondFiveHundredAndTwelve) {
     ASSERT_TRUE(MeasuredSoon(table, tempoOf(0), 3));
     EXPECT_EQ(counting.measured, kKept + 2);
     EXPECT_FALSE(table.SoonWithoutWaiting(kCheapest, tempoOf(1), Cents(3)));
+}
+
+// The worker is started by whichever thread asks first, often the live
+// feeder, whose name and raised priority a new thread would inherit: it
+// names itself and runs at the program's priority, so that it is never
+// counted among the sound output's threads nor competes with them. (The
+// feeder's priority is raised only where the system allows it, as it does
+// root; elsewhere the priority is the same either way.)
+TEST(StretcherTiming, TheWorkerTakesNeitherTheNameNorThePriorityOfTheThreadThatStartedIt) {
+    struct Seen {
+        std::string name;
+        int nice = 0;
+    };
+    std::mutex mutex;
+    std::optional<Seen> seen;
+    StretcherTimingTable table([&](int, double, double) {
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::lock_guard lock(mutex);
+        seen =
+            Seen{.name = name, .nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()))};
+        return StretcherTiming{};
+    });
+    std::thread feeder([&] {
+        pthread_setname_np(pthread_self(), "feeder");
+        platform::RaiseCurrentThreadPriority();
+        (void)table.Soon(kCheapest, 0.913, Cents(17));
+    });
+    feeder.join();
+    ASSERT_TRUE(MeasuredSoon(table, 0.913, 17)) << "measured in the background";
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->name, "stretch timing");
+    EXPECT_EQ(seen->nice, ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid())));
 }
 
 // The program's own table, on real stretchers: two pitches a semitone apart
