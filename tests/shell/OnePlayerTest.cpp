@@ -406,10 +406,17 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
     EXPECT_TRUE(forward) << "bottom to top: other at " << place(stack, other) << ", About at "
                          << place(stack, about) << ", main at " << place(stack, main) << " of "
                          << stack.size() << "; active " << root.activeWindow() << ", main " << main;
-    const std::vector<testsupport::RootWatcher::Activation>& asked = root.activations();
-    EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
-                            [&](const auto& a) { return a.window == main && a.time == clicked; }))
-        << asked.size() << " activation requests, none for the main window at " << clicked;
+    // The request at the launch's time follows Qt's own for the window
+    // (which a window manager may grant as well), so the window may be
+    // forward before it comes: it is waited for.
+    const auto askedAtTheLaunch = [&] {
+        const std::vector<testsupport::RootWatcher::Activation>& asked = root.activations();
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const auto& a) { return a.window == main && a.time == clicked; });
+    };
+    EXPECT_TRUE(testsupport::ProcessEventsUntil(askedAtTheLaunch, limit))
+        << root.activations().size() << " activation requests, none for the main window at "
+        << clicked;
     player->kill();
     player->waitForFinished(kProcessLimitMs);
 }
