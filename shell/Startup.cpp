@@ -62,7 +62,10 @@ int _Main(const StartupSteps& steps) {
     // Once the loop runs: the application's Open event, then each document
     // named on the command line, one after another, then those of later starts.
     HandDocuments(steps.documents, steps.documentsLeftOut);
-    QTimer::singleShot(0, [] {
+    // Nothing queued for this run outlives it: a call not made before its
+    // loop ended is dropped with it, never made in a later run's.
+    QObject run;
+    QTimer::singleShot(0, &run, [] {
         if (!::App()) return;
         ::App()->Event_Open();
         OpenHandedDocuments();
@@ -74,6 +77,10 @@ int _Main(const StartupSteps& steps) {
         platform::ReportUnhandledError(platform::DescribeCurrentException());
         status = 1;
     }
+    // The main window's close ends the loop, and Qt then posts a Quit of its
+    // own as the last window goes: one more loop in this process (a box's,
+    // or the next run's start-up) would end at once on it.
+    QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
     finalizeProgram();
     return status;
 }

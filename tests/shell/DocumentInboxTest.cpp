@@ -96,15 +96,16 @@ TEST_F(DocumentInbox, HandedDocumentsWaitForStartUpAndForAModalLoopWhileTheWindo
     testsupport::ProcessEventsUntil([&] { return !targets.calls.empty(); }, 30s);
     EXPECT_EQ(targets.calls, Calls{"load:own.mp3"});
 
-    // A later start's request arrives while a box's nested loop runs.
+    // A later start's request arrives while a box's nested loop runs. (Each
+    // call goes with the loop it is meant for: none reaches a later test.)
     Calls duringBox;
     QEventLoop program;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &program, [&] {
         QEventLoop box;
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, &box, [] {
             shell::HandOverDocuments({"/music/a.mp3", "/music/b.practello"}, 0, "launch-7");
         });
-        QTimer::singleShot(400, [&] {
+        QTimer::singleShot(400, &box, [&] {
             duringBox = targets.calls;
             box.quit();
         });

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/shell/QuietTargets.h"
+#include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -40,6 +42,7 @@ struct EventCounter : QObject {
 struct Outcome {
     int status = -1;
     bool windowVisibleAfter = true;
+    bool laterLoopRuns = false;  // an event loop after the program's, as a box's
     std::set<std::string> disabledWithoutSong;
     std::set<std::string> disabledWithSong;
 };
@@ -80,6 +83,12 @@ Outcome runProgramAndQuitWith(const std::string& quitItem) {
     });
     out.status = shell::_Main(steps);
     out.windowVisibleAfter = frmMain()->isVisible();
+    // What the program left in the queue is delivered; then a loop of this
+    // process runs until it is ended, not at once.
+    testsupport::ProcessEvents();
+    QEventLoop later;
+    QTimer::singleShot(0, &later, [&later] { later.exit(1); });
+    out.laterLoopRuns = later.exec() == 1;
     return out;
 }
 
@@ -103,6 +112,7 @@ TEST(ProgramLife, CtrlQClosesTheMainWindowAndEndsWithStatusZero) {
     Outcome out = runProgramAndQuitWith("FileQuit");
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.windowVisibleAfter);
+    EXPECT_TRUE(out.laterLoopRuns) << "the program's end left a quit behind";
     // Exactly the fifteen song-dependent items follow whether a song is loaded.
     EXPECT_EQ(out.disabledWithoutSong, kSongItemNames);
     EXPECT_TRUE(out.disabledWithSong.empty());
@@ -112,6 +122,7 @@ TEST(ProgramLife, PopUpQuitTakesTheSamePath) {
     Outcome out = runProgramAndQuitWith("MenuQuit");
     EXPECT_EQ(out.status, 0);
     EXPECT_FALSE(out.windowVisibleAfter);
+    EXPECT_TRUE(out.laterLoopRuns) << "the program's end left a quit behind";
 }
 
 // Ctrl+Q typed in whichever window of the program is in front (the popup
