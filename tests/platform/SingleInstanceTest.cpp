@@ -520,6 +520,130 @@ TEST(SingleInstance, WithoutAFreeDescriptorTheRunningProgramStillListens) {
     }
 }
 
+// A start's end of a connection, in this process and by hand: its socket is
+// made with the object (before any limit), connected and written when the
+// test says.
+class HandMadeStart {
+  public:
+    HandMadeStart() : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~HandMadeStart() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HandMadeStart(const HandMadeStart&) = delete;
+    HandMadeStart& operator=(const HandMadeStart&) = delete;
+
+    bool connectTo(const std::string& name) {
+        const SocketAddress address = addressOf(name);
+        return fd_ >= 0 && ::connect(fd_, address.pointer(), sizeof address.un) == 0;
+    }
+    bool send(const QByteArray& bytes) {
+        return ::send(fd_, bytes.constData(), static_cast<std::size_t>(bytes.size()),
+                      MSG_NOSIGNAL) == bytes.size();
+    }
+    // Whether the running program answered that it took the request; false
+    // when it closed the connection without a word (or said nothing within
+    // a minute). This thread's event loop runs meanwhile.
+    bool taken() {
+        char answer = 0;
+        ssize_t n = -1;
+        testsupport::ProcessEventsUntil(
+            [&] {
+                pollfd p{.fd = fd_, .events = POLLIN, .revents = 0};
+                if (::poll(&p, 1, 0) != 1) return false;
+                n = ::read(fd_, &answer, 1);
+                return true;
+            },
+            60s);
+        return n == 1 && answer == '\x06';
+    }
+
+  private:
+    const int fd_;
+};
+
+// Short of descriptors, the running program makes room for a connection
+// that waits by dropping the one silent longest, but never drops a start
+// for room nobody needs: not one it accepted in the same turn as the one
+// waiting (that start is read first, the one waiting comes next), and none
+// at all while nobody waits (an accept without a free descriptor fails
+// whether a connection waits or not).
+TEST(SingleInstance, ShortOfDescriptorsTheRunningProgramDropsNoStartForRoomNobodyNeeds) {
+    testsupport::ensureQtApp();
+    const auto requestFor = [](const std::string& file) {
+        return requestBytes(QByteArray(1, '\0') + QByteArray::fromStdString(file) +
+                            QByteArray(1, '\0'));
+    };
+    const auto filesTaken = [](const std::vector<Request>& got) {
+        Files files;
+        for (const Request& r : got) files.insert(files.end(), r.files.begin(), r.files.end());
+        return files;
+    };
+    // One start answered first, so that every path a request takes has run
+    // once (see the test above); then the program holds no connection.
+    const auto answerAFirstStart = [](RunningProgram& running) {
+        const std::size_t idle = openDescriptors();
+        EXPECT_EQ(onLaterStart([&] {
+                      return SingleInstance(running.name).claim({.files = {"/first.mp3"}});
+                  }),
+                  SingleInstance::Claim::HandedOver);
+        testsupport::ProcessEventsUntil(
+            [&] { return !running.got.empty() && openDescriptors() <= idle; }, 30s);
+    };
+    {
+        SCOPED_TRACE("a start in the last free descriptor, a connection waiting behind it");
+        RunningProgram running;
+        ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+        answerAFirstStart(running);
+        HandMadeStart start, behind;
+        // Opened last, so that it lies below the limit: closed, it is the
+        // one free descriptor.
+        const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(spare, 0);
+        {
+            testsupport::NoFreeDescriptors none;
+            ASSERT_TRUE(none.active());
+            // Both wait to be accepted until the descriptor is free; then
+            // both come in one turn.
+            ASSERT_TRUE(start.connectTo(running.name) && start.send(requestFor("/start.mp3")));
+            ASSERT_TRUE(behind.connectTo(running.name));
+            ::close(spare);
+            EXPECT_TRUE(start.taken()) << "dropped for the connection behind it";
+        }
+        testsupport::ProcessEventsUntil([&] { return running.got.size() >= 2; }, 30s);
+        EXPECT_EQ(filesTaken(running.got), (Files{"/first.mp3", "/start.mp3"}));
+    }
+    {
+        SCOPED_TRACE("a start midway through its request, nobody waiting");
+        RunningProgram running;
+        ASSERT_EQ(running.claimed, SingleInstance::Claim::Running);
+        answerAFirstStart(running);
+        const std::size_t idle = openDescriptors();
+        HandMadeStart midway, start;
+        const QByteArray midwayRequest = requestFor("/midway.mp3");
+        ASSERT_TRUE(midway.connectTo(running.name) && midway.send(midwayRequest.left(6)));
+        // A start after it is answered: the turn that accepted the one
+        // midway is over.
+        EXPECT_EQ(onLaterStart([&] {
+                      return SingleInstance(running.name).claim({.files = {"/after.mp3"}});
+                  }),
+                  SingleInstance::Claim::HandedOver);
+        // The two hand-made sockets and the program's end of the one midway.
+        testsupport::ProcessEventsUntil([&] { return openDescriptors() <= idle + 3; }, 30s);
+        {
+            testsupport::FewFreeDescriptors few(1);
+            ASSERT_TRUE(few.active());
+            ASSERT_TRUE(start.connectTo(running.name) && start.send(requestFor("/start.mp3")));
+            EXPECT_TRUE(start.taken());
+        }
+        // The rest of its request (refused when it was dropped meanwhile).
+        const bool sent = midway.send(midwayRequest.mid(6));
+        EXPECT_TRUE(sent && midway.taken()) << "dropped for room nobody needed";
+        testsupport::ProcessEventsUntil([&] { return running.got.size() >= 4; }, 30s);
+        EXPECT_EQ(filesTaken(running.got),
+                  (Files{"/first.mp3", "/after.mp3", "/start.mp3", "/midway.mp3"}));
+    }
+}
+
 TEST(SingleInstance, OneNamePerSupportFolderInAPrivateFolder) {
     testsupport::TempFolder dir;
     std::filesystem::create_directories(dir / "one");
