@@ -206,6 +206,28 @@ bool answered(const std::string& name, const QByteArray& bytes, bool* dropped = 
     return s.bytesAvailable() > 0;
 }
 
+// The cases of a table that need root (only root can give a file or a
+// folder away), passed over and named when the test runs as another user.
+class RootOnlyCases {
+  public:
+    // True when the case cannot run here.
+    bool passOver(bool needsRoot, const char* name) {
+        if (!needsRoot || ::geteuid() == 0) return false;
+        names_ += (names_.empty() ? "" : ", ") + std::string(name);
+        return true;
+    }
+    // Why the test skips once the other cases ran; empty when none was
+    // passed over.
+    std::string reason() const {
+        if (names_.empty()) return {};
+        return "not run as root, so not tried: " + names_ +
+               " (only root can give a file away); the other cases ran";
+    }
+
+  private:
+    std::string names_;
+};
+
 TEST(SingleInstance, LaterStartsHandTheirFilesAndLaunchToTheRunningOneWhole) {
     testsupport::ensureQtApp();
     RunningProgram running;
@@ -332,8 +354,9 @@ TEST(SingleInstance, AFolderThatIsNotPrivateLeavesTheStartAloneAtOnce) {
          .said = "belongs to user",
          .needsRoot = true},
     };
+    RootOnlyCases rootOnly;
     for (const Case& c : cases) {
-        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a folder away
+        if (rootOnly.passOver(c.needsRoot, c.name)) continue;
         testsupport::TempFolder dir;
         const fs::path folder = dir / "sockets";
         c.make(folder);
@@ -349,6 +372,7 @@ TEST(SingleInstance, AFolderThatIsNotPrivateLeavesTheStartAloneAtOnce) {
     SingleInstance start((dir / "new" / "player").string());
     EXPECT_EQ(start.claim({}), SingleInstance::Claim::Running);
     EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms::owner_all);
+    if (!rootOnly.reason().empty()) GTEST_SKIP() << rootOnly.reason();
 }
 
 // In the private folder, what a killed program left, or whatever sits at the
@@ -389,8 +413,9 @@ TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
          .claim = SingleInstance::Claim::Alone,
          .needsRoot = true},
     };
+    RootOnlyCases rootOnly;
     for (const Case& c : cases) {
-        if (c.needsRoot && ::geteuid() != 0) continue;  // only root can give a file away
+        if (rootOnly.passOver(c.needsRoot, c.name)) continue;
         testsupport::TempFolder dir;
         const std::string name = (dir / "player").string();
         c.make(name);
@@ -403,6 +428,7 @@ TEST(SingleInstance, LeftoversNeverMakeAStartWait) {
                 << c.name;
         }
     }
+    if (!rootOnly.reason().empty()) GTEST_SKIP() << rootOnly.reason();
 }
 
 // A start that holds the lock and does not listen (yet), or a program that
