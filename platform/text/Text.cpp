@@ -140,8 +140,8 @@ std::string FileProblem(const std::filesystem::path& file, std::string_view reas
 bool HoldsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 std::string LineEndProblem(std::string_view path, std::string_view what) {
-    constexpr std::string_view kLineFeedSign = "\u240A";
-    constexpr std::string_view kCarriageReturnSign = "\u240D";
+    constexpr std::string_view kLineFeedSign = "[line break]";
+    constexpr std::string_view kCarriageReturnSign = "[carriage return]";
     std::string shown;
     for (const char c : path) {
         if (c == '\n')

@@ -74,7 +74,9 @@ bool HoldsLineEnd(std::string_view text);
 // The line of a message naming a path that a file of lines (what, as "a loop
 // file") cannot hold because it holds a line end: "PATH: the path holds a
 // line break, which WHAT cannot hold", PATH kept on one line with each line
-// end shown as the sign for it (LF as U+240A, CR as U+240D).
+// end shown in words that any font draws ("[line break]" for LF,
+// "[carriage return]" for CR; the Unicode signs for them are missing from
+// the usual fonts and come out as empty boxes).
 std::string LineEndProblem(std::string_view path, std::string_view what);
 
 }  // namespace platform

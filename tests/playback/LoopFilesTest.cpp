@@ -460,8 +460,8 @@ TEST_F(LoopFiles, ASongPathWithALineEndIsNamedAndNothingIsWritten) {
         const char* shown;
     };
     const Case cases[] = {
-        {.folder = "Live\nTake", .shown = "Live\u240ATake"},
-        {.folder = "Live\rTake", .shown = "Live\u240DTake"},
+        {.folder = "Live\nTake", .shown = "Live[line break]Take"},
+        {.folder = "Live\rTake", .shown = "Live[carriage return]Take"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

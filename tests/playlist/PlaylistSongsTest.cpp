@@ -239,7 +239,7 @@ TEST_F(PlaylistSongsTest, ASongPathWithALineEndBecomesNoRowAndTheOtherRowsStay) 
                  w().doLoad();
                  addCurrentPlaylist();
              },
-         .messages = {oneSong + problem("Live\u240ATake/lf.wav")},
+         .messages = {oneSong + problem("Live[line break]Take/lf.wav")},
          .rowsAdded = {},
          .loaded = lf},
         {.what = "Add to Playlist (its skin button)",
@@ -250,7 +250,7 @@ TEST_F(PlaylistSongsTest, ASongPathWithALineEndBecomesNoRowAndTheOtherRowsStay) 
                  testsupport::Press(button, {5, 5});
                  testsupport::Release(button, {5, 5});
              },
-         .messages = {oneSong + problem("Live\u240DTake/cr.wav")},
+         .messages = {oneSong + problem("Live[carriage return]Take/cr.wav")},
          .rowsAdded = {},
          .loaded = cr},
         {.what = "a drop over the list",
@@ -263,9 +263,9 @@ TEST_F(PlaylistSongsTest, ASongPathWithALineEndBecomesNoRowAndTheOtherRowsStay) 
                  testsupport::ProcessEvents();
              },
          .messages = {"Error\nThe songs cannot be added to the playlist.\n" +
-                          problem("Live\u240ATake/lf.wav") + "\n" +
-                          problem("Live\u240DTake/cr.wav"),
-                      oneSong + problem("Live\u240ATake/last.wav")},
+                          problem("Live[line break]Take/lf.wav") + "\n" +
+                          problem("Live[carriage return]Take/cr.wav"),
+                      oneSong + problem("Live[line break]Take/last.wav")},
          .rowsAdded = {fine},
          .loaded = last},
     };
