@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,8 +22,10 @@
 
 #include "platform/audio/SongBuffer.h"
 #include "platform/files/ScratchMemory.h"
+#include "tests/support/PrivateTmpfs.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ResourceLimits.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -268,51 +266,28 @@ TEST(ScratchMemory, ADecodedSongStaysOutOfResidentMemoryWhileItIsWrittenAndRead)
     EXPECT_LT(RssMb() - before, 20.0) << "read through";
 }
 
-// Mounts a small file system (kSmallDiskOptions) at folder, seen by this process
-// alone (a mount namespace of its own): false where the system allows none
-// (neither root nor a user namespace). Nothing but system calls: safe in a
-// child just forked.
-constexpr const char* kSmallDiskOptions = "size=8m";
-bool MountSmallDisk(const char* folder) {
-    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("practello-test", folder, "tmpfs", 0, kSmallDiskOptions) == 0;
-}
-
-// In a child: ten minutes written to a song whose scratch file is on a small
-// disk of its own at folder, and read back; ends with 0 when every second's
-// first frame is as written.
-[[noreturn]] void decodeOnSmallDisk(const char* folder) {
-    if (!MountSmallDisk(folder)) std::_Exit(2);
-    ::setenv("TMPDIR", folder, 1);
-    platform::audio::SongBuffer song;
-    writeTenMinutes(song);
-    float left[1], right[1];
-    bool exact = true;
-    for (std::int64_t at = 0; at < kTenMinutes; at += 44100) {
-        song.Read(at, 1, left, right);
-        exact = exact && std::abs(left[0] - sampleAt(at)) < 2.0 / 32767 &&
-                std::abs(right[0] + sampleAt(at)) < 2.0 / 32767;
-    }
-    std::_Exit(exact ? 0 : 1);
-}
-
 // On a nearly full disk a long song's scratch file finds no room: the blocks
 // the disk cannot hold come from memory, and the song decodes whole, rather
 // than the program ending (SIGBUS) at the first page written that the disk
-// has no room for. A file system of 8 MB of its own, in a child process.
+// has no room for. A file system of 8 MB of its own, in a run of its own.
 TEST(ScratchMemory, ALongSongOnANearlyFullDiskDecodesWholeFromMemory) {
+    if (!testsupport::HasOwnMounts()) return testsupport::RerunWithOwnMounts();
     testsupport::TempFolder folder;
-    const std::string small = (folder / "small").string();
+    const auto small = folder / "small";
     std::filesystem::create_directory(small);
-    const pid_t probe = ::fork();
-    if (probe == 0) ::_exit(MountSmallDisk(small.c_str()) ? 0 : 1);
-    int status = 0;
-    ::waitpid(probe, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        GTEST_SKIP() << "no file system of our own can be mounted here (needs root or user "
-                        "namespaces)";
-    EXPECT_EXIT(decodeOnSmallDisk(small.c_str()), ::testing::ExitedWithCode(0), "");
+    testsupport::PrivateTmpfs disk(small, std::size_t{8} << 20,
+                                   testsupport::PrivateTmpfs::State::Empty);
+    ASSERT_TRUE(disk.active()) << disk.why();
+    testsupport::ScopedEnv temporary("TMPDIR", small.string());
+    platform::audio::SongBuffer song;
+    writeTenMinutes(song);
+    // Every second's first frame, as written.
+    float left[1], right[1];
+    for (std::int64_t at = 0; at < kTenMinutes; at += 44100) {
+        song.Read(at, 1, left, right);
+        ASSERT_NEAR(left[0], sampleAt(at), 2.0 / 32767) << at;
+        ASSERT_NEAR(right[0], -sampleAt(at), 2.0 / 32767) << at;
+    }
 }
 
 // The player reads a song while its decoder still writes it: the reader

@@ -726,9 +726,9 @@ TEST_F(SongLoading, ASongThatCannotBeHeldIsRefusedWithAMessage) {
 // A temporary folder that cannot hold the decoded sound is named with what
 // is wrong with it: it cannot be written (a read-only file system with
 // room), or it is full, with the room it has left (none, or a few MB). Each
-// is a tmpfs mounted where only this thread, which makes the player's
-// scratch file, sees it.
+// is a tmpfs of the test's own, in a run of its own.
 TEST_F(SongLoading, ATemporaryFolderWithoutRoomIsNamedWithItsCause) {
+    if (!testsupport::HasOwnMounts()) return testsupport::RerunWithOwnMounts();
     makeWindow();
     const auto halfHour = songs / "half-hour.wav";
     testsupport::writeWav(halfHour, testsupport::makeTone(1800, 1, 1000, 100), 1, 1000);
@@ -761,7 +761,7 @@ TEST_F(SongLoading, ATemporaryFolderWithoutRoomIsNamedWithItsCause) {
         const auto folder = songs / (std::string("temporary-") + c.what);
         std::filesystem::create_directory(folder);
         testsupport::PrivateTmpfs mount(folder, c.bytes, c.state);
-        if (!mount.active()) GTEST_SKIP() << "no file system of its own to mount: " << mount.why();
+        ASSERT_TRUE(mount.active()) << mount.why();
         testsupport::ScopedEnv temporary("TMPDIR", folder.string());
         dialogs.messages.clear();
         load(FolderItem(halfHour));
