@@ -40,17 +40,22 @@ int renderQuality() {
 constexpr int kLengthPollMs = 50;
 constexpr const char* kLengthWatchName = "songLengthWatch";
 
-const std::string kNoSoundInFile =
-    "Could not import audio data." + kEndOfLine + "There is no sound in the file.";
+// What the load says of a song whose measured length is 0: it holds no
+// sound, or the reading of the whole file found it damaged.
+std::string noSoundIn(platform::Movie& movie) {
+    std::string why = movie.UnreadableReason();
+    if (why.empty()) why = "There is no sound in the file.";
+    return "Could not import audio data." + kEndOfLine + why;
+}
 
 // A song found to hold no sample once its length is measured has nothing to
 // play: it goes as a load that failed goes, with the load's message.
-void refuseSoundlessSong(frmMainWindow& window) {
+void refuseSoundlessSong(frmMainWindow& window, const std::string& message) {
     Trainer::boolTrackLoaded = false;
     window.clearPlayer();
     window.resetButtons();
     playlist::clearPlaying();
-    platform::MsgBox("Error Loading Track:" + kEndOfLine + kNoSoundInFile);
+    platform::MsgBox("Error Loading Track:" + kEndOfLine + message);
 }
 
 }  // namespace
@@ -88,7 +93,7 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         const std::optional<double> length = movie->KnownDurationMBS();
         if (!length) return;
         end();
-        if (!(*length > 0)) return refuseSoundlessSong(*this);
+        if (!(*length > 0)) return refuseSoundlessSong(*this, noSoundIn(*movie));
         // Stored marks whose mark out was stored at the estimated end (before
         // an earlier measurement) end at the song's end too.
         std::optional<engine::StoredMarks> stored = storedMarks;
@@ -290,7 +295,7 @@ void frmMainWindow::doLoad2() {
     // A valid file that holds no sample (a WAV without data) has nothing to play.
     if (MoviePlayer1->HasMovie() && Trainer::tmpError.empty() &&
         MoviePlayer1->Movie()->KnownDurationMBS() == 0.0) {
-        Trainer::tmpError = kNoSoundInFile;
+        Trainer::tmpError = noSoundIn(*MoviePlayer1->Movie());
     }
     if (!Trainer::tmpError.empty()) {
         // Gone before the box shows: its event loop would run the watch for

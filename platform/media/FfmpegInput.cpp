@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
+
+#include "platform/media/Mp4Fragments.h"
 
 namespace platform::ffmpeg {
 
@@ -77,6 +80,12 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
     }
     if (std::filesystem::file_size(path, ec) == 0 || ec) {
         SetReason(reason, "The file is empty.");
+        return nullptr;
+    }
+    // A fragmented MP4 whose runs claim more packets than it holds would
+    // hold up the reader for seconds inside FFmpeg's open: refused first.
+    if (std::optional<std::string> damage = FragmentsDamage(path)) {
+        SetReason(reason, std::move(*damage));
         return nullptr;
     }
     AVFormatContext* raw = nullptr;

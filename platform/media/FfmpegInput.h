@@ -24,7 +24,8 @@ void SilenceLibraryLog();
 
 // Opens the container of a regular file (any name, colons included) and
 // reads its stream information. Nothing, with a reason, for a missing file,
-// a folder, an empty file, anything FFmpeg cannot read, or a sound (the one
+// a folder, an empty file, a fragmented MP4 whose fragments claim more than
+// it holds (see FragmentsDamage), anything FFmpeg cannot read, or a sound (the one
 // SoundStreamIndex picks) whose channel count or rate is unknown or outside
 // kMaxSoundChannels and kMinSoundRate .. kMaxSoundRate.
 FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason);

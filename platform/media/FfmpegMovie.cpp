@@ -147,14 +147,27 @@ class LengthMeasurement {
         return result_;
     }
 
+    // Why the file could not be read for its length; empty when it could,
+    // or until the measurement is done.
+    std::string Failure() {
+        std::lock_guard lock(mutex_);
+        return result_ ? failure_ : std::string();
+    }
+
   private:
     static constexpr std::chrono::milliseconds kAskEvery{5};
 
     // A file that cannot be read has no sound to count (nothing here but
-    // for a measurement given up).
+    // for a measurement given up); why it could not be read is kept.
     std::optional<double> Measure(const std::function<bool()>& wanted) {
-        return ffmpeg::MeasureSoundDuration(path_, opening_->Take(),
-                                            [&] { return !cancelled_.load() && wanted(); });
+        std::string why;
+        auto measured = ffmpeg::MeasureSoundDuration(
+            path_, opening_->Take(), [&] { return !cancelled_.load() && wanted(); }, &why);
+        if (!measured && !why.empty()) {
+            std::lock_guard lock(mutex_);
+            failure_ = std::move(why);
+        }
+        return measured;
     }
 
     void StartLocked() {
@@ -174,6 +187,7 @@ class LengthMeasurement {
     std::condition_variable done_;
     const std::shared_ptr<SharedOpening> opening_;
     std::optional<double> result_;
+    std::string failure_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
     std::thread thread_;
@@ -208,6 +222,7 @@ class FfmpegMovie : public Movie {
         return length_.Wait(stillWanted);
     }
     std::optional<double> KnownDurationMBS() override { return length_.Known(); }
+    std::string UnreadableReason() override { return length_.Failure(); }
     void StartDurationMBS() override { length_.Start(); }
 
     std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,

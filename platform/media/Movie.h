@@ -111,6 +111,11 @@ class Movie {
     virtual std::optional<double> KnownDurationMBS() { return DurationMBS(); }
     // Starts the measurement, if it has not started, without waiting for it.
     virtual void StartDurationMBS() {}
+    // Why the measured length is 0 when the file could not be read for the
+    // measurement (damage that only a reading of the whole file finds);
+    // empty for a file read whole that holds no sound, and until the
+    // measurement is done. Never waits: GUI thread.
+    virtual std::string UnreadableReason() { return {}; }
     // The container's idea of the length as read when the movie was opened:
     // exact for many files, an estimate from the bit rate for some, 0 when
     // the container gives none. Never waits: GUI thread.

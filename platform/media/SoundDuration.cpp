@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/media/FfmpegInput.h"
@@ -71,7 +72,7 @@ class SoundOpener {
 
     std::optional<OpenSound> Take() {
         FormatPtr container =
-            unused_.container ? std::move(unused_.container) : OpenContainer(path_, nullptr);
+            unused_.container ? std::move(unused_.container) : OpenContainer(path_, &failure_);
         if (container && stillWanted_) {
             container->interrupt_callback = {&Interrupted, const_cast<StillWanted*>(&stillWanted_)};
         }
@@ -83,11 +84,14 @@ class SoundOpener {
     CodecPtr Decoder(const AVStream& stream) {
         return unused_.decoder ? std::move(unused_.decoder) : OpenStreamDecoder(stream, nullptr);
     }
+    // Why the file could not be opened the last time it was tried.
+    const std::string& failure() const { return failure_; }
 
   private:
     const std::filesystem::path& path_;
     UnusedOpening unused_;
     const StillWanted& stillWanted_;
+    std::string failure_;
 };
 
 // MPEG audio headers count whole frames, the encoder's delay and padding
@@ -456,18 +460,22 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
 }
 
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
-                                           const StillWanted& stillWanted) {
+                                           const StillWanted& stillWanted, std::string* why) {
     SoundOpener opener(path, std::move(unused), stillWanted);
-    if (auto trusted = TrustedClaim(opener)) {
-        return trusted->Seconds();
-    }
-    if (!Wanted(stillWanted)) return std::nullopt;
-    const Count count = SamplesFromPackets(opener, stillWanted);
-    if (!count.none) return static_cast<double>(count.samples) / count.rate;
-    if (count.none != NoCount::NoDurations) return std::nullopt;
-    auto decoded = Decode(opener, stillWanted);
-    if (!decoded) return std::nullopt;
-    return decoded->seconds;
+    const auto measured = [&]() -> std::optional<double> {
+        if (auto trusted = TrustedClaim(opener)) {
+            return trusted->Seconds();
+        }
+        if (!Wanted(stillWanted)) return std::nullopt;
+        const Count count = SamplesFromPackets(opener, stillWanted);
+        if (!count.none) return static_cast<double>(count.samples) / count.rate;
+        if (count.none != NoCount::NoDurations) return std::nullopt;
+        auto decoded = Decode(opener, stillWanted);
+        if (!decoded) return std::nullopt;
+        return decoded->seconds;
+    }();
+    if (!measured) SetReason(why, opener.failure());
+    return measured;
 }
 
 }  // namespace platform::ffmpeg

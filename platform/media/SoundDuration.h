@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "platform/media/FfmpegInput.h"
 
@@ -27,9 +28,11 @@ using StillWanted = std::function<bool()>;
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
                                            const StillWanted& stillWanted = {});
 
-// The same, from what the file's opener left.
+// The same, from what the file's opener left. When nothing comes, *why
+// (when given) says why the file could not be opened, if that was why.
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
-                                           const StillWanted& stillWanted = {});
+                                           const StillWanted& stillWanted = {},
+                                           std::string* why = nullptr);
 
 // Samples (at the sound's own rate) that decoding the sound gives, from the
 // packets' durations less the samples the decoder drops, without decoding.

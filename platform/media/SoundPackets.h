@@ -18,24 +18,10 @@
 
 #include "platform/files/ScratchMemory.h"
 #include "platform/media/FfmpegPtr.h"
+#include "platform/media/FileWindow.h"
 #include "platform/media/SoundTimeline.h"
 
 namespace platform::ffmpeg {
-
-// A file's bytes read a window at a time: packets that mostly follow one
-// another in the file cost one read of the file per window, not one each.
-class FileWindow {
-  public:
-    // Bytes [pos, pos + size) of the file, as far as the file holds them
-    // (their count in got); valid until the next call.
-    const std::uint8_t* Read(int file, std::int64_t pos, std::size_t size, std::size_t& got);
-
-  private:
-    static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
-    std::vector<std::uint8_t> bytes_;
-    std::int64_t start_ = -1;
-    std::size_t length_ = 0;
-};
 
 // What a reader of SoundPackets needs of its own: the packet it is given and
 // the window its bytes are read through.

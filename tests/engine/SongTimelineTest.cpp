@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "engine/WavePictures.h"
@@ -18,6 +19,7 @@
 #include "platform/media/SoundDuration.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PlayerRender.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThreadReads.h"
 
@@ -84,7 +86,22 @@ struct Remake {
     double editShift = 0;
     double fragmentShift = 0;             // every fragment decoded this much later
     std::uint32_t firstPacketClaims = 0;  // bytes, when set
-    std::size_t coverBytes = 0;           // a cover picture in the movie box
+    // The first run of the fragment claimingFragment claims so many packets
+    // that all runs together claim runsClaim, when set.
+    std::uint32_t runsClaim = 0;
+    std::size_t claimingFragment = 0;
+    std::size_t coverBytes = 0;  // a cover picture in the movie box
+};
+
+// Where a file that its readers could not agree on is refused.
+enum class Refused {
+    No,
+    // By Movie::Open, with the reason.
+    WhenOpened,
+    // Once its length is measured (the window says so then): 0 s, and the
+    // reason as Movie::UnreadableReason gives it (none for a song without
+    // sound).
+    WhenMeasured,
 };
 
 struct FormatCase {
@@ -101,9 +118,10 @@ struct FormatCase {
     Remake remake = {};
     // Named as a video (".avi"): the flat picture stands for its waveform.
     bool videoName = false;
-    // The file is refused: when opened, with the reason, or as a song
-    // without sound once its length is measured (the window says so then).
-    bool refused = false;
+    Refused refused = Refused::No;
+    // The reason it is refused with; "{size}" stands for the file's size,
+    // as the reason tells it.
+    const char* reason = "";
     // Opened from its header alone: the opener reads no more than this of
     // it on the window's thread (0: not checked).
     std::uint64_t headerBytes = 0;
@@ -133,6 +151,9 @@ fs::path MakeSong(const fs::path& folder, const FormatCase& f, double seconds, d
     if (remake.firstPacketClaims > 0) {
         testsupport::claimFirstPacketBytes(path, remake.firstPacketClaims);
     }
+    if (remake.runsClaim > 0) {
+        testsupport::claimRunPackets(path, remake.claimingFragment, remake.runsClaim);
+    }
     if (remake.coverBytes > 0) testsupport::addCoverToMovieHeader(path, remake.coverBytes);
     return path;
 }
@@ -145,6 +166,23 @@ std::vector<Mp4Edit> SixtyFivePiecesOfTheSound(double s) { return piecesOfTheSou
 std::vector<Mp4Edit> EditPastTheMedia(double s) { return {{5, s + 5}}; }
 std::vector<Mp4Edit> EmptyEditThenPastTheMedia(double s) { return {{2}, {5, s + 5}}; }
 std::vector<Mp4Edit> EditClosedByAnEmptyEdit(double s) { return {{s, 0}, {2}}; }
+
+// Fragments of a quarter of a second: a song of a second has four.
+constexpr const char* kQuarterSecondFragments =
+    "movflags=frag_keyframe+empty_moov:frag_duration=250000";
+
+// The reason a refused case's file is given.
+std::string ReasonFor(const FormatCase& f, const fs::path& file) {
+    std::string reason = f.reason;
+    if (const auto size = reason.find("{size}"); size != std::string::npos) {
+        reason.replace(size, 6, sizeAsTold(file));
+    }
+    return reason;
+}
+
+// Held against a refused file's reading: a small song's memory (a loaded
+// 5-minute song is resident in some 44 MB).
+constexpr double kSmallSongMb = 64;
 
 // The length FFmpeg's own decoding gives a song may differ from the
 // player's by the encoder's padding of the last frame, which the player
@@ -196,11 +234,11 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
         {.name = "an edit past the media",
          .format = SongFormat::M4a,
          .remake = {.edits = EditPastTheMedia},
-         .refused = true},
+         .refused = Refused::WhenMeasured},
         {.name = "an empty edit, then an edit past the media",
          .format = SongFormat::M4a,
          .remake = {.edits = EmptyEditThenPastTheMedia},
-         .refused = true},
+         .refused = Refused::WhenMeasured},
         {.name = "a fragment 3 s into its stream, its edit list closed by an empty edit",
          .format = SongFormat::FragmentedMp4,
          .delayKnown = false,
@@ -214,7 +252,27 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
          .remake = {.copyMuxer = "mp4",
                     .copyOptions = testsupport::kShortFragmentsMp4Options,
                     .firstPacketClaims = 1u << 31},
-         .refused = true},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is damaged: its first fragment claims 2048.0 MB of sound, and the "
+                   "file holds {size}."},
+        // A fragment's run of 67 million packets would make FFmpeg set aside
+        // over half a gigabyte and seconds in each reader.
+        {.name = "a fragment whose run claims 67,000,000 packets",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.runsClaim = 67'000'000},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is damaged: its first fragment claims 67,000,000 packets of sound, "
+                   "and the file holds {size}."},
+        {.name = "a later fragment whose run claims 67,000,000 packets",
+         .format = SongFormat::M4a,
+         .remake = {.copyMuxer = "mp4",
+                    .copyOptions = kQuarterSecondFragments,
+                    .runsClaim = 67'000'000,
+                    .claimingFragment = 2},
+         .refused = Refused::WhenMeasured,
+         .reason = "The file is damaged: its fragments claim 67,000,000 packets of sound, and the "
+                   "file holds {size}."},
         {.name = "a screen recording: h.264 pictures and aac in fragments",
          .format = SongFormat::ScreenRecording,
          .delayKnown = false,
@@ -243,16 +301,22 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
 
             std::string reason;
             const std::uint64_t before = BytesReadByThisThread();
+            const double memoryBefore = RssMb();
+            ResetPeakRss();
             auto movie = platform::Movie::Open(platform::FolderItem(path), 127, &reason);
             if (f.headerBytes > 0) {
                 EXPECT_LE(BytesReadByThisThread() - before, f.headerBytes);
             }
-            if (f.refused) {
-                if (movie) {
-                    EXPECT_EQ(movie->DurationMBS(), 0.0) << "a song without sound";
-                } else {
-                    EXPECT_NE(reason.find("damaged"), std::string::npos) << reason;
-                }
+            if (f.refused == Refused::WhenOpened) {
+                EXPECT_FALSE(movie);
+                EXPECT_EQ(reason, ReasonFor(f, path));
+            } else if (f.refused == Refused::WhenMeasured) {
+                ASSERT_TRUE(movie) << reason;
+                EXPECT_EQ(movie->DurationMBS(), 0.0);
+                EXPECT_EQ(movie->UnreadableReason(), ReasonFor(f, path));
+            }
+            if (f.refused != Refused::No) {
+                EXPECT_LT(PeakRssMb() - memoryBefore, kSmallSongMb);
                 fs::remove(path);
                 continue;
             }

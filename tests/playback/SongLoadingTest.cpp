@@ -32,6 +32,7 @@
 #include "tests/support/LengthOnCue.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PrivateTmpfs.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/ResourceLimits.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -40,6 +41,9 @@ namespace {
 using platform::FolderItem;
 
 const char* const kNoSong = "Error Loading Track:\nCould not import audio data.";
+// What a refused song may cost: a small song's memory (a loaded 5-minute
+// song is resident in some 44 MB).
+constexpr double kSmallSongMb = 64;
 
 TEST(LoadNames, LoopThenPlaylistThenSongByTheFilesOwnName) {
     struct Case {
@@ -641,10 +645,20 @@ TEST_F(SongLoading, AFileThatIsNoSongLeavesTheEmptyPlayerAndStopsTheOldBuild) {
 // A song found to hold no sound says so once, even while its message box
 // waits (a real box runs the event loop, where the watch for the song's
 // length goes on), whether the length came before the load ended or after:
-// a WAV without samples, and an M4A whose packet sizes are damaged (its
-// header alone opens; the worker that reads it finds nothing).
+// a WAV without samples, an M4A whose packet sizes are damaged (its header
+// alone opens; the worker that reads it whole cannot, and says so), and
+// fragments whose third one claims 67 million packets in a few kilobytes
+// (every reader refuses it before FFmpeg would set aside over half a
+// gigabyte for it).
 TEST_F(SongLoading, ASongWithoutSoundIsRefusedOnceWhileItsMessageWaits) {
     makeWindow();
+    const auto plain = songs / "plain.m4a";
+    testsupport::encodeSong(plain, testsupport::SongFormat::M4a, 1.0, 1, 44100, 440);
+    const auto fragments = songs / "fragments.m4a";
+    testsupport::copySong(
+        plain, fragments,
+        {.muxer = "mp4", .muxerOptions = "movflags=frag_keyframe+empty_moov:frag_duration=250000"});
+    testsupport::claimRunPackets(fragments, 2, 67'000'000);
     const auto noSamples = songs / "no-samples.wav";
     testsupport::writeWav(noSamples, {}, 2, 44100);
     const auto damaged = songs / "damaged.m4a";
@@ -663,18 +677,32 @@ TEST_F(SongLoading, ASongWithoutSoundIsRefusedOnceWhileItsMessageWaits) {
         QTimer::singleShot(300, &box, &QEventLoop::quit);
         box.exec();
     };
-    for (const FolderItem& file : {FolderItem(noSamples), FolderItem(damaged)}) {
+    const struct {
+        FolderItem file;
+        std::string reason;  // the message's last line
+    } cases[] = {
+        {.file = FolderItem(noSamples), .reason = "There is no sound in the file."},
+        {.file = FolderItem(damaged),
+         .reason = "The file is not a song or movie that can be read."},
+        {.file = FolderItem(fragments),
+         .reason = "The file is damaged: its fragments claim 67,000,000 packets of sound, and the "
+                   "file holds " +
+                   testsupport::sizeAsTold(fragments) + "."},
+    };
+    for (const auto& [file, reason] : cases) {
         for (int round = 0; round < 4; ++round) {
             SCOPED_TRACE(file.Name() + " round " + std::to_string(round));
             dialogs.messages.clear();
+            const double memoryBefore = testsupport::RssMb();
+            testsupport::ResetPeakRss();
             load(file);
             EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !dialogs.messages.empty(); },
                                                         std::chrono::seconds(60)));
             // Time for a second message to come, were there one.
             testsupport::ProcessEventsUntil([] { return false; }, std::chrono::milliseconds(400));
             EXPECT_EQ(dialogs.messages,
-                      std::vector<std::string>{std::string(kNoSong) +
-                                               "\nThere is no sound in the file."});
+                      std::vector<std::string>{std::string(kNoSong) + "\n" + reason});
+            EXPECT_LT(testsupport::PeakRssMb() - memoryBefore, kSmallSongMb);
             EXPECT_FALSE(Trainer::boolTrackLoaded);
             EXPECT_FALSE(window->MoviePlayer1->HasMovie());
         }

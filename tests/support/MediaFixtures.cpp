@@ -942,6 +942,34 @@ void claimFirstPacketBytes(const std::filesystem::path& path, std::uint32_t byte
     file.Save();
 }
 
+std::string sizeAsTold(const std::filesystem::path& file) {
+    const auto bytes = static_cast<double>(std::filesystem::file_size(file));
+    char text[32];
+    if (bytes >= 1 << 20) {
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / (1 << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%.0f KB", std::ceil(bytes / 1024));
+    }
+    return text;
+}
+
+void claimRunPackets(const std::filesystem::path& path, std::size_t fragment,
+                     std::uint32_t packets) {
+    Mp4Boxes file(path);
+    const auto fragments = file.FindAll({"moof"});
+    if (fragment >= fragments.size()) Fail("no such fragment");
+    const std::size_t claiming = file.Below(fragments[fragment], {"traf", "trun"});
+    if (claiming == Mp4Boxes::kNone) Fail("the fragment has no track run");
+    // Each run's count follows its version and flags.
+    std::uint64_t others = 0;
+    for (std::size_t run : file.FindAll({"moof", "traf", "trun"})) {
+        if (run != claiming) others += file.Read(Mp4Boxes::Fields(run), 4);
+    }
+    if (others >= packets) Fail("the other runs claim as many packets already");
+    file.Write(Mp4Boxes::Fields(claiming), packets - others, 4);
+    file.Save();
+}
+
 void addCoverToMovieHeader(const std::filesystem::path& path, std::size_t bytes) {
     Mp4Boxes file(path);
     const std::size_t tags = file.Find({"moov", "udta", "meta", "ilst"});

@@ -153,6 +153,14 @@ void shiftFragmentTimes(const std::filesystem::path& path, double seconds);
 // The first packet of the first fragment's first run claims bytes bytes.
 void claimFirstPacketBytes(const std::filesystem::path& path, std::uint32_t bytes);
 
+// A file's size as the program tells it in a message: "2048.0 MB", "17 KB".
+std::string sizeAsTold(const std::filesystem::path& file);
+
+// The first run of the fragment-th fragment (from 0) claims so many packets
+// that all the runs of the file together claim packets.
+void claimRunPackets(const std::filesystem::path& path, std::size_t fragment,
+                     std::uint32_t packets);
+
 // A cover picture of bytes bytes put into the movie box (as tagging tools
 // do), so that the movie header of a fragmented MP4 is that much larger.
 void addCoverToMovieHeader(const std::filesystem::path& path, std::size_t bytes);

@@ -24,4 +24,11 @@ inline double RssMb() { return ProcessStatusMb("VmRSS:"); }
 // Resident anonymous memory only.
 inline double RssAnonMb() { return ProcessStatusMb("RssAnon:"); }
 
+// The most resident memory since the process started, or since the last
+// ResetPeakRss.
+inline double PeakRssMb() { return ProcessStatusMb("VmHWM:"); }
+
+// The peak starts again from the resident memory now.
+inline void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 }  // namespace testsupport
