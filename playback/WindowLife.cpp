@@ -10,6 +10,8 @@
 #include "mainwindow/frmMain.h"
 #include "platform/files/FileType.h"
 #include "platform/files/ScratchMemory.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiApplication.h"
 #include "playback/ButtonFaces.h"
 #include "playback/DropParts.h"
 #include "playback/LoadNames.h"
@@ -59,13 +61,18 @@ void frmMainWindow::Event_Open() {
     tmrSlider->SetPeriod(Trainer::intSliderPause);
 }
 
-// Closing the main window ends the program: playback stops as a stop by the
-// user, the preferences and the playlist are saved, and only then are the
-// workers (a waveform build, the song's key and length, the playlist rows'
-// lengths) told to end and let go, so that a kill while they wind down loses
-// nothing. The song's memory goes in one step; the system frees its scratch
-// file outside the program. The event loop ends with status 0.
+// Closing the main window ends the program. From its start no later start
+// of the program is taken (the application's Event_Ending); playback stops
+// as a stop by the user, and the preferences and the playlist are saved.
+// Then the windows go at once, and the application hands on what it must
+// (Event_Saved) before the workers (a waveform build, the song's key and
+// length, the playlist rows' lengths) are told to end and let go: a worker
+// inside FFmpeg may not end soon, and nothing is lost while it winds down.
+// The song's memory goes in one step; the system frees its scratch file
+// outside the program. The event loop ends with status 0.
 void frmMainWindow::Event_Close() {
+    platform::Application* app = platform::Application::Current();
+    if (app) app->Event_Ending();
     // No move to the next row inside a message box of the saves below.
     cancelAdvance();
     if (Trainer::intPlaying == 1) {
@@ -75,6 +82,8 @@ void frmMainWindow::Event_Close() {
     }
     savePrefs();
     playlist::savePlaylistIndex();
+    platform::HideEveryWindowNow();
+    if (app) app->Event_Saved();
     playlist::stopMeasuringLengths();
     stopWaveThread();
     releaseWaveformOf(*this);

@@ -5,6 +5,7 @@
 #include "engine/Trainer.h"
 #include "mainwindow/MenuItemAccessors.h"
 #include "platform/gui/Dialogs.h"
+#include "shell/ProgramEnd.h"
 
 namespace shell {
 
@@ -25,6 +26,10 @@ void App::Event_OpenDocument(const platform::FolderItem& file) {
     Trainer::fileInputFile = file;
     targets_.doLoad();
 }
+
+void App::Event_Ending() { ProgramEnding(); }
+
+void App::Event_Saved() { ProgramSaved(); }
 
 void App::showAbout() { targets_.showAbout(); }
 void App::showPrefs() { targets_.showPrefs(); }

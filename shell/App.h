@@ -17,6 +17,9 @@ class App : public platform::Application {
 
     void Event_Open() override;
     void Event_OpenDocument(const platform::FolderItem& file) override;
+    // The program's end (see shell/ProgramEnd.h).
+    void Event_Ending() override;
+    void Event_Saved() override;
     // A later start of the program (launched with launchId, perhaps empty):
     // the program's windows come to the front, the main window on top.
     void raiseMainWindow(const std::string& launchId) { targets_.raiseMainWindow(launchId); }

@@ -25,6 +25,7 @@ constexpr std::size_t kNamesShown = 5;
 // what those opened so far could not.
 struct Batch {
     std::uint64_t id = 0;
+    bool handedOver = false;  // by a later start, not this program's command line
     std::vector<std::string> paths;
     std::size_t leftOut = 0;
     std::size_t next = 0;
@@ -111,9 +112,10 @@ void step() {
     if (!told.empty() && ::App()) platform::MsgBox(told);
 }
 
-void enqueue(std::vector<std::string> paths, std::size_t leftOut) {
+void enqueue(std::vector<std::string> paths, std::size_t leftOut, bool handedOver) {
     if (paths.empty()) return;
-    queued.push_back({.id = ++lastId, .paths = std::move(paths), .leftOut = leftOut});
+    queued.push_back(
+        {.id = ++lastId, .handedOver = handedOver, .paths = std::move(paths), .leftOut = leftOut});
     queueStep();
 }
 
@@ -148,7 +150,7 @@ std::string UnopenedDocumentsMessage(const std::vector<UnopenedDocument>& unopen
 }
 
 void HandDocuments(std::vector<std::string> paths, std::size_t leftOut) {
-    enqueue(std::move(paths), leftOut);
+    enqueue(std::move(paths), leftOut, false);
 }
 
 void HandOverDocuments(std::vector<std::string> paths, std::size_t leftOut,
@@ -156,12 +158,29 @@ void HandOverDocuments(std::vector<std::string> paths, std::size_t leftOut,
     // At once, even while a dialog waits for an answer: the dialog comes
     // forward with the window; the documents wait for it to close.
     if (::App()) ::App()->raiseMainWindow(launchId);
-    enqueue(std::move(paths), leftOut);
+    enqueue(std::move(paths), leftOut, true);
+}
+
+void KeepHandedOverDocuments(std::vector<std::string> paths, std::size_t leftOut) {
+    enqueue(std::move(paths), leftOut, true);
 }
 
 void OpenHandedDocuments() {
     mayOpen = true;
     queueStep();
+}
+
+void StopOpeningDocuments() { mayOpen = false; }
+
+std::vector<std::string> TakeHandedOverDocuments() {
+    std::vector<std::string> unopened;
+    for (Batch& batch : queued) {
+        if (!batch.handedOver) continue;
+        unopened.insert(unopened.end(), batch.paths.begin() + std::ptrdiff_t(batch.next),
+                        batch.paths.end());
+    }
+    ForgetHandedDocuments();
+    return unopened;
 }
 
 void ForgetHandedDocuments() {

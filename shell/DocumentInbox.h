@@ -35,6 +35,16 @@ void OpenHandedDocuments();
 // Forgets every queued document (the program ends).
 void ForgetHandedDocuments();
 
+// The program ends: no document opens from now on.
+void StopOpeningDocuments();
+// A later start's documents that arrive as the program ends (as above):
+// queued, without the window coming forward, for TakeHandedOverDocuments.
+void KeepHandedOverDocuments(std::vector<std::string> paths, std::size_t leftOut);
+// The documents later starts handed over that have not opened, in the order
+// they came (this program's own command line's are not among them), taken
+// from the queue, which is forgotten.
+std::vector<std::string> TakeHandedOverDocuments();
+
 // The one message for the documents of one hand-over that could not be
 // opened (each with what its load said), of total handed over, and for the
 // leftOut given beyond the most a start opens; empty when there is nothing

@@ -18,6 +18,7 @@
 #include "shell/DocumentInbox.h"
 #include "shell/FileTypes.h"
 #include "shell/MenuBar1.h"
+#include "shell/ProgramEnd.h"
 
 namespace shell {
 
@@ -128,17 +129,21 @@ int RunPlayer(const StartupSteps& steps) {
         case platform::SingleInstance::Claim::HandedOver:
             return 0;
         case platform::SingleInstance::Claim::Failed:
-        case platform::SingleInstance::Claim::Alone:
+        case platform::SingleInstance::Claim::Alone: {
             // Nothing of the user's is harmed: this start is a player of its
             // own rather than a start that waits or opens nothing.
             std::fprintf(stderr, "Practello: %s\n", player.failure().c_str());
+            const ScopedEndOfRun end({.program = own.program, .endWithin = own.endWithin});
             return _Main(own);
+        }
         case platform::SingleInstance::Claim::Running:
             break;
     }
     player.onRequest = [](platform::SingleInstance::Request request) {
         HandOverDocuments(std::move(request.files), request.leftOut, request.launchId);
     };
+    const ScopedEndOfRun end(
+        {.player = &player, .program = own.program, .endWithin = own.endWithin});
     return _Main(own);
 }
 

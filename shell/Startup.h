@@ -3,6 +3,7 @@
 // the application object with its menu bar, the menu bindings, then the main
 // window; then the event loop, and the files named on the command line.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -26,7 +27,16 @@ struct StartupSteps {
     std::size_t documentsLeftOut = 0;
     // The launcher's id for this start (platform::LaunchIdFromEnvironment).
     std::string launchId;
+    // The program a new player is started from, with the songs later starts
+    // handed over that did not open before this one ended; empty: none is.
+    std::string program;
+    // How long after the saves at its end the process ends, whatever a
+    // worker waits for; zero: it is not ended (the caller goes on).
+    std::chrono::milliseconds endWithin{0};
 };
+
+// The program's own end: within this of the saves.
+inline constexpr std::chrono::milliseconds kProgramEndsWithin{800};
 
 // A document as the command line names it, as the program opens it: a path
 // made absolute against folder, a file:// address turned into its local
@@ -52,7 +62,8 @@ int _Main(const StartupSteps& steps);
 // start's documents open here as the command line's do. What stands in the
 // way and is not the user's own, or a player that does not answer within a
 // few seconds, is told on the error stream, and the start runs a player of
-// its own. Returns the exit status.
+// its own. A player that is ending takes no start: the start waits for it
+// to go and becomes the player. Returns the exit status.
 int RunPlayer(const StartupSteps& steps);
 
 // Releases the application object and the program-wide references.

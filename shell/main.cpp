@@ -1,5 +1,6 @@
 // Practello: a music-practice player.
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include "platform/gui/GuiApplication.h"
@@ -22,5 +23,9 @@ int main(int argc, char** argv) {
     // Files named on the command line are opened as documents, by the player
     // already running when there is one.
     for (int i = 1; i < argc; ++i) steps.documents.emplace_back(argv[i]);
+    // Songs handed over as it ends open in a new player of this program; the
+    // process goes soon after the saves, whatever a worker waits for.
+    steps.program = QCoreApplication::applicationFilePath().toStdString();
+    steps.endWithin = shell::kProgramEndsWithin;
     return shell::RunPlayer(steps);
 }

@@ -45,6 +45,14 @@ class Application {
     virtual void Event_Open() {}
     virtual void Event_OpenDocument(const FolderItem&) {}
 
+    // The program's end, as the main window's close runs it: Event_Ending
+    // once the program has decided to end, before anything is saved;
+    // Event_Saved once the preferences and the playlist are written and the
+    // windows are gone, before the workers are told to stop (which may take
+    // long: one waiting inside FFmpeg cannot be stopped).
+    virtual void Event_Ending() {}
+    virtual void Event_Saved() {}
+
   private:
     std::map<std::string, std::function<bool()>> handlers_;
 };

@@ -1,5 +1,9 @@
 #include "platform/gui/GuiApplication.h"
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -43,6 +47,14 @@ QIcon ApplicationIcon() {
             icon.addFile(QString::fromStdString(file.AbsolutePath()), QSize(size, size));
     }
     return icon;
+}
+
+void HideEveryWindowNow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+    // X takes the requests to unmap them from a buffer that the event loop
+    // sends when it waits next.
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_flush(c);
 }
 
 std::string DescribeCurrentException() {

@@ -21,6 +21,11 @@ class GuiApplication : public QApplication {
 // (AppIcon16.png ... AppIcon256.png); a null icon when it holds none.
 QIcon ApplicationIcon();
 
+// Hides every window of the program now, on the screen too: the display
+// hears of it before the caller goes on, whether or not the event loop runs
+// again. GUI thread.
+void HideEveryWindowNow();
+
 // Reports an error that nothing handled: standard error and a message box.
 void ReportUnhandledError(const std::string& what);
 // The text of the exception in flight (for catch (...) blocks).

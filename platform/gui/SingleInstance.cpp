@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <list>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -358,10 +360,35 @@ class SingleInstance::Listener {
     std::thread thread_;
 };
 
+struct SingleInstance::Taken {
+    std::mutex mutex;
+    std::deque<Request> requests;
+
+    std::optional<Request> next() {
+        std::lock_guard lock(mutex);
+        if (requests.empty()) return std::nullopt;
+        Request r = std::move(requests.front());
+        requests.pop_front();
+        return r;
+    }
+};
+
 SingleInstance::SingleInstance(std::string name) : SingleInstance(std::move(name), Settings{}) {}
 
 SingleInstance::SingleInstance(std::string name, Settings settings)
     : name_(std::move(name)), user_(::geteuid()), settings_(std::move(settings)) {}
+
+std::vector<SingleInstance::Request> SingleInstance::stopListening() {
+    // The listener's thread ends (any request it took was answered), and
+    // its socket goes with it.
+    listener_.reset();
+    std::vector<Request> pending;
+    if (!taken_) return pending;
+    while (std::optional<Request> next = taken_->next()) pending.push_back(std::move(*next));
+    return pending;
+}
+
+void SingleInstance::releaseLock() { unlock(); }
 
 SingleInstance::~SingleInstance() {
     // The listener goes first (removing its socket), then what it handed
@@ -539,14 +566,23 @@ bool SingleInstance::clearName() {
 
 bool SingleInstance::listen() {
     // Requests arrive on this thread, through its event loop, while this
-    // object (and so the receiver) lives.
+    // object (and so the receiver) lives, each in its turn; those still on
+    // their way when the listening stops are given to stopListening.
     requests_ = std::make_unique<QObject>();
+    taken_ = std::make_shared<Taken>();
     QObject* receiver = requests_.get();
-    listener_ = std::make_unique<Listener>(name_, settings_, user_, [this, receiver](Request r) {
-        PostCall(receiver, [this, r = std::move(r)]() mutable {
-            if (onRequest) onRequest(std::move(r));
-        });
-    });
+    listener_ = std::make_unique<Listener>(name_, settings_, user_,
+                                           [this, receiver, taken = taken_](Request r) {
+                                               {
+                                                   std::lock_guard lock(taken->mutex);
+                                                   taken->requests.push_back(std::move(r));
+                                               }
+                                               PostCall(receiver, [this, taken] {
+                                                   std::optional<Request> next = taken->next();
+                                                   if (next && onRequest)
+                                                       onRequest(std::move(*next));
+                                               });
+                                           });
     const std::string problem = listener_->start();
     if (problem.empty()) return true;
     failure_ = "cannot listen on " + name_ + ": " + problem + "; this start opens its files itself";

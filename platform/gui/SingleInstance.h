@@ -100,6 +100,15 @@ class SingleInstance {
     // the thread that claimed.
     std::function<void(Request)> onRequest;
 
+    // The running program ends: it takes no later start from now on (a
+    // start that connects meanwhile finds nobody listening and waits for
+    // the lock), and gives the requests it took whose onRequest has not run
+    // yet, in the order they came; theirs never runs. The thread that claimed.
+    std::vector<Request> stopListening();
+    // Lets the lock go, so that a later start becomes the running program
+    // (this one writes nothing more of the user's).
+    void releaseLock();
+
     // The socket of the current user for a support folder: in
     // $XDG_RUNTIME_DIR when that is a private folder of the user's, else in
     // a folder of our own in the temporary folder; named from the folder's
@@ -128,6 +137,10 @@ class SingleInstance {
     Settings settings_;
     int lockFile_ = -1;
     std::unique_ptr<QObject> requests_;  // on the claiming thread: where requests arrive
+    // The requests taken and on their way to onRequest, in order: the
+    // listener adds, the claiming thread takes.
+    struct Taken;
+    std::shared_ptr<Taken> taken_;
     std::unique_ptr<Listener> listener_;
     std::string failure_;
 };
