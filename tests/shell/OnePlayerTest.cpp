@@ -246,7 +246,7 @@ TEST(OnePlayer, StartsAtTheSameTimeLeaveOnePlayer) {
 
 // The program on the test's own X server, with its socket in runtime and the
 // launch ids and other variables in more (the ids absent unless named there).
-std::unique_ptr<QProcess> startOnX(const testsupport::OwnXServer& x,
+std::unique_ptr<QProcess> startOnX(const std::string& display,
                                    const testsupport::TempFolder& runtime, const QStringList& args,
                                    const std::map<QString, std::string>& more = {}) {
     auto p = std::make_unique<QProcess>();
@@ -254,7 +254,7 @@ std::unique_ptr<QProcess> startOnX(const testsupport::OwnXServer& x,
     p->setArguments(args);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("DISPLAY", QString::fromStdString(display));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path().string()));
     env.remove("DESKTOP_STARTUP_ID");
     env.remove("XDG_ACTIVATION_TOKEN");
@@ -282,11 +282,11 @@ TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
 
     const auto limit = std::chrono::milliseconds(kProcessLimitMs);
     std::unique_ptr<QProcess> player =
-        startOnX(x, runtime, {}, {{"DESKTOP_STARTUP_ID", "player-launch_TIME10"}});
+        startOnX(x.display(), runtime, {}, {{"DESKTOP_STARTUP_ID", "player-launch_TIME10"}});
     // The player's own launch ends as its window shows.
     EXPECT_EQ(listener.next(limit), "remove: ID=player-launch_TIME10");
     std::unique_ptr<QProcess> later =
-        startOnX(x, runtime, {QString::fromStdString(song.string())},
+        startOnX(x.display(), runtime, {QString::fromStdString(song.string())},
                  {{"DESKTOP_STARTUP_ID", "later-launch_TIME20"},
                   {"XDG_ACTIVATION_TOKEN", "token-of-the-later-launch"}});
     ASSERT_TRUE(later->waitForFinished(kProcessLimitMs));
@@ -296,17 +296,6 @@ TEST(OnePlayer, UnderXTheRunningPlayerEndsTheLaunchOfAStartThatHandedOver) {
     player->waitForFinished(kProcessLimitMs);
 }
 
-// Runs xdotool on the display; false where it failed.
-bool xdotool(const testsupport::OwnXServer& x, const QStringList& args) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    tool.setProcessEnvironment(env);
-    tool.start("xdotool", args);
-    return tool.waitForFinished(kProcessLimitMs) && tool.exitStatus() == QProcess::NormalExit &&
-           tool.exitCode() == 0;
-}
-
 // Under a window manager, with the About box open and another program over
 // the player and given the keyboard: a later start brings every window of
 // the player over that program, the main window active, asked for at the
@@ -314,12 +303,8 @@ bool xdotool(const testsupport::OwnXServer& x, const QStringList& args) {
 // activation against the user's last action by it).
 TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForward) {
     testsupport::ensureQtApp();
-    testsupport::OwnXServer x;
-    if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
-    testsupport::OwnWindowManager manager(x.display());
-    if (!manager.running()) GTEST_SKIP() << "no openbox to manage the windows (scripts/deps)";
-    if (QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "no xdotool to click the player (scripts/deps)";
+    const testsupport::ManagedDisplay x;
+    if (!x.missing().empty()) GTEST_SKIP() << x.missing();
     testsupport::ScopedSupportFolder support;
     testsupport::TempFolder runtime;
     testsupport::TempFolder songs;
@@ -330,7 +315,8 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
 
     // A sound device that plays into nothing: no box about a missing one.
     std::unique_ptr<QProcess> player =
-        startOnX(x, runtime, {}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
+        startOnX(x.display(), runtime, {},
+                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
     const auto pid = static_cast<pid_t>(player->processId());
     const auto windowTitled = [&](const std::string& title) {
         for (const xcb_window_t w : root.stacking())
@@ -349,12 +335,12 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
             if (!root.menuShown(pid)) {
                 const int menuBar = root.heightOf(main) - 352;  // once the height has it
                 if (menuBar <= 0) return false;
-                xdotool(x, {"mousemove", "--window", QString::number(main), "44",
-                            QString::number(menuBar + 252), "click", "1"});
+                x.xdotool({"mousemove", "--window", QString::number(main), "44",
+                           QString::number(menuBar + 252), "click", "1"});
                 testsupport::ProcessEventsUntil([&] { return root.menuShown(pid); }, 2s);
                 return false;
             }
-            xdotool(x, {"key", "Down", "Return"});
+            x.xdotool({"key", "Down", "Return"});
             return testsupport::ProcessEventsUntil(
                 [&] { return (about = windowTitled("About Practello")) != XCB_WINDOW_NONE; }, 2s);
         },
@@ -363,7 +349,7 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] {
             if (root.activeWindow() == about) return true;
-            xdotool(x, {"windowactivate", QString::number(about)});
+            x.xdotool({"windowactivate", QString::number(about)});
             return testsupport::ProcessEventsUntil([&] { return root.activeWindow() == about; },
                                                    2s);
         },
@@ -373,8 +359,7 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
     const xcb_window_t other = root.showWindow("another program");
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] {
-            xdotool(x,
-                    {"mousemove", "--window", QString::number(other), "20", "680", "click", "1"});
+            x.xdotool({"mousemove", "--window", QString::number(other), "20", "680", "click", "1"});
             return testsupport::ProcessEventsUntil(
                 [&] {
                     const std::vector<xcb_window_t> stack = root.stacking();
@@ -387,7 +372,7 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
     const std::uint32_t clicked = root.serverTime();
     const std::string launch = "later-launch_TIME" + std::to_string(clicked);
     std::unique_ptr<QProcess> later =
-        startOnX(x, runtime, {QString::fromStdString(song.string())},
+        startOnX(x.display(), runtime, {QString::fromStdString(song.string())},
                  {{"DESKTOP_STARTUP_ID", launch}, {"XDG_ACTIVATION_TOKEN", "a-wayland-token"}});
     ASSERT_TRUE(later->waitForFinished(kProcessLimitMs));
     EXPECT_EQ(later->exitCode(), 0);

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -70,7 +69,7 @@ std::string trackName() { return frmMain()->labTrackName->Text(); }
 // as a worker inside a call of FFmpeg's that nothing stops; the window's
 // own opening of the song comes through. Run only in a process of its own,
 // as the program's start runs a player.
-TEST(ProgramEnd, DISABLED_StuckPlayer) {
+TEST(ProgramEndPlayer, DISABLED_Stuck) {
     const char* song = std::getenv(kStuckSong);
     if (!song) GTEST_SKIP() << "the player of the tests below, run in a process of its own";
     testsupport::ensureQtApp();
@@ -117,7 +116,7 @@ std::unique_ptr<QProcess> startStuckPlayer(const StuckPlayer& player) {
     auto p = std::make_unique<QProcess>();
     p->setProgram(QCoreApplication::applicationFilePath());
     p->setArguments(
-        {"--gtest_filter=ProgramEnd.DISABLED_StuckPlayer", "--gtest_also_run_disabled_tests"});
+        {"--gtest_filter=ProgramEndPlayer.DISABLED_Stuck", "--gtest_also_run_disabled_tests"});
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys()) {
         if (name.startsWith("GTEST_")) env.remove(name);
@@ -148,18 +147,6 @@ bool waitUntilStuck(QProcess& player) {
     return false;
 }
 
-// Runs xdotool on the display; false where it failed.
-bool xdotool(const std::string& display, const QStringList& args) {
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(display));
-    tool.setProcessEnvironment(env);
-    tool.start("xdotool", args);
-    return tool.waitForFinished(
-               static_cast<int>(std::chrono::milliseconds(kProcessLimit).count())) &&
-           tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 // Whether process pid runs still: it exists and has not ended (a process
 // that has ended stays, as a zombie, until its parent hears of it).
 bool runsStill(qint64 pid) {
@@ -180,22 +167,37 @@ std::vector<xcb_window_t> windowsOf(testsupport::RootWatcher& root, qint64 pid) 
     return windows;
 }
 
+// What every test here runs the player with: a support folder, a runtime
+// folder (where the player listens), dialogs that are told, not shown, and
+// a folder of songs.
+class ProgramEnd : public testing::Test {
+  protected:
+    ProgramEnd() { testsupport::ensureQtApp(); }
+
+    // The steps of a player run here, opening documents.
+    shell::StartupSteps playerSteps(std::vector<std::string> documents = {}) {
+        shell::StartupSteps steps;
+        steps.targets = &targets;
+        steps.makeDefaultView = shell::_MakeDefaultView;
+        steps.documents = std::move(documents);
+        return steps;
+    }
+
+    testsupport::ScopedSupportFolder support;
+    testsupport::TempFolder runtime;
+    const testsupport::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.path().string()};
+    testsupport::ScopedDialogs dialogs;
+    testsupport::TempFolder songs;
+    WithSoundTargets targets;
+};
+
 // Under a window manager, Ctrl+Q in the player's window while its waveform's
 // worker waits for good: its windows go while its process still runs, and
 // the process ends by itself soon after, with status 0, the preferences
 // written.
-TEST(ProgramEnd, TheWindowsGoAtOnceAndTheProcessEndsWithinASecondWhateverAWorkerWaitsFor) {
-    testsupport::ensureQtApp();
-    testsupport::OwnXServer x;
-    if (!x.running()) GTEST_SKIP() << "no Xvfb to run an X server";
-    testsupport::OwnWindowManager manager(x.display());
-    if (!manager.running()) GTEST_SKIP() << "no openbox to manage the windows (scripts/deps)";
-    if (QStandardPaths::findExecutable("xdotool").isEmpty())
-        GTEST_SKIP() << "no xdotool to type at the player (scripts/deps)";
-    testsupport::ScopedSupportFolder support;
-    testsupport::TempFolder runtime;
-    const testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path().string());
-    testsupport::TempFolder songs;
+TEST_F(ProgramEnd, TheWindowsGoAtOnceAndTheProcessEndsWithinASecondWhateverAWorkerWaitsFor) {
+    const testsupport::ManagedDisplay x;
+    if (!x.missing().empty()) GTEST_SKIP() << x.missing();
     testsupport::RootWatcher root(x.display());
     ASSERT_TRUE(root.connected());
 
@@ -210,10 +212,9 @@ TEST(ProgramEnd, TheWindowsGoAtOnceAndTheProcessEndsWithinASecondWhateverAWorker
         std::chrono::milliseconds(kProcessLimit)));
     const std::string window = std::to_string(windows.front());
 
-    ASSERT_TRUE(xdotool(x.display(), {"windowactivate", "--sync", QString::fromStdString(window)}));
+    ASSERT_TRUE(x.xdotool({"windowactivate", "--sync", QString::fromStdString(window)}));
     const auto quit = Clock::now();
-    ASSERT_TRUE(
-        xdotool(x.display(), {"key", "--window", QString::fromStdString(window), "ctrl+q"}));
+    ASSERT_TRUE(x.xdotool({"key", "--window", QString::fromStdString(window), "ctrl+q"}));
     const qint64 pid = player->processId();
     bool ranWithoutWindows = false;
     while (Clock::now() - quit < kProcessLimit && runsStill(pid)) {
@@ -256,13 +257,7 @@ void quitOnceLoaded(QObject& owner, std::string& loaded) {
 // A player quits by its keys while its waveform's worker waits for good, so
 // that it goes on ending: a start made now is no longer taken by it, but
 // waits for it to let go and becomes the player, which opens its song.
-TEST(ProgramEnd, AStartThatMeetsAnEndingPlayerBecomesThePlayerAndOpensItsSong) {
-    testsupport::ensureQtApp();
-    testsupport::ScopedSupportFolder support;
-    testsupport::TempFolder runtime;
-    const testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path().string());
-    testsupport::ScopedDialogs dialogs;
-    testsupport::TempFolder songs;
+TEST_F(ProgramEnd, AStartThatMeetsAnEndingPlayerBecomesThePlayerAndOpensItsSong) {
     const fs::path later = testsupport::toneSong(songs.path(), "later.wav", 1.0);
 
     std::unique_ptr<QProcess> ending = startStuckPlayer(
@@ -274,15 +269,10 @@ TEST(ProgramEnd, AStartThatMeetsAnEndingPlayerBecomesThePlayerAndOpensItsSong) {
                                                 std::chrono::milliseconds(kProcessLimit)));
     ASSERT_EQ(ending->state(), QProcess::Running) << "its end waits for its worker";
 
-    WithSoundTargets targets;
-    shell::StartupSteps steps;
-    steps.targets = &targets;
-    steps.makeDefaultView = shell::_MakeDefaultView;
-    steps.documents = {later.string()};
     std::string loaded;
     QObject watch;
     quitOnceLoaded(watch, loaded);
-    EXPECT_EQ(shell::RunPlayer(steps), 0);
+    EXPECT_EQ(shell::RunPlayer(playerSteps({later.string()})), 0);
     EXPECT_EQ(loaded, "Filename: later.wav");
     EXPECT_EQ(ending->state(), QProcess::Running) << "it still ends";
     ending->kill();
@@ -292,13 +282,7 @@ TEST(ProgramEnd, AStartThatMeetsAnEndingPlayerBecomesThePlayerAndOpensItsSong) {
 // A later start hands its songs over while the player's window is busy, and
 // the player is quit before they reach it: they go to a new player of the
 // program, started with them as its command line.
-TEST(ProgramEnd, SongsHandedOverThatHadNotOpenedWhenThePlayerEndedGoToANewPlayer) {
-    testsupport::ensureQtApp();
-    testsupport::ScopedSupportFolder support;
-    testsupport::TempFolder runtime;
-    const testsupport::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path().string());
-    testsupport::ScopedDialogs dialogs;
-    testsupport::TempFolder songs;
+TEST_F(ProgramEnd, SongsHandedOverThatHadNotOpenedWhenThePlayerEndedGoToANewPlayer) {
     const fs::path first = testsupport::toneSong(songs.path(), "first.wav", 1.0);
     const fs::path second = testsupport::toneSong(songs.path(), "second one.wav", 1.0);
     // Stands for the program: writes the command line it was started with.
@@ -308,10 +292,7 @@ TEST(ProgramEnd, SongsHandedOverThatHadNotOpenedWhenThePlayerEndedGoToANewPlayer
                        startedWith.string() + "'\n");
     fs::permissions(program, fs::perms::owner_all);
 
-    WithSoundTargets targets;
-    shell::StartupSteps steps;
-    steps.targets = &targets;
-    steps.makeDefaultView = shell::_MakeDefaultView;
+    shell::StartupSteps steps = playerSteps();
     steps.program = program.string();
     int laterStatus = -1;
     bool opened = false;

@@ -82,6 +82,29 @@ OwnWindowManager::~OwnWindowManager() {
     manager_.waitForFinished(10000);
 }
 
+ManagedDisplay::ManagedDisplay() {
+    if (!x_.running()) {
+        missing_ = "no Xvfb to run an X server";
+        return;
+    }
+    manager_ = std::make_unique<OwnWindowManager>(x_.display());
+    if (!manager_->running()) {
+        missing_ = "no openbox to manage the windows (scripts/deps)";
+    } else if (QStandardPaths::findExecutable("xdotool").isEmpty()) {
+        missing_ = "no xdotool to type and click at the windows (scripts/deps)";
+    }
+}
+
+bool ManagedDisplay::xdotool(const QStringList& args) const {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x_.display()));
+    tool.setProcessEnvironment(env);
+    tool.start("xdotool", args);
+    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
 RootWatcher::RootWatcher(const std::string& display)
     : c_(xcb_connect(display.c_str(), nullptr), &xcb_disconnect) {
     if (!connected()) return;

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QStringList>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -48,6 +49,23 @@ class OwnWindowManager {
   private:
     QProcess manager_;
     bool running_ = false;
+};
+
+// An X server of its own managed by a window manager, with xdotool to type
+// and click at its windows as a user does; missing() names what the machine
+// lacks for it (empty when nothing), for the test to skip with.
+class ManagedDisplay {
+  public:
+    ManagedDisplay();
+    const std::string& missing() const { return missing_; }
+    std::string display() const { return x_.display(); }
+    // Runs xdotool with args on the display; false where it failed.
+    bool xdotool(const QStringList& args) const;
+
+  private:
+    OwnXServer x_;
+    std::unique_ptr<OwnWindowManager> manager_;
+    std::string missing_;
 };
 
 // A client of the display: hears the startup-notification messages and the
