@@ -1,7 +1,5 @@
 #include "platform/media/ContainerHeader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,10 +37,7 @@ std::uint64_t ContainerHeader::HeaderOnly::ReadNumber(std::int64_t at, int bytes
 }
 
 bool ContainerHeader::HeaderOnly::OpenFile(const std::filesystem::path& path) {
-    // Not blocking: a pipe put in the file's place is refused below.
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat info {};
-    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size = info.st_size;
+    fd = boxes::OpenRegularFile(path, size);
     return size > 0;
 }
 

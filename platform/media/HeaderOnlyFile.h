@@ -6,6 +6,9 @@
 // fragments, which Mp4Fragments.cpp reads too. Private to platform/media;
 // used on the thread that opens the header (the GUI thread).
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -48,6 +51,16 @@ inline std::uint32_t BigEndian32(const unsigned char* p) {
 inline std::uint32_t LittleEndian32(const unsigned char* p) {
     return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
            (std::uint32_t{p[3]} << 24);
+}
+
+// The file at path opened for reading, and its size: its descriptor (-1
+// when it cannot be opened), size 0 for anything but a regular file. Not
+// blocking: a pipe put in the file's place is not waited for.
+inline int OpenRegularFile(const std::filesystem::path& path, std::int64_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat info {};
+    size = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+    return fd;
 }
 
 // A box of an MP4 (or a chunk of an AVI): where it starts, ends and where

@@ -1,7 +1,5 @@
 #include "platform/media/Mp4Fragments.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,12 +23,8 @@ using boxes::Is;
 // a system call a box.
 class BoxReader {
   public:
-    explicit BoxReader(const std::filesystem::path& path) {
-        // Not blocking: a pipe put in the file's place is refused below.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) size_ = info.st_size;
-    }
+    explicit BoxReader(const std::filesystem::path& path)
+        : fd_(boxes::OpenRegularFile(path, size_)) {}
     ~BoxReader() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -61,8 +55,8 @@ class BoxReader {
     // are walked in 20 ms; in windows of 4 KB, 150 ms).
     static constexpr std::size_t kWindowBytes = 64 * 1024;
 
-    int fd_ = -1;
     std::int64_t size_ = 0;
+    const int fd_;
     FileWindow window_{kWindowBytes};
 };
 
