@@ -161,10 +161,6 @@ void HandOverDocuments(std::vector<std::string> paths, std::size_t leftOut,
     enqueue(std::move(paths), leftOut, true);
 }
 
-void KeepHandedOverDocuments(std::vector<std::string> paths, std::size_t leftOut) {
-    enqueue(std::move(paths), leftOut, true);
-}
-
 void OpenHandedDocuments() {
     mayOpen = true;
     queueStep();

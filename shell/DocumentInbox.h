@@ -37,9 +37,6 @@ void ForgetHandedDocuments();
 
 // The program ends: no document opens from now on.
 void StopOpeningDocuments();
-// A later start's documents that arrive as the program ends (as above):
-// queued, without the window coming forward, for TakeHandedOverDocuments.
-void KeepHandedOverDocuments(std::vector<std::string> paths, std::size_t leftOut);
 // The documents later starts handed over that have not opened, in the order
 // they came (this program's own command line's are not among them), taken
 // from the queue, which is forgotten.

@@ -16,6 +16,9 @@ namespace shell {
 namespace {
 
 EndOfRun endOfRun;
+// The songs of the requests the running player took that had not reached
+// the window when it stopped listening, in the order they came.
+std::vector<std::string> notDelivered;
 
 // A new player with the documents as its command line, as a desktop starts
 // one: it becomes the player once this one's lock has gone.
@@ -41,19 +44,25 @@ void StartPlayerWith(const std::vector<std::string>& documents) {
 
 ScopedEndOfRun::ScopedEndOfRun(EndOfRun end) { endOfRun = std::move(end); }
 
-ScopedEndOfRun::~ScopedEndOfRun() { endOfRun = {}; }
+ScopedEndOfRun::~ScopedEndOfRun() {
+    endOfRun = {};
+    notDelivered.clear();
+}
 
 void ProgramEnding() {
     StopOpeningDocuments();
     if (!endOfRun.player) return;
-    for (platform::SingleInstance::Request& request : endOfRun.player->stopListening()) {
-        KeepHandedOverDocuments(std::move(request.files), request.leftOut);
+    for (const platform::SingleInstance::Request& request : endOfRun.player->stopListening()) {
+        notDelivered.insert(notDelivered.end(), request.files.begin(), request.files.end());
     }
 }
 
 void ProgramSaved() {
     if (endOfRun.player) endOfRun.player->releaseLock();
-    const std::vector<std::string> unopened = TakeHandedOverDocuments();
+    // Those the window had first, then those that came after them.
+    std::vector<std::string> unopened = TakeHandedOverDocuments();
+    unopened.insert(unopened.end(), notDelivered.begin(), notDelivered.end());
+    notDelivered.clear();
     if (!unopened.empty() && !endOfRun.program.empty()) StartPlayerWith(unopened);
     if (endOfRun.endWithin.count() > 0) platform::EndProcessWithin(endOfRun.endWithin, 0);
 }

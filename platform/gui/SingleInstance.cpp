@@ -571,18 +571,17 @@ bool SingleInstance::listen() {
     requests_ = std::make_unique<QObject>();
     taken_ = std::make_shared<Taken>();
     QObject* receiver = requests_.get();
-    listener_ = std::make_unique<Listener>(name_, settings_, user_,
-                                           [this, receiver, taken = taken_](Request r) {
-                                               {
-                                                   std::lock_guard lock(taken->mutex);
-                                                   taken->requests.push_back(std::move(r));
-                                               }
-                                               PostCall(receiver, [this, taken] {
-                                                   std::optional<Request> next = taken->next();
-                                                   if (next && onRequest)
-                                                       onRequest(std::move(*next));
-                                               });
-                                           });
+    auto deliver = [this, receiver, taken = taken_](Request r) {
+        {
+            std::lock_guard lock(taken->mutex);
+            taken->requests.push_back(std::move(r));
+        }
+        PostCall(receiver, [this, taken] {
+            std::optional<Request> next = taken->next();
+            if (next && onRequest) onRequest(std::move(*next));
+        });
+    };
+    listener_ = std::make_unique<Listener>(name_, settings_, user_, std::move(deliver));
     const std::string problem = listener_->start();
     if (problem.empty()) return true;
     failure_ = "cannot listen on " + name_ + ": " + problem + "; this start opens its files itself";
