@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -215,10 +216,15 @@ TEST_F(ProgramEnd, TheWindowsGoAtOnceAndTheProcessEndsWithinASecondWhateverAWork
     ASSERT_TRUE(x.xdotool({"windowactivate", "--sync", QString::fromStdString(window)}));
     const auto quit = Clock::now();
     ASSERT_TRUE(x.xdotool({"key", "--window", QString::fromStdString(window), "ctrl+q"}));
+    // As the X server has them, whatever the window manager makes of it.
     const qint64 pid = player->processId();
+    const auto shown = [&] {
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](xcb_window_t w) { return root.mapped(w); });
+    };
     bool ranWithoutWindows = false;
     while (Clock::now() - quit < kProcessLimit && runsStill(pid)) {
-        if (windowsOf(root, pid).empty()) {
+        if (!shown()) {
             ranWithoutWindows = runsStill(pid);
             break;
         }

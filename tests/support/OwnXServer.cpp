@@ -222,6 +222,14 @@ int RootWatcher::heightOf(xcb_window_t window) {
     return geometry ? geometry->height : 0;
 }
 
+bool RootWatcher::mapped(xcb_window_t window) {
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c_.get(), xcb_get_window_attributes(c_.get(), window),
+                                        nullptr),
+        &std::free);
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
 bool RootWatcher::menuShown(pid_t pid) {
     Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(c_.get(), xcb_query_tree(c_.get(), root_), nullptr), &std::free);

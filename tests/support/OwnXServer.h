@@ -98,6 +98,9 @@ class RootWatcher {
     std::optional<pid_t> processOf(xcb_window_t window);
     std::string titleOf(xcb_window_t window);
     int heightOf(xcb_window_t window);
+    // Whether the window is on the screen as the X server has it now (a
+    // window gone is not).
+    bool mapped(xcb_window_t window);
     // Whether a menu of process pid is shown (a mapped window that the
     // window manager does not manage).
     bool menuShown(pid_t pid);
