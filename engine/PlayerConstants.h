@@ -51,3 +51,7 @@ enum : std::int32_t { Off = 0, Hover = 1, RightClick = 2 };
 
 // Lights of one VU meter (imgLeftVU / imgRightVU and Trainer::intVULeft / intVURight).
 inline constexpr std::int32_t kVULightCount = 26;
+
+// What the position label shows while a play waits for its sound to be
+// decoded (the song is still being read where it plays).
+inline constexpr const char* kReadingSongText = "Reading...";

@@ -1,6 +1,7 @@
 #include "engine/loopThread.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/MarkSection.h"
 #include "engine/PlayerConstants.h"
@@ -36,9 +37,12 @@ bool loopThread::Pass() {
         window_.SetPositionLabelText(Trainer::getTimecode(player.Position()));
         return false;
     }
-    if (Trainer::getTimecode(std::floor(player.Position())) != window_.PositionLabelText()) {
-        window_.SetPositionLabelText(Trainer::getTimecode(std::floor(player.Position())));
-    }
+    // A play that waits for its sound says so rather than showing a clock
+    // that stands still (the song is still being read where it plays).
+    const std::string shown = player.IsWaitingForSound()
+                                  ? std::string(kReadingSongText)
+                                  : Trainer::getTimecode(std::floor(player.Position()));
+    if (shown != window_.PositionLabelText()) window_.SetPositionLabelText(shown);
     // A song without length (nothing decoded yet) keeps the playhead at 0.
     double duration = player.Duration();
     window_.ShowPlayhead(duration > 0 ? player.Position() / duration : 0.0);

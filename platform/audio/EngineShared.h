@@ -25,6 +25,9 @@ struct EngineShared {
     std::atomic<int> levelLeft{0}, levelRight{0};
     // Device buffers that found the ring dry in the middle of a play.
     std::atomic<std::uint64_t> underruns{0};
+    // Since when (steady clock, ns) the current play waits for its sound to
+    // be decoded; 0 while it does not.
+    std::atomic<std::int64_t> waitingSinceNs{0};
 };
 
 }  // namespace platform::audio

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "platform/audio/EngineFormat.h"
-#include "platform/audio/SongDecodeWorker.h"
+#include "platform/audio/SongFill.h"
 #include "platform/audio/SoundOutput.h"
 #include "platform/audio/SourceReader.h"
 #include "platform/audio/StretcherTiming.h"
+#include "platform/media/SoundIndex.h"
 #include "platform/threads/PostCall.h"
 #include "platform/threads/ThreadPriority.h"
 
@@ -38,7 +39,7 @@ constexpr auto kIdlePeriod = std::chrono::milliseconds(20);
 constexpr auto kPauseIdleDeviceAfter = std::chrono::seconds(1);
 constexpr std::int64_t kReadyFrames = kEngineRate;  // one second
 // The mark out of a selection of the whole song: past the longest song kept.
-constexpr std::int64_t kWholeSongOut = SongBuffer::kChunkFrames * SongBuffer::kMaxChunks;
+constexpr std::int64_t kWholeSongOut = SongBuffer::kMaxFrames;
 // Standing closer than half a frame to the end counts as standing at it.
 constexpr double kAtEdgeSeconds = 0.5 / kEngineRate;
 
@@ -59,7 +60,7 @@ MoviePlayer::MoviePlayer(Output output, QObject* parent)
 MoviePlayer::~MoviePlayer() {
     StopFeeder();
     device_.reset();
-    decoder_.reset();
+    fill_.reset();
 }
 
 void MoviePlayer::EnsureFeeder() {
@@ -99,7 +100,7 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
         playing_ = false;
         EndEpoch();
     }
-    decoder_.reset();
+    fill_.reset();
     song_.reset();
     movie_.reset();
     track_.reset();
@@ -132,7 +133,8 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
             // The feeder's first start then finds the stretcher's timing known.
             if (output_ == Output::Device) (void)TimingSoon(movie_->Quality(), 1.0, 1.0);
             song_ = std::move(song);
-            decoder_ = std::make_unique<SongDecodeWorker>(std::move(decoder), song_);
+            fill_ = std::make_unique<SongFill>(
+                std::move(decoder), movie_->OpenIndex(kEngineChannels, kEngineRate), song_);
         } else {
             playable = false;
         }
@@ -153,18 +155,26 @@ bool MoviePlayer::IsFullyDecoded() const {
     return song_->IsComplete();
 }
 
+bool MoviePlayer::IsWaitingForSound() const {
+    const std::int64_t since = shared_.waitingSinceNs.load();
+    if (!playing_ || since == 0) return false;
+    return NowNs() - since >=
+           std::chrono::duration_cast<std::chrono::nanoseconds>(kWaitShownAfter).count();
+}
+
 double MoviePlayer::Duration() const {
     if (!song_) return 0;
-    // The flag first: once it is seen, the count read after it is final.
-    const bool complete = song_->IsComplete();
-    double decoded = FramesToSeconds(static_cast<double>(song_->DecodedFrames()));
-    if (complete && !decodedSeen_) {
+    // The end, once a decoder met it, is the song's length.
+    const std::optional<std::int64_t> end = song_->End();
+    if (end && !decodedSeen_) {
         // The first reading of the true length: what was set against the
         // estimate follows it (the player's own state, read by every call).
         decodedSeen_ = true;
         const_cast<MoviePlayer*>(this)->OnDecoded();
     }
-    return complete ? decoded : std::max(durationEstimate_, decoded);
+    if (end) return FramesToSeconds(static_cast<double>(*end));
+    return std::max(durationEstimate_,
+                    FramesToSeconds(static_cast<double>(song_->DecodedFrames())));
 }
 
 void MoviePlayer::OnDecoded() {
@@ -186,7 +196,7 @@ void MoviePlayer::Play() {
     if (!song_ || playing_) return;
     const int direction = rate_ < 0 ? -1 : 1;
     double start = std::clamp(stoppedAt_, 0.0, Duration());
-    if (direction > 0 && song_->IsComplete() && start >= Duration() - kAtEdgeSeconds) start = 0;
+    if (direction > 0 && song_->End() && start >= Duration() - kAtEdgeSeconds) start = 0;
     if (direction < 0 && start <= kAtEdgeSeconds) start = Duration();
     playing_ = true;
     StartEpoch(start, direction);
@@ -211,6 +221,8 @@ void MoviePlayer::SetPosition(double seconds) {
         StartEpoch(seconds, direction_);
     } else {
         stoppedAt_ = seconds;
+        // A play from here starts as fast as one from the song's start.
+        Wish(seconds, false);
     }
 }
 
@@ -262,9 +274,9 @@ bool MoviePlayer::WrapsSelection() const {
     std::int64_t in = std::llround(SecondsToFrames(selStart_));
     std::int64_t out =
         selectedAll_ ? kWholeSongOut : std::llround(SecondsToFrames(selStart_ + selLength_));
-    if (song_ && song_->IsComplete()) {
-        in = std::min(in, song_->DecodedFrames());
-        out = std::min(out, song_->DecodedFrames());
+    if (const std::optional<std::int64_t> end = song_ ? song_->End() : std::nullopt) {
+        in = std::min(in, *end);
+        out = std::min(out, *end);
     }
     return out - in >= SourceReader::kMinSectionFrames;
 }
@@ -281,7 +293,7 @@ void MoviePlayer::SetVolume(int volume) {
     inbox_.volume.store(volume);
 }
 
-void MoviePlayer::SendSection() {
+Section MoviePlayer::CurrentSection() const {
     Section section;
     section.active = playSelection_;
     section.repeat = loopSelection_;
@@ -290,7 +302,23 @@ void MoviePlayer::SendSection() {
     // end is the song's end (with the Stop event), not a mark.
     section.out =
         selectedAll_ ? kWholeSongOut : std::llround(SecondsToFrames(selStart_ + selLength_));
+    return section;
+}
+
+void MoviePlayer::SendSection() {
+    const Section section = CurrentSection();
     inbox_.SetSection(section);
+    Wish(playing_ ? epochStart_ : stoppedAt_, playing_);
+}
+
+void MoviePlayer::Wish(double startSeconds, bool playing) {
+    if (!fill_) return;
+    FillWish wish;
+    wish.frame = std::llround(SecondsToFrames(std::max(0.0, startSeconds)));
+    wish.direction = rate_ < 0 ? -1 : 1;
+    wish.playing = playing;
+    wish.section = CurrentSection();
+    fill_->Want(wish);
 }
 
 void MoviePlayer::Post(bool running, double startSeconds, int direction) {
@@ -306,6 +334,8 @@ void MoviePlayer::Post(bool running, double startSeconds, int direction) {
     request.pitchCents = movie_ ? movie_->pitchControl() : nullptr;
     inbox_.Post(std::move(request));
     shared_.epoch.store(epoch, std::memory_order_release);
+    shared_.waitingSinceNs.store(0);
+    Wish(startSeconds, running);
 }
 
 void MoviePlayer::StartEpoch(double startSeconds, int direction) {
@@ -458,6 +488,13 @@ void MoviePlayer::FeederLoop() {
             status = feeder_.Serve(ahead);
         } catch (...) {
             feeder_.Abandon();
+        }
+        // How long a play has waited for its sound to be decoded.
+        if (status == Feeder::Status::Waiting) {
+            std::int64_t none = 0;
+            shared_.waitingSinceNs.compare_exchange_strong(none, NowNs());
+        } else if (status != Feeder::Status::Idle) {
+            shared_.waitingSinceNs.store(0);
         }
         ReportEnd();
         lock.lock();

@@ -4,8 +4,9 @@
 // PitchMBS, in cents) without one changing the other, with the volume and the
 // sound track's bass, treble and balance, and feeds the track's level meter.
 //
-// Loading decodes the song into memory on a worker thread; playback can start
-// as soon as the first frames are in. A feeder thread starts each play and
+// Loading decodes the song into memory on worker threads (SongFill), from its
+// start and from wherever the player is told to play or stand; playback can
+// start as soon as the frames there are in. A feeder thread starts each play and
 // renders its first blocks into a lock-free ring; then the device callback
 // renders the rest as it needs it, so that nothing is buffered ahead of the
 // device (see Feeder). Offline, the same chain renders on the caller's
@@ -32,6 +33,7 @@
 // past the mark.
 
 #include <QObject>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -49,7 +51,7 @@
 namespace platform {
 
 namespace audio {
-class SongDecodeWorker;
+class SongFill;
 class SoundOutput;
 }  // namespace audio
 
@@ -75,6 +77,14 @@ class MoviePlayer : public QObject {
     // Playable without waiting: the first second is decoded (or all of it).
     bool IsReady() const;
     bool IsFullyDecoded() const;
+    // Playing, but the sound where it plays has not been decoded for a
+    // while (kWaitShownAfter): the song is still being read there.
+    bool IsWaitingForSound() const;
+    static constexpr std::chrono::milliseconds kWaitShownAfter{300};
+    // The song's decoding and its decoded sound, while a song is loaded
+    // (tests and benchmarks look at how its decoders met, and what they made).
+    const audio::SongFill* Fill() const { return fill_.get(); }
+    const audio::SongBuffer* Song() const { return song_.get(); }
 
     void Play();
     void Stop();
@@ -147,6 +157,9 @@ class MoviePlayer : public QObject {
     void EndEpoch();
     void Post(bool running, double startSeconds, int direction);
     void SendSection();
+    // Tells the song's decoding where the player wants it.
+    void Wish(double startSeconds, bool playing);
+    audio::Section CurrentSection() const;
     double HeardPosition() const;
     double HeldMark() const;
     void ReportEnd();
@@ -168,7 +181,7 @@ class MoviePlayer : public QObject {
     std::shared_ptr<platform::Movie> movie_;
     std::shared_ptr<TrackSoundControls> track_;
     std::shared_ptr<audio::SongBuffer> song_;
-    std::unique_ptr<audio::SongDecodeWorker> decoder_;
+    std::unique_ptr<audio::SongFill> fill_;
     double durationEstimate_ = 0;
     mutable bool decodedSeen_ = false;  // OnDecoded ran for this song
 

@@ -54,7 +54,10 @@ void RenderChain::Restart(double startFrame, int direction, const Section& secti
     ++anchor_;
     tempo_ = settings.tempo;
     pitchScale_ = settings.pitchScale;
-    FeedLeadIn(settings);
+    // A start where the song is not decoded yet waits until the lead-in is,
+    // so that the stretcher starts on the song rather than on silence.
+    startPending_ = !reader_.LeadInThere(LeadInFrames(settings));
+    if (!startPending_) FeedLeadIn(settings);
     clock_.Start(settings.tempo);
     tone_.Reset(settings.bass, settings.treble);
     gains_.Reset(settings.volume, settings.balance);
@@ -63,14 +66,23 @@ void RenderChain::Restart(double startFrame, int direction, const Section& secti
     draining_ = held_ = finished_ = false;
 }
 
+StretcherTiming RenderChain::StartTiming(const LiveSettings& settings) const {
+    return background_ ? TimingNearest(quality_, settings.tempo, settings.pitchScale)
+                       : TimingNow(quality_, settings.tempo, settings.pitchScale);
+}
+
+std::size_t RenderChain::LeadInFrames(const LiveSettings& settings) const {
+    const double leadIn =
+        std::max(kMinLeadInFrames, StartTiming(settings).startOffset * settings.tempo);
+    return static_cast<std::size_t>(std::lround(leadIn));
+}
+
 void RenderChain::FeedLeadIn(const LiveSettings& settings) {
     // The song just before the start goes in first, faded in, so that the
     // stretcher starts on a settled window and its output lines up with the
     // start: what the lead-in adds, and what the stretcher would bring early
     // or late, is dropped from the output.
-    const StretcherTiming timing =
-        background_ ? TimingNearest(quality_, settings.tempo, settings.pitchScale)
-                    : TimingNow(quality_, settings.tempo, settings.pitchScale);
+    const StretcherTiming timing = StartTiming(settings);
     const double leadIn = std::max(kMinLeadInFrames, timing.startOffset * settings.tempo);
     const double extraDrop = leadIn / settings.tempo - timing.startOffset;
     stretcher_.Restart(settings.tempo, settings.pitchScale,
@@ -178,9 +190,13 @@ RenderChain::Result RenderChain::Render(AudioBlock& block, const LiveSettings& s
     } else {
         // A start placed by the length estimate beyond the end the decode
         // found: the play starts where the reader really does.
-        if (inputTravel_ == 0 && song_->IsComplete() &&
-            start_ > static_cast<double>(song_->DecodedFrames())) {
-            Restart(static_cast<double>(song_->DecodedFrames()), direction_, section_, settings);
+        const std::optional<std::int64_t> end = song_->End();
+        if (inputTravel_ == 0 && end && start_ > static_cast<double>(*end)) {
+            Restart(static_cast<double>(*end), direction_, section_, settings);
+        }
+        if (startPending_) {
+            if (!reader_.LeadInThere(LeadInFrames(settings))) return Result::Waiting;
+            Restart(start_, direction_, section_, settings);
         }
         if (!FillStretcher()) return Result::Waiting;
         std::size_t n = stretcher_.Retrieve(left_.data(), right_.data(), kBlockFrames);

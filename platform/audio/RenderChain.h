@@ -67,6 +67,8 @@ class RenderChain {
 
   private:
     void Apply(const LiveSettings& settings);
+    StretcherTiming StartTiming(const LiveSettings& settings) const;
+    std::size_t LeadInFrames(const LiveSettings& settings) const;
     void FeedLeadIn(const LiveSettings& settings);
     bool FillStretcher();
     // Walks the frames' positions: fades out before a boundary, cuts at it.
@@ -94,10 +96,11 @@ class RenderChain {
     double tempo_ = 1;
     double pitchScale_ = 1;  // wanted; the stretcher may still be stepping towards it
     double inputTravel_ = 0;
-    bool draining_ = false;  // the reader is done; silence flushes the stretcher
-    bool held_ = false;      // emitted up to a holding mark
-    bool finished_ = false;  // emitted up to the song's end or start
-    double boundary_ = 0;    // where it was held
+    bool startPending_ = false;  // the start waits for its lead-in to be decoded
+    bool draining_ = false;      // the reader is done; silence flushes the stretcher
+    bool held_ = false;          // emitted up to a holding mark
+    bool finished_ = false;      // emitted up to the song's end or start
+    double boundary_ = 0;        // where it was held
 
     std::vector<float> left_, right_;
 };

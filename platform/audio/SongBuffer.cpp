@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 
 namespace platform::audio {
@@ -14,13 +15,18 @@ std::int16_t ToSample(float v) {
 }
 
 constexpr float kToFloat = 1.0f / 32768.0f;
+constexpr std::size_t kChunkBytes = SongBuffer::kChunkFrames * 2 * sizeof(std::int16_t);
 
 }  // namespace
 
-SongBuffer::SongBuffer() : chunks_(kMaxChunks, nullptr), fromFile_(kMaxChunks, 0) {}
+SongBuffer::SongBuffer() = default;
+
+SongBuffer::~SongBuffer() {
+    for (std::atomic<Chunk*>& page : pages_) delete[] page.load();
+}
 
 bool SongBuffer::CanHold(std::int64_t frames) const {
-    const std::int64_t kept = std::clamp<std::int64_t>(frames, 0, kMaxChunks * kChunkFrames);
+    const std::int64_t kept = std::clamp<std::int64_t>(frames, 0, kMaxFrames);
     return memory_.CanHold(static_cast<std::uint64_t>(kept) * 2 * sizeof(std::int16_t));
 }
 
@@ -38,57 +44,185 @@ std::string SongBuffer::NoRoomReason() const {
     return where + "it is full (" + std::to_string(room.freeBytes >> 20) + " MB free)";
 }
 
+const SongBuffer::Chunk* SongBuffer::Find(std::int64_t chunk) const {
+    if (chunk < 0 || chunk >= kMaxChunks) return nullptr;
+    const Chunk* page =
+        pages_[static_cast<std::size_t>(chunk / kPageChunks)].load(std::memory_order_acquire);
+    return page ? &page[chunk % kPageChunks] : nullptr;
+}
+
+SongBuffer::Chunk* SongBuffer::Make(std::int64_t chunk) {
+    if (chunk < 0 || chunk >= kMaxChunks) return nullptr;
+    std::atomic<Chunk*>& page = pages_[static_cast<std::size_t>(chunk / kPageChunks)];
+    Chunk* chunks = page.load(std::memory_order_acquire);
+    if (!chunks) {
+        std::lock_guard lock(writers_);
+        chunks = page.load(std::memory_order_acquire);
+        if (!chunks) {
+            chunks = new (std::nothrow) Chunk[kPageChunks];
+            if (!chunks) return nullptr;
+            page.store(chunks, std::memory_order_release);
+        }
+    }
+    return &chunks[chunk % kPageChunks];
+}
+
+SongBuffer::BlockWord SongBuffer::NewBlock() {
+    std::lock_guard lock(writers_);
+    bool fromFile = false;
+    const std::uint8_t* block = memory_.NewBlock(kChunkBytes, &fromFile);
+    if (!block) return 0;
+    return reinterpret_cast<BlockWord>(block) | (fromFile ? kFromFile : 0);
+}
+
+std::int64_t SongBuffer::Filled(std::int64_t chunk) const {
+    const Chunk* c = Find(chunk);
+    return c ? c->filled.load(std::memory_order_acquire) : 0;
+}
+
+bool SongBuffer::Write(std::int64_t chunk, const float* interleaved, std::int64_t frames) {
+    Chunk* c = Make(chunk);
+    if (!c) return false;
+    BlockWord block = c->block.load(std::memory_order_relaxed);
+    if (!block) {
+        block = NewBlock();
+        if (!block) return false;
+        c->block.store(block, std::memory_order_release);
+    }
+    std::int16_t* data = Data(block);
+    const std::int64_t offset = c->filled.load(std::memory_order_relaxed);
+    const std::int64_t n = std::clamp<std::int64_t>(frames, 0, kChunkFrames - offset);
+    std::int16_t* dst = data + offset * 2;
+    for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = ToSample(interleaved[i]);
+    c->filled.store(offset + n, std::memory_order_release);
+    if (offset + n == kChunkFrames) ReleaseChunk(*c);  // filled
+    if (chunk == prefix_.load(std::memory_order_relaxed) / kChunkFrames) Advance();
+    return true;
+}
+
+bool SongBuffer::Replace(std::int64_t chunk, const float* interleaved, std::int64_t frames) {
+    Chunk* c = Make(chunk);
+    if (!c) return false;
+    const BlockWord block = NewBlock();
+    if (!block) return false;
+    std::int16_t* data = Data(block);
+    const std::int64_t n = std::clamp<std::int64_t>(frames, 0, kChunkFrames);
+    for (std::int64_t i = 0; i < n * 2; ++i) data[i] = ToSample(interleaved[i]);
+    // The block first: a reader that sees the new count reads the new block.
+    c->block.store(block, std::memory_order_release);
+    const std::int64_t was = c->filled.load(std::memory_order_relaxed);
+    c->filled.store(std::max(was, n), std::memory_order_release);
+    if (n == kChunkFrames) ReleaseChunk(*c);
+    Advance();
+    return true;
+}
+
+int SongBuffer::Difference(std::int64_t chunk, std::int64_t offset, const float* interleaved,
+                           std::int64_t frames) const {
+    const Chunk* c = Find(chunk);
+    if (!c) return 0;
+    const std::int16_t* data = Data(c->block.load(std::memory_order_acquire));
+    int most = 0;
+    for (std::int64_t i = 0; i < frames * 2; ++i) {
+        most = std::max(most, std::abs(int{data[offset * 2 + i]} - int{ToSample(interleaved[i])}));
+    }
+    return most;
+}
+
+void SongBuffer::SetEnd(std::int64_t frames) {
+    end_.store(std::clamp<std::int64_t>(frames, 0, kMaxFrames), std::memory_order_release);
+    Advance();
+}
+
+void SongBuffer::Advance() {
+    std::lock_guard lock(writers_);
+    std::int64_t at = prefix_.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::int64_t chunk = at / kChunkFrames;
+        const std::int64_t filled = Filled(chunk);
+        if (chunk >= kMaxChunks || filled <= at % kChunkFrames) break;
+        at = chunk * kChunkFrames + filled;
+        if (filled < kChunkFrames) break;
+    }
+    const std::int64_t end = end_.load(std::memory_order_acquire);
+    if (end >= 0) at = std::min(at, end);
+    prefix_.store(at, std::memory_order_release);
+    if (end >= 0 && at >= end) complete_.store(true, std::memory_order_release);
+}
+
 bool SongBuffer::Append(const float* interleaved, std::int64_t frames) {
     while (frames > 0) {
-        std::int64_t chunk = written_ / kChunkFrames;
+        const std::int64_t at = DecodedFrames();
+        const std::int64_t chunk = at / kChunkFrames;
         if (chunk >= kMaxChunks) return false;  // longer than we keep
-        std::int64_t offset = written_ % kChunkFrames;
-        if (!chunks_[chunk]) {
-            bool fromFile = false;
-            chunks_[chunk] = reinterpret_cast<std::int16_t*>(
-                memory_.NewBlock(kChunkFrames * 2 * sizeof(std::int16_t), &fromFile));
-            if (!chunks_[chunk]) return false;  // no scratch memory left
-            fromFile_[chunk] = fromFile ? 1 : 0;
-        }
-        std::int64_t n = std::min(frames, kChunkFrames - offset);
-        std::int16_t* dst = chunks_[chunk] + offset * 2;
-        for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = ToSample(interleaved[i]);
+        const std::int64_t n = std::min(frames, kChunkFrames - at % kChunkFrames);
+        if (!Write(chunk, interleaved, n)) return false;  // no scratch memory left
         interleaved += n * 2;
         frames -= n;
-        written_ += n;
-        decoded_.store(written_, std::memory_order_release);
-        if (offset + n == kChunkFrames) ReleaseChunk(chunk);  // filled
     }
     return true;
 }
 
 void SongBuffer::MarkComplete() {
-    if (written_ % kChunkFrames != 0) ReleaseChunk(written_ / kChunkFrames);
+    SetEnd(DecodedFrames());
     complete_.store(true, std::memory_order_release);
 }
 
-// The writer calls it for the chunk it has filled, the reader for one below
-// the published count: neither touches the blocks' list, which the writer
-// grows meanwhile.
-void SongBuffer::ReleaseChunk(std::int64_t chunk) const {
-    if (!fromFile_[chunk]) return;
-    ScratchMemory::ReleaseFilePages(reinterpret_cast<const std::uint8_t*>(chunks_[chunk]),
-                                    kChunkFrames * 2 * sizeof(std::int16_t));
+std::int64_t SongBuffer::ThereFrom(std::int64_t frame, std::int64_t most) const {
+    const std::optional<std::int64_t> end = End();
+    if (end) most = std::min(most, *end - frame);
+    std::int64_t there = 0;
+    while (there < most && frame >= 0) {
+        const std::int64_t at = frame + there;
+        const std::int64_t filled = Filled(at / kChunkFrames);
+        const std::int64_t offset = at % kChunkFrames;
+        if (filled <= offset) break;
+        there += filled - offset;
+        if (filled < kChunkFrames) break;
+    }
+    return std::clamp<std::int64_t>(there, 0, std::max<std::int64_t>(most, 0));
+}
+
+std::int64_t SongBuffer::ThereBefore(std::int64_t frame, std::int64_t most) const {
+    const std::optional<std::int64_t> end = End();
+    if (end && frame > *end) return 0;
+    most = std::min(most, frame);
+    std::int64_t there = 0;
+    while (there < most) {
+        const std::int64_t last = frame - there - 1;  // the frame that must be there next
+        const std::int64_t chunk = last / kChunkFrames;
+        const std::int64_t offset = last % kChunkFrames;
+        if (Filled(chunk) <= offset) break;
+        there += offset + 1;
+    }
+    return std::clamp<std::int64_t>(there, 0, std::max<std::int64_t>(most, 0));
+}
+
+// Called by the writer for the chunk it has filled, by the reader for one it
+// left that is full: neither writes its frames any more.
+void SongBuffer::ReleaseChunk(const Chunk& chunk) const {
+    const BlockWord block = chunk.block.load(std::memory_order_acquire);
+    if (!(block & kFromFile)) return;
+    ScratchMemory::ReleaseFilePages(reinterpret_cast<const std::uint8_t*>(Data(block)),
+                                    kChunkBytes);
 }
 
 void SongBuffer::Read(std::int64_t first, std::int64_t count, float* left, float* right) const {
     while (count > 0) {
-        std::int64_t chunk = first / kChunkFrames;
-        std::int64_t offset = first % kChunkFrames;
-        std::int64_t n = std::min(count, kChunkFrames - offset);
-        // The chunk left behind goes, unless the writer is still in it.
+        const std::int64_t chunk = first / kChunkFrames;
+        const std::int64_t offset = first % kChunkFrames;
+        const std::int64_t n = std::min(count, kChunkFrames - offset);
+        const Chunk* c = Find(chunk);
+        // The chunk left behind goes, unless a writer is still in it.
         if (chunk != readChunk_) {
-            if (readChunk_ >= 0 && (readChunk_ + 1) * kChunkFrames <= DecodedFrames()) {
-                ReleaseChunk(readChunk_);
+            const Chunk* left_behind = Find(readChunk_);
+            if (left_behind &&
+                left_behind->filled.load(std::memory_order_acquire) == kChunkFrames) {
+                ReleaseChunk(*left_behind);
             }
             readChunk_ = chunk;
         }
-        const std::int16_t* src = chunks_[chunk] + offset * 2;
+        const std::int16_t* src = Data(c->block.load(std::memory_order_acquire)) + offset * 2;
         for (std::int64_t i = 0; i < n; ++i) {
             *left++ = src[2 * i] * kToFloat;
             *right++ = src[2 * i + 1] * kToFloat;

@@ -38,7 +38,7 @@ void SourceReader::Start(std::shared_ptr<const SongBuffer> song, std::int64_t po
 Section SourceReader::Effective() const {
     Section s = section_;
     if (!s.active || !song_) return s;
-    std::int64_t total = song_->IsComplete() ? song_->DecodedFrames() : kNoLimit;
+    const std::int64_t total = song_->End().value_or(kNoLimit);
     s.in = std::clamp<std::int64_t>(s.in, 0, total);
     s.out = std::clamp<std::int64_t>(s.out, 0, total);
     if (s.out - s.in < kMinSectionFrames) s.active = false;
@@ -55,7 +55,8 @@ bool SourceReader::HoldsAtMark() const {
     if (!s.active || s.repeat) return false;
     // A mark out past the song's end (the whole song, or a mark set against
     // a length estimate) is never reached: the song ends first.
-    const bool outPastEnd = song_ && song_->IsComplete() && section_.out > song_->DecodedFrames();
+    const std::optional<std::int64_t> end = song_ ? song_->End() : std::nullopt;
+    const bool outPastEnd = end && section_.out > *end;
     return direction_ < 0 || !outPastEnd;
 }
 
@@ -66,12 +67,7 @@ std::optional<std::int64_t> SourceReader::Boundary() const {
         return direction_ > 0 ? s.out : s.in;
     }
     if (direction_ < 0) return 0;
-    if (song_ && song_->IsComplete()) return song_->DecodedFrames();
-    return std::nullopt;
-}
-
-std::int64_t SourceReader::ReadableEnd() const {
-    return song_->IsComplete() ? kNoLimit : song_->DecodedFrames();
+    return song_ ? song_->End() : std::nullopt;
 }
 
 std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
@@ -80,9 +76,12 @@ std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
         atBoundary_ = true;
         return 0;
     }
-    if (song_->IsComplete()) position_ = std::min(position_, song_->DecodedFrames());
+    if (const std::optional<std::int64_t> end = song_->End()) position_ = std::min(position_, *end);
     frames = std::min(frames, TimeStretcher::kMaxFeed);
-    return direction_ > 0 ? ReadForward(left, right, frames) : ReadBackward(left, right, frames);
+    const std::size_t read =
+        direction_ > 0 ? ReadForward(left, right, frames) : ReadBackward(left, right, frames);
+    song_->NoteReader(position_, direction_);
+    return read;
 }
 
 void SourceReader::ReadLeadIn(std::size_t distance, std::size_t frames, float* left, float* right) {
@@ -104,20 +103,24 @@ std::size_t SourceReader::ReadForward(float* left, float* right, std::size_t fra
     const std::int64_t wanted = static_cast<std::int64_t>(frames);
     while (produced < wanted) {
         if (repeat && position_ >= s.out) position_ = s.in;
-        std::int64_t end =
-            s.active ? s.out : (song_->IsComplete() ? song_->DecodedFrames() : kNoLimit);
+        std::int64_t end = s.active ? s.out : song_->End().value_or(kNoLimit);
         if (position_ >= end) {
             atBoundary_ = true;
             break;
         }
-        std::int64_t readable = ReadableEnd();
-        if (position_ >= readable) {
+        std::int64_t n = std::min(wanted - produced, end - position_);
+        const std::int64_t zoneStart = repeat ? s.out - kCrossfadeFrames : kNoLimit;
+        if (position_ < zoneStart) n = std::min(n, zoneStart - position_);
+        // In the crossfade the partner frames one section length back must
+        // be there too.
+        n = std::min(n, song_->ThereFrom(position_, n));
+        if (n > 0 && position_ >= zoneStart) {
+            n = std::min(n, song_->ThereFrom(position_ - (s.out - s.in), n));
+        }
+        if (n <= 0) {
             waiting_ = true;
             break;
         }
-        std::int64_t n = std::min({wanted - produced, end - position_, readable - position_});
-        const std::int64_t zoneStart = repeat ? s.out - kCrossfadeFrames : kNoLimit;
-        if (position_ < zoneStart) n = std::min(n, zoneStart - position_);
         ReadClipped(position_, n, left + produced, right + produced);
         if (position_ >= zoneStart) {
             ReadClipped(position_ - (s.out - s.in), n, partnerLeft_.data(), partnerRight_.data());
@@ -146,14 +149,16 @@ std::size_t SourceReader::ReadBackward(float* left, float* right, std::size_t fr
         const std::int64_t length = s.out - s.in;
         // Backwards the frames below the position are read, and in the zone
         // also their partners one section length above.
-        std::int64_t readable = ReadableEnd();
-        std::int64_t needed = position_ > zoneEnd ? position_ : position_ + length;
-        if (needed > readable) {
+        std::int64_t n = std::min(wanted - produced, position_ - end);
+        if (position_ > zoneEnd) n = std::min(n, position_ - zoneEnd);
+        n = std::min(n, song_->ThereBefore(position_, n));
+        if (n > 0 && position_ <= zoneEnd) {
+            n = std::min(n, song_->ThereBefore(position_ + length, n));
+        }
+        if (n <= 0) {
             waiting_ = true;
             break;
         }
-        std::int64_t n = std::min(wanted - produced, position_ - end);
-        if (position_ > zoneEnd) n = std::min(n, position_ - zoneEnd);
         float* l = left + produced;
         float* r = right + produced;
         ReadClipped(position_ - n, n, l, r);
@@ -173,17 +178,29 @@ std::size_t SourceReader::ReadBackward(float* left, float* right, std::size_t fr
 }
 
 void SourceReader::ReadClipped(std::int64_t first, std::int64_t count, float* left, float* right) {
-    std::int64_t total = song_->DecodedFrames();
-    for (std::int64_t i = 0; i < count; ++i) {
-        std::int64_t frame = first + i;
-        if (frame >= 0 && frame < total) {
-            std::int64_t n = std::min(count - i, total - frame);
+    for (std::int64_t i = 0; i < count;) {
+        const std::int64_t frame = first + i;
+        const std::int64_t n = song_->ThereFrom(frame, count - i);
+        if (n > 0) {
             song_->Read(frame, n, left + i, right + i);
-            i += n - 1;
+            i += n;
         } else {
             left[i] = right[i] = 0.0f;
+            ++i;
         }
     }
+}
+
+bool SourceReader::LeadInThere(std::size_t distance) const {
+    if (!song_) return true;
+    const auto d = static_cast<std::int64_t>(distance);
+    const std::optional<std::int64_t> end = song_->End();
+    // The frames of the lead-in that lie within the song.
+    std::int64_t first = direction_ > 0 ? position_ - d : position_;
+    std::int64_t last = direction_ > 0 ? position_ : position_ + d;
+    first = std::max<std::int64_t>(first, 0);
+    if (end) last = std::min(last, *end);
+    return last <= first || song_->ThereFrom(first, last - first) == last - first;
 }
 
 void SourceReader::BlendPartner(float* left, float* right, std::int64_t count,

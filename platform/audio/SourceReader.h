@@ -48,6 +48,10 @@ class SourceReader {
     // decoded song).
     void ReadLeadIn(std::size_t distance, std::size_t frames, float* left, float* right);
 
+    // Whether the frames a lead-in of distance would read (those within the
+    // song) are decoded.
+    bool LeadInThere(std::size_t distance) const;
+
     bool Waiting() const { return waiting_; }
     bool AtBoundary() const { return atBoundary_; }
     // Where playback ends in the play direction (the song's end or start, or
@@ -68,13 +72,12 @@ class SourceReader {
     bool HoldsAtMark() const;
     std::size_t ReadForward(float* left, float* right, std::size_t frames);
     std::size_t ReadBackward(float* left, float* right, std::size_t frames);
-    // Frames [first, first + count), silence outside the decoded song; the
-    // caller has checked that the range is readable.
+    // Frames [first, first + count), silence where they are not decoded
+    // (outside the song).
     void ReadClipped(std::int64_t first, std::int64_t count, float* left, float* right);
     // Mixes the partner frames into the crossfade zone; zoneIndex counts
     // frames into the zone in play order.
     void BlendPartner(float* left, float* right, std::int64_t count, std::int64_t zoneIndex);
-    std::int64_t ReadableEnd() const;
 
     std::shared_ptr<const SongBuffer> song_;
     Section section_;

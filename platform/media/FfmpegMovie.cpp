@@ -15,6 +15,7 @@
 #include "platform/media/FfmpegTrack.h"
 #include "platform/media/Movie.h"
 #include "platform/media/SoundDuration.h"
+#include "platform/media/SoundIndex.h"
 #include "platform/media/SoundStream.h"
 #include "platform/media/SpanReader.h"
 
@@ -263,6 +264,11 @@ class FfmpegMovie : public Movie {
             file_.path(), channels ? channels : description->ChannelCount,
             rate ? rate : static_cast<int>(std::lround(description->SampleRate)),
             estimatedDuration_, opening_);
+    }
+
+    std::unique_ptr<SoundIndex> OpenIndex(int channels, int rate) const override {
+        if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > kMaxRate) return nullptr;
+        return std::make_unique<SoundIndex>(file_.path(), channels, rate);
     }
 
   private:

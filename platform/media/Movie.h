@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/FolderItem.h"
+#include "platform/media/SoundIndex.h"
 
 namespace platform {
 
@@ -137,6 +138,13 @@ class Movie {
     // It opens the file on its first read, on the thread that decodes.
     virtual std::unique_ptr<AudioDecoder> OpenDecoder(int channels, int rate,
                                                       std::string* reason = nullptr) const = 0;
+
+    // This movie's sound read from any frame on, as OpenDecoder gives it from
+    // the start (see SoundIndex); nothing where the sound can be read in
+    // order only. It reads the file on a thread of its own.
+    virtual std::unique_ptr<SoundIndex> OpenIndex(int /*channels*/, int /*rate*/) const {
+        return nullptr;
+    }
 
     // Pitch shift in cents, effective at once, playing or not.
     double PitchMBS() const { return pitchCents_->load(); }

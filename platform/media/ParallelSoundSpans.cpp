@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/media/FileFigures.h"
+#include "platform/media/PacketTimes.h"
 #include "platform/media/SoundPackets.h"
 #include "platform/media/SpanCutter.h"
 #include "platform/threads/ThreadPriority.h"
@@ -19,6 +20,7 @@ namespace platform {
 
 namespace {
 
+using ffmpeg::PacketTimes;
 using ffmpeg::SoundPackets;
 using ffmpeg::SpanCutter;
 using ffmpeg::SpanDecoder;
@@ -61,79 +63,6 @@ SoundSpanResult decodeInOnePass(const SoundPackets& sound, const SoundSpanReques
     return SoundSpanResult::Done;
 }
 
-// Where each packet's sound starts, in frames from the first frame that a
-// continuous decoding gives. Packets are looked at as they are read.
-struct PacketTimes {
-    const SoundPackets* sound = nullptr;
-    AVRational timeBase{};
-    int rate = 0;
-    std::int64_t originPts = 0;
-
-    std::int64_t framesAt(std::int64_t pts) const {
-        return ffmpeg::SaturatingRescale(ffmpeg::SaturatingDifference(pts, originPts), timeBase,
-                                         AVRational{1, rate});
-    }
-    std::int64_t start(std::size_t i) const { return framesAt(sound->pts(i)); }
-    // Waits until a packet starts past frame (or every packet is read); the
-    // packets there then.
-    std::size_t packetsPast(std::int64_t frame) const {
-        for (;;) {
-            const std::size_t n = sound->size();
-            if (n > 0 && start(n - 1) > frame) return n;
-            // Waits for about as many packets as the frames so far say.
-            std::size_t until = n;
-            if (n > 1 && start(n - 1) > 0) {
-                const double estimate = static_cast<double>(n) * static_cast<double>(frame) /
-                                        static_cast<double>(start(n - 1));
-                until = std::max(n, static_cast<std::size_t>(std::min(estimate, 1e15)));
-            }
-            if (!sound->WaitFor(until)) return sound->size();
-        }
-    }
-};
-
-// Nothing when the packets carry no usable times.
-std::optional<PacketTimes> packetTimes(const SoundPackets& sound, int rate) {
-    // The decoder may drop some leading frames, which moves the first time.
-    auto probe = SpanDecoder::Open(sound.params(), sound.timeline(), 1, rate);
-    if (!probe) return std::nullopt;
-    std::int64_t origin = AV_NOPTS_VALUE;
-    auto takeOrigin = [&](std::int64_t pts, const std::int16_t*, std::size_t) {
-        origin = pts;
-        return false;
-    };
-    ffmpeg::PacketScratch scratch;
-    for (std::size_t i = 0; sound.WaitFor(i); ++i) {
-        if (!probe->Feed(sound.Get(i, scratch), takeOrigin) || origin != AV_NOPTS_VALUE) break;
-    }
-    if (origin == AV_NOPTS_VALUE || !sound.Ordered()) return std::nullopt;
-    return PacketTimes{&sound, sound.timeBase(), rate, origin};
-}
-
-// The packet to start decoding at so that the decoder has settled (at least
-// four packets and half a second of sound) when frame `frame` comes; `extra`
-// more packets before that.
-std::size_t warmStart(const PacketTimes& times, std::int64_t frame, std::size_t extra = 0) {
-    // The last packet starting at or before the frame.
-    std::size_t low = 0, high = times.packetsPast(frame);
-    while (low < high) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (times.start(mid) <= frame) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    std::size_t packet = low == 0 ? 0 : low - 1;
-    const std::int64_t settle = times.rate / 2;
-    std::size_t warm = 0;
-    while (packet > 0 && (warm < 4 || times.start(packet) > frame - settle)) {
-        --packet;
-        ++warm;
-    }
-    return packet > extra ? packet - extra : 0;
-}
-
 // count frames from frame `first`, decoding from `packet` on; fewer when the
 // times do not fit.
 std::vector<std::int16_t> framesFrom(const SoundPackets& sound, const PacketTimes& times,
@@ -166,8 +95,8 @@ bool settlesQuickly(const SoundPackets& sound, const PacketTimes& times, const S
                     std::int64_t at) {
     const std::int64_t middle = at / kJoinFrames * kJoinFrames;
     if (middle <= 0) return false;
-    const std::size_t near = warmStart(times, middle);
-    const std::size_t far = warmStart(times, middle, 8);
+    const std::size_t near = ffmpeg::WarmStart(times, middle);
+    const std::size_t far = ffmpeg::WarmStart(times, middle, 8);
     if (far == near) return false;
     auto a = framesFrom(sound, times, r, near, middle, kJoinFrames);
     auto b = framesFrom(sound, times, r, far, middle, kJoinFrames);
@@ -202,7 +131,7 @@ RangeOutcome decodeSpanRange(const SoundPackets& sound, const PacketTimes& times
     bool more = true;
     bool ranOut = false;
     ffmpeg::PacketScratch scratch;
-    for (std::size_t p = warmStart(times, first * r.spanFrames); more; ++p) {
+    for (std::size_t p = ffmpeg::WarmStart(times, first * r.spanFrames); more; ++p) {
         if (failed.load() || !stillWanted() || !sound.Ordered() || sound.ParamsChanged()) {
             return outcome;
         }
@@ -293,7 +222,7 @@ class RangeClaims {
 template <class Sink>
 SoundSpanResult decodeInParallel(const SoundPackets& sound, const SoundSpanRequest& r,
                                  const Sink& sink, const std::function<bool()>& stillWanted) {
-    auto times = packetTimes(sound, r.rate);
+    auto times = ffmpeg::PacketTimesOf(sound, r.rate);
     if (!times) return SoundSpanResult::NotPossible;
     // The work is shared out by the claimed length; the last range runs to
     // the end of the sound, and ranges past the end get nothing.

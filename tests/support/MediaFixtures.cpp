@@ -606,7 +606,7 @@ const char* MuxerFor(const std::filesystem::path& path, const char* named = null
 }  // namespace
 
 void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
-                const char* muxerOptions) {
+                const char* muxerOptions, std::int64_t gapTicks) {
     const SourceSound sound = OpenSourceSound(source);
     std::vector<PacketPtr> packets;
     while (true) {
@@ -630,6 +630,7 @@ void repeatSong(const std::filesystem::path& source, const std::filesystem::path
             : 0;
     std::int64_t at = 0;
     for (int time = 0; time < times; ++time) {
+        if (time > 0) at += gapTicks;
         for (const PacketPtr& packet : packets) {
             PacketPtr copy(av_packet_clone(packet.get()));
             if (!copy) Fail("out of memory");

@@ -90,8 +90,11 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
 // long index, made in the time it takes to copy it (nothing is encoded).
 // Only source's first sound stream is kept.
 // muxerOptions are the muxer's own ("key=value:key=value").
+// gapTicks (in the copy's time base) leaves a gap in the times between one
+// copy and the next that the sound does not have, as a careless joining of
+// files does.
 void repeatSong(const std::filesystem::path& source, const std::filesystem::path& path, int times,
-                const char* muxerOptions = nullptr);
+                const char* muxerOptions = nullptr, std::int64_t gapTicks = 0);
 
 // The frames the player's decoder gives for the song at path, at the song's
 // own rate; -1 when it cannot open it.
