@@ -30,6 +30,7 @@
 #include "shell/LiveAppTargets.h"
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
+#include "tests/shell/MainWindowOnX.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OwnXServer.h"
 #include "tests/support/QtEventLoop.h"
@@ -319,24 +320,18 @@ TEST(OnePlayer, UnderAWindowManagerALaterStartBringsEveryWindowOfThePlayerForwar
                  {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/dev/null"}});
     const auto pid = static_cast<pid_t>(player->processId());
     const auto windowTitled = [&](const std::string& title) {
-        for (const xcb_window_t w : root.stacking())
-            if (root.processOf(w) == pid && root.titleOf(w) == title) return w;
-        return xcb_window_t{XCB_WINDOW_NONE};
+        return testsupport::WindowTitled(root, pid, title);
     };
     xcb_window_t main = XCB_WINDOW_NONE, about = XCB_WINDOW_NONE;
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] { return (main = windowTitled("Practello")) != XCB_WINDOW_NONE; }, limit));
-    // The About box, from the menu of the Menu skin button (20, 237, 49 x 31
-    // in the window's content, below its menu bar), as a user opens it; each
-    // step again while the window or the menu is not yet ready for it.
+    // The About box, from the menu of the Menu skin button, as a user opens
+    // it; each step again while the window or the menu is not yet ready for it.
     ASSERT_TRUE(testsupport::ProcessEventsUntil(
         [&] {
             if ((about = windowTitled("About Practello")) != XCB_WINDOW_NONE) return true;
             if (!root.menuShown(pid)) {
-                const int menuBar = root.heightOf(main) - 352;  // once the height has it
-                if (menuBar <= 0) return false;
-                x.xdotool({"mousemove", "--window", QString::number(main), "44",
-                           QString::number(menuBar + 252), "click", "1"});
+                if (!testsupport::ClickMenuButton(x, root, main)) return false;
                 testsupport::ProcessEventsUntil([&] { return root.menuShown(pid); }, 2s);
                 return false;
             }
