@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gui/X11Atom.h"
+
 namespace platform {
 
 namespace {
@@ -13,14 +15,6 @@ namespace {
 constexpr char kStartupIdVariable[] = "DESKTOP_STARTUP_ID";
 constexpr char kActivationTokenVariable[] = "XDG_ACTIVATION_TOKEN";
 constexpr std::uint32_t kSourceApplication = 1;  // _NET_ACTIVE_WINDOW: a normal application
-
-xcb_atom_t atomNamed(xcb_connection_t* c, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // The X server's time at the user's action that started the launch: the
 // digits after "_TIME" at the id's end, 0 when it has none.
@@ -53,8 +47,8 @@ void endLaunchOnX11(const QWidget& window, const std::string& launchId) {
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = rootOf(c, id);
     if (root == XCB_WINDOW_NONE) return;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atomNamed(c, "_NET_STARTUP_ID"),
-                        atomNamed(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(launchId.size()),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, AtomNamed(c, "_NET_STARTUP_ID"),
+                        AtomNamed(c, "UTF8_STRING"), 8, static_cast<std::uint32_t>(launchId.size()),
                         launchId.data());
     SendStartupMessage(c, root, StartupRemoveMessage(launchId));
     if (const std::uint32_t time = launchTime(launchId)) {
@@ -62,7 +56,7 @@ void endLaunchOnX11(const QWidget& window, const std::string& launchId) {
         activate.response_type = XCB_CLIENT_MESSAGE;
         activate.format = 32;
         activate.window = id;
-        activate.type = atomNamed(c, "_NET_ACTIVE_WINDOW");
+        activate.type = AtomNamed(c, "_NET_ACTIVE_WINDOW");
         activate.data.data32[0] = kSourceApplication;
         activate.data.data32[1] = time;
         xcb_send_event(c, 0, root,
@@ -148,8 +142,8 @@ std::vector<StartupMessageChunk> StartupMessageChunks(const std::string& message
 
 bool SendStartupMessage(xcb_connection_t* c, xcb_window_t root, const std::string& message) {
     if (!c || xcb_connection_has_error(c)) return false;
-    const xcb_atom_t begin = atomNamed(c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atomNamed(c, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = AtomNamed(c, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = AtomNamed(c, "_NET_STARTUP_INFO");
     // The messages name a window of the sender's own, made for them.
     const xcb_window_t sender = xcb_generate_id(c);
     const std::uint32_t overrideRedirect = 1;
