@@ -18,7 +18,8 @@ namespace wave {
 // Tells the outcome through showMessage: "That file seems to not be a movie."
 // without a movie, else "Saved movie to file Test Export." or "Error on
 // converting movie: " and the exporter's error number; nothing when the
-// user cancelled it (the export then ends within a block of sound).
+// user cancelled it (the export then ends within a block of sound) or the
+// program ends first.
 void exportAudio(const std::shared_ptr<platform::Movie>& movie, platform::LongTaskRunner& runner,
                  const std::function<void(const std::string&)>& showMessage);
 

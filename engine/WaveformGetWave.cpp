@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/Trainer.h"
@@ -40,6 +41,17 @@ std::uint8_t toUnsigned8(float v) {
 }
 
 enum class Decoded { Done, Cancelled, Failed };
+
+// What the creation's worker holds: it may outlive GetWave (the program's end
+// does not wait for it).
+struct LegacyExport {
+    std::unique_ptr<platform::AudioDecoder> decoder;
+    double start = 0;
+    double length = 0;
+    int rate = 0;
+    std::vector<std::uint8_t> sound;
+    Decoded outcome = Decoded::Done;
+};
 
 // Reads length seconds from start; runs on the task's worker thread.
 Decoded decode(platform::AudioDecoder& decoder, double start, double length, int rate,
@@ -101,22 +113,29 @@ bool WaveformCanvas::GetWave(std::int32_t trackIndex, std::int32_t startSec, std
                 ownRunner_ = platform::MakeDialogTaskRunner();
                 taskRunner_ = ownRunner_.get();
             }
-            std::vector<std::uint8_t> sound(kSoundHeaderBytes, 0);
-            Decoded outcome = Decoded::Done;
-            const int rate = SoundSampleRate;
-            taskRunner_->Run(
-                "Generating waveform...", showProgress, [&](platform::TaskProgress& progress) {
+            auto job = std::make_shared<LegacyExport>();
+            job->decoder = std::move(decoder);
+            job->start = start;
+            job->length = length;
+            job->rate = SoundSampleRate;
+            job->sound.assign(kSoundHeaderBytes, 0);
+            const bool ended = taskRunner_->Run(
+                "Generating waveform...", showProgress, [job](platform::TaskProgress& progress) {
                     // Nothing may escape the worker: what the
                     // decoder throws fails this creation.
                     try {
-                        outcome = decode(*decoder, start, length, rate, progress, sound);
+                        job->outcome = decode(*job->decoder, job->start, job->length, job->rate,
+                                              progress, job->sound);
                     } catch (...) {
-                        outcome = Decoded::Failed;
+                        job->outcome = Decoded::Failed;
                     }
                 });
-            if (outcome != Decoded::Done) return fail("PutMovieIntoTypedHandle failed.");
-            if (sound.size() == kSoundHeaderBytes) return fail("SoundHandle.GetHandleSize failed.");
-            SoundMemoryBlock = std::move(sound);
+            // Left running as the program ends: its sound is not ours to take.
+            if (!ended || job->outcome != Decoded::Done)
+                return fail("PutMovieIntoTypedHandle failed.");
+            if (job->sound.size() == kSoundHeaderBytes)
+                return fail("SoundHandle.GetHandleSize failed.");
+            SoundMemoryBlock = std::move(job->sound);
         }
         ZoomSetting = 1;
         return true;

@@ -133,6 +133,7 @@ class frmMainWindow : public platform::Window {
 
     // 3. Window event handlers.
     void Event_Open() override;
+    bool Event_CancelClose() override;
     void Event_Close() override;
     bool Event_KeyDown(const std::string& key) override;
     void Event_DropObject(platform::DragItem& obj, int action) override;

@@ -12,6 +12,7 @@
 #include "platform/files/ScratchMemory.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiApplication.h"
+#include "platform/gui/LongTask.h"
 #include "playback/ButtonFaces.h"
 #include "playback/DropParts.h"
 #include "playback/LoadNames.h"
@@ -59,6 +60,15 @@ void frmMainWindow::Event_Open() {
     clearPlayer();
     playlist::loadPlaylist();
     tmrSlider->SetPeriod(Trainer::intSliderPause);
+}
+
+// The program's end waits for no task that the window waits for behind its
+// progress dialog (the legacy waveform creation, inside a load): a close
+// asked for meanwhile (the close button, Quit) tells the task to stop, and
+// comes again once the load has returned, so that nothing the load still
+// uses goes from under it.
+bool frmMainWindow::Event_CancelClose() {
+    return platform::EndAfterLongTasks(this, [this] { close(); });
 }
 
 // Closing the main window ends the program. From its start no later start

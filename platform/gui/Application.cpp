@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/gui/LongTask.h"
 #include "platform/gui/Menu.h"
 
 namespace platform {
@@ -44,6 +45,15 @@ void Application::RaiseEnableMenuItems() {
 }
 
 void Application::Quit() {
+    // Asked while a long task runs behind its dialog (the Quit key in the
+    // dialog): the task is told to stop, and the quit comes once the code
+    // that waits for the task has returned, rather than closing the windows
+    // under it.
+    if (EndAfterLongTasks(QCoreApplication::instance(), [] {
+            if (Application* app = Current()) app->Quit();
+        })) {
+        return;
+    }
     QApplication::closeAllWindows();
     QApplication::quit();
 }

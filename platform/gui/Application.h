@@ -39,7 +39,9 @@ class Application {
     std::function<void()> EnableMenuItems;
 
     // The framework's own quit: closes every window (the main window's close
-    // saves and ends the program) and leaves the event loop.
+    // saves and ends the program) and leaves the event loop; while a long
+    // task runs behind its dialog, once that task has been told to stop and
+    // left (platform/gui/LongTask.h).
     virtual void Quit();
 
     virtual void Event_Open() {}

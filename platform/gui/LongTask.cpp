@@ -1,21 +1,36 @@
 #include "platform/gui/LongTask.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/gui/Application.h"
+#include "platform/gui/ClosesThroughModal.h"
+#include "platform/gui/Menu.h"
 #include "platform/threads/PostCall.h"
 
 namespace platform {
 
 namespace {
 
+// How often the dialog shows the task's progress and passes on its Cancel.
+constexpr int kDialogPollMs = 50;
+// The dialog shows only for a task that takes longer than this.
+constexpr int kDialogDelayMs = 500;
+constexpr int kPermille = 1000;
+
 class SharedProgress : public TaskProgress {
   public:
-    void SetFraction(double done) override { permille_.store(static_cast<int>(done * 1000)); }
+    void SetFraction(double done) override {
+        permille_.store(static_cast<int>((done > 0 ? std::min(done, 1.0) : 0.0) * kPermille));
+    }
     bool Cancelled() const override { return cancelled_.load(); }
     int permille() const { return permille_.load(); }
     void cancel() { cancelled_.store(true); }
@@ -31,34 +46,97 @@ class InlineProgress : public TaskProgress {
     bool Cancelled() const override { return false; }
 };
 
+// A task behind its dialog, shared by Run and the worker, which may outlive
+// Run (a task left as the program ends).
+struct TaskBehindDialog {
+    SharedProgress progress;
+    std::mutex mutex;
+    bool ended = false;          // the task has returned; under mutex
+    QEventLoop* loop = nullptr;  // the loop Run waits in, while it does; under mutex
+};
+
+// The tasks the GUI thread waits for now, the innermost last; GUI thread.
+std::vector<std::shared_ptr<TaskBehindDialog>>& tasksWaitedFor() {
+    static std::vector<std::shared_ptr<TaskBehindDialog>> tasks;
+    return tasks;
+}
+
+// The ends asked for while tasks ran; GUI thread.
+struct PendingEnd {
+    QPointer<QObject> context;
+    std::function<void()> end;
+};
+std::vector<PendingEnd>& pendingEnds() {
+    static std::vector<PendingEnd> ends;
+    return ends;
+}
+
+// Once no task is waited for: the ends asked for meanwhile, on the loop's
+// next turn, when the code that waited has returned.
+void passOnPendingEnds() {
+    std::vector<PendingEnd> ends = std::exchange(pendingEnds(), {});
+    for (PendingEnd& pending : ends) {
+        if (pending.context) QTimer::singleShot(0, pending.context, std::move(pending.end));
+    }
+}
+
 class DialogTaskRunner : public LongTaskRunner {
   public:
-    void Run(const std::string& label, bool showProgress,
-             const std::function<void(TaskProgress&)>& task) override {
+    bool Run(const std::string& label, bool showProgress,
+             std::function<void(TaskProgress&)> task) override {
         if (!showProgress) {
             InlineProgress progress;
             task(progress);
-            return;
+            return true;
         }
-        SharedProgress progress;
-        QProgressDialog dialog(QString::fromStdString(label), "Cancel", 0, 1000);
+        auto running = std::make_shared<TaskBehindDialog>();
+        QProgressDialog dialog(QString::fromStdString(label), "Cancel", 0, kPermille);
         dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setMinimumDuration(500);
+        dialog.setMinimumDuration(kDialogDelayMs);
         dialog.setAutoClose(false);
         dialog.setAutoReset(false);
+        // The Quit key answers here as in the program's windows, and their
+        // close buttons still reach them while the dialog blocks them.
+        if (Application* app = Application::Current(); app && app->MenuBar)
+            app->MenuBar->ShareQuitShortcut(&dialog);
+        const ClosesThroughModal closes;
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (dialog.wasCanceled()) progress.cancel();
-            dialog.setValue(progress.permille());
+            if (dialog.wasCanceled()) running->progress.cancel();
+            dialog.setValue(running->progress.permille());
         });
-        poll.start(50);
-        std::thread worker([&] {
-            task(progress);
-            PostCall(&loop, [&loop] { loop.quit(); });
+        poll.start(kDialogPollMs);
+        {
+            const std::lock_guard lock(running->mutex);
+            running->loop = &loop;
+        }
+        std::thread worker([running, task = std::move(task)] {
+            task(running->progress);
+            const std::lock_guard lock(running->mutex);
+            running->ended = true;
+            if (QEventLoop* waiting = running->loop)
+                PostCall(waiting, [waiting] { waiting->quit(); });
         });
+        tasksWaitedFor().push_back(running);
         loop.exec();
-        worker.join();
+        std::erase(tasksWaitedFor(), running);
+        bool ended = false;
+        {
+            const std::lock_guard lock(running->mutex);
+            running->loop = nullptr;
+            ended = running->ended;
+        }
+        if (ended) {
+            worker.join();
+        } else {
+            // The program ends first: the task stops at its next check, or
+            // when the step it is in (a call inside FFmpeg) returns.
+            running->progress.cancel();
+            worker.detach();
+        }
+        if (tasksWaitedFor().empty()) passOnPendingEnds();
+        return ended;
     }
 };
 
@@ -66,6 +144,17 @@ class DialogTaskRunner : public LongTaskRunner {
 
 std::unique_ptr<LongTaskRunner> MakeDialogTaskRunner() {
     return std::make_unique<DialogTaskRunner>();
+}
+
+bool EndAfterLongTasks(QObject* context, std::function<void()> end) {
+    if (tasksWaitedFor().empty()) return false;
+    for (const std::shared_ptr<TaskBehindDialog>& task : tasksWaitedFor()) {
+        task->progress.cancel();
+        // Run clears it only on this thread.
+        if (task->loop) task->loop->quit();
+    }
+    pendingEnds().push_back({context, std::move(end)});
+    return true;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <functional>
 
 #include "platform/gui/Application.h"
 
@@ -144,28 +145,37 @@ static bool isTextEditingKey(const QKeySequence& key) {
     return false;
 }
 
-// Adds the items with a shortcut to window: all of them, or (sharedOnly)
-// those whose key is not a text field's editing key. The bar is the
-// program's, not one window's: Quit answers in each window that shares its
-// keys. The editing keys stay with the window holding the bar; in the others
-// the focused field edits with them itself (copying from the Help text, say).
-static void addShortcutItems(const MenuItem& item, QWidget* window, bool sharedOnly) {
+// Adds the items with a shortcut that answer in window (shares says which)
+// to it. The bar is the program's, not one window's: Quit answers in each
+// window that shares its keys, and in a dialog the program waits behind.
+static void addShortcutItems(const MenuItem& item, QWidget* window,
+                             const std::function<bool(const MenuItem&)>& shares) {
     for (int i = 0; i < item.Count(); ++i) {
         const MenuItem* child = item.Item(i);
-        QAction* action = child->action();
-        if (!child->KeyboardShortcut().empty() &&
-            (!sharedOnly || !isTextEditingKey(action->shortcut())))
-            window->addAction(action);
-        addShortcutItems(*child, window, sharedOnly);
+        if (!child->KeyboardShortcut().empty() && shares(*child))
+            window->addAction(child->action());
+        addShortcutItems(*child, window, shares);
     }
 }
 
 void MenuBar::AttachShortcuts(QWidget* window) {
-    if (window) addShortcutItems(*this, window, false);
+    if (window) addShortcutItems(*this, window, [](const MenuItem&) { return true; });
 }
 
+// The editing keys stay with the window holding the bar; in the others the
+// focused field edits with them itself (copying from the Help text, say).
 void MenuBar::ShareShortcuts(QWidget* window) {
-    if (window) addShortcutItems(*this, window, true);
+    if (!window) return;
+    addShortcutItems(*this, window, [](const MenuItem& item) {
+        return !isTextEditingKey(item.action()->shortcut());
+    });
+}
+
+void MenuBar::ShareQuitShortcut(QWidget* window) {
+    if (!window) return;
+    addShortcutItems(*this, window, [](const MenuItem& item) {
+        return item.Kind() == MenuItemKind::QuitMenuItem;
+    });
 }
 
 void MenuBar::childAppended(MenuItem& child) {

@@ -85,6 +85,10 @@ class MenuBar : public MenuItem {
     // Makes the same items answer in another window of the program, but for
     // a text field's editing keys (Ctrl+C ...), which its fields take.
     void ShareShortcuts(QWidget* window);
+    // Makes the Quit item (of the kind QuitMenuItem) answer its key in
+    // window, a dialog the program waits behind, whose other keys stay its
+    // own.
+    void ShareQuitShortcut(QWidget* window);
 
   protected:
     void childAppended(MenuItem& child) override;

@@ -190,6 +190,10 @@ Control* Window::FindControl(const std::string& name, int index) const {
 }
 
 void Window::closeEvent(QCloseEvent* e) {
+    if (Event_CancelClose()) {
+        e->ignore();
+        return;
+    }
     Event_Close();
     e->accept();
 }

@@ -30,6 +30,9 @@ class Window : public QMainWindow {
 
     // The window events.
     virtual void Event_Open() {}
+    // Asked first when the window is to close: true keeps it open, without
+    // its Close event (a window that stays so may close itself later).
+    virtual bool Event_CancelClose() { return false; }
     virtual void Event_Close() {}
     virtual bool Event_KeyDown(const std::string& key);  // true: the key is consumed
     virtual void Event_DropObject(DragItem& obj, int action);

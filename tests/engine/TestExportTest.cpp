@@ -61,8 +61,7 @@ class CancellingRunner : public platform::LongTaskRunner {
   public:
     using Clock = std::chrono::steady_clock;
     explicit CancellingRunner(double after) : after_(after) {}
-    void Run(const std::string&, bool,
-             const std::function<void(platform::TaskProgress&)>& task) override {
+    bool Run(const std::string&, bool, std::function<void(platform::TaskProgress&)> task) override {
         struct Progress : platform::TaskProgress {
             CancellingRunner& runner;
             explicit Progress(CancellingRunner& r) : runner(r) {}
@@ -74,6 +73,7 @@ class CancellingRunner : public platform::LongTaskRunner {
         if (after_ < 0) pressed = Clock::now();
         task(progress);
         ended = Clock::now();
+        return true;
     }
     std::optional<Clock::time_point> pressed;
     Clock::time_point ended;

@@ -16,12 +16,13 @@ class InlineProgress : public platform::TaskProgress {
 
 }  // namespace
 
-void InlineTaskRunner::Run(const std::string&, bool showProgress,
-                           const std::function<void(platform::TaskProgress&)>& task) {
+bool InlineTaskRunner::Run(const std::string&, bool showProgress,
+                           std::function<void(platform::TaskProgress&)> task) {
     ++runs;
     lastShowedProgress = showProgress;
     InlineProgress progress(cancel);
     task(progress);
+    return true;
 }
 
 void DesignAsWaveformCanvas1(WaveformCanvas& strip) {

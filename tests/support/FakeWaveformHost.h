@@ -19,8 +19,8 @@ class InlineTaskRunner : public platform::LongTaskRunner {
     bool cancel = false;
     int runs = 0;
     bool lastShowedProgress = false;
-    void Run(const std::string&, bool showProgress,
-             const std::function<void(platform::TaskProgress&)>& task) override;
+    bool Run(const std::string&, bool showProgress,
+             std::function<void(platform::TaskProgress&)> task) override;
 };
 
 // The strip as the main window designs WaveformCanvas1: place and the values

@@ -1,6 +1,7 @@
 #include "tests/support/OwnXServer.h"
 
 #include <QStandardPaths>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -220,6 +221,26 @@ int RootWatcher::heightOf(xcb_window_t window) {
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c_.get(), xcb_get_geometry(c_.get(), window), nullptr), &std::free);
     return geometry ? geometry->height : 0;
+}
+
+std::optional<RootWatcher::Frame> RootWatcher::frameOf(xcb_window_t window) {
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c_.get(), xcb_get_geometry(c_.get(), window), nullptr), &std::free);
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(
+            c_.get(), xcb_translate_coordinates(c_.get(), window, root_, 0, 0), nullptr),
+        &std::free);
+    // Left, right, top, bottom.
+    const auto extents = cardinals(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (!geometry || !origin || extents.size() != 4) return std::nullopt;
+    const auto [left, right, top, bottom] =
+        std::array{static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+                   static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+    return Frame{.x = origin->dst_x - left,
+                 .y = origin->dst_y - top,
+                 .width = geometry->width + left + right,
+                 .height = geometry->height + top + bottom,
+                 .titleHeight = top};
 }
 
 bool RootWatcher::mapped(xcb_window_t window) {

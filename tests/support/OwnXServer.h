@@ -98,6 +98,17 @@ class RootWatcher {
     std::optional<pid_t> processOf(xcb_window_t window);
     std::string titleOf(xcb_window_t window);
     int heightOf(xcb_window_t window);
+    // The frame the window manager draws around window, on the root window:
+    // its place and size, and the height of its title bar (the frame's
+    // extent above the window); nothing for a window gone.
+    struct Frame {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int titleHeight = 0;
+    };
+    std::optional<Frame> frameOf(xcb_window_t window);
     // Whether the window is on the screen as the X server has it now (a
     // window gone is not).
     bool mapped(xcb_window_t window);
