@@ -152,7 +152,7 @@ bool MoviePlayer::IsReady() const {
 bool MoviePlayer::IsFullyDecoded() const {
     if (!song_) return false;
     (void)Duration();  // settles the true length once it is known
-    return song_->IsComplete();
+    return song_->IsComplete() && (!fill_ || fill_->Settled());
 }
 
 bool MoviePlayer::IsWaitingForSound() const {

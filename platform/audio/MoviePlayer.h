@@ -76,6 +76,7 @@ class MoviePlayer : public QObject {
     const std::shared_ptr<platform::Movie>& Movie() const { return movie_; }
     // Playable without waiting: the first second is decoded (or all of it).
     bool IsReady() const;
+    // Every frame is decoded, and stays as it is (see SongFill::Settled).
     bool IsFullyDecoded() const;
     // Playing, but the sound where it plays has not been decoded for a
     // while (kWaitShownAfter): the song is still being read there.

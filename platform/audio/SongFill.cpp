@@ -408,6 +408,7 @@ void SongFill::RunFront() {
         if (!cancel_.load()) song_->SetEnd(writer.Position());
     }
     writer.Leave();
+    frontEnded_.store(true);
 }
 
 void SongFill::RunSeeker() {

@@ -59,6 +59,11 @@ class SongFill {
 
     // The front decoder threw: the song was cut where it did.
     bool Failed() const { return failed_.load(); }
+    // What the decoders wrote stays as it is: the front one has ended, or
+    // waits where it met the other's frames and found them alike. (Every
+    // frame may be there before: the front decoder then still checks, and
+    // may find the song to decode again.)
+    bool Settled() const { return frontEnded_.load() || (frontParked_.load() && !repair_.load()); }
     // The song is decoded from its start only: it cannot be read from
     // anywhere else, or two decoders did not agree where they met. Nothing
     // while that is not decided yet.
@@ -114,6 +119,7 @@ class SongFill {
     std::atomic<std::int64_t> frontChunk_{0};
     std::atomic<std::int64_t> seekChunk_{-1};
     std::atomic<bool> frontParked_{false};
+    std::atomic<bool> frontEnded_{false};
     std::atomic<bool> cancel_{false};
     std::atomic<bool> failed_{false};
     std::atomic<int> seekable_{-1};  // -1 undecided, 0 no, 1 yes

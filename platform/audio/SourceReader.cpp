@@ -78,8 +78,16 @@ std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
     }
     if (const std::optional<std::int64_t> end = song_->End()) position_ = std::min(position_, *end);
     frames = std::min(frames, TimeStretcher::kMaxFeed);
-    const std::size_t read =
+    const std::int64_t from = position_;
+    std::size_t read =
         direction_ > 0 ? ReadForward(left, right, frames) : ReadBackward(left, right, frames);
+    // All or nothing short of a boundary: the stretcher is fed in the same
+    // steps whether or not the song was decoded that far when it asked, so
+    // that a play sounds the same however the decoding went.
+    if (waiting_ && read < frames) {
+        position_ = from;
+        read = 0;
+    }
     song_->NoteReader(position_, direction_);
     return read;
 }

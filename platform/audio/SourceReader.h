@@ -38,9 +38,9 @@ class SourceReader {
     void Start(std::shared_ptr<const SongBuffer> song, std::int64_t position, int direction);
     void SetSection(const Section& section) { section_ = section; }
 
-    // Up to frames frames in play order into left and right. Fewer when the
-    // song is not decoded that far yet (Waiting()) or when a boundary is
-    // reached (AtBoundary()).
+    // Up to frames frames in play order into left and right: fewer only when
+    // a boundary is reached (AtBoundary()); none when the song is not decoded
+    // as far as they reach yet (Waiting()).
     std::size_t Read(float* left, float* right, std::size_t frames);
 
     // A lead-in for the stretcher: frames in play order from `distance`
