@@ -6,7 +6,9 @@
 //                            waits than one at 1 % (the median of 3 of each,
 //                            each on a song just opened)
 //  far_play_2h_m4a_extra_ms  the same for a 2-hour AAC song in MP4
-// Extra lines give each median (far_play_2h_mp3_at_1_ms ...).
+// Extra lines give each median (far_play_2h_mp3_at_1_ms ...), and the same
+// figures for plays made as soon as the song opened
+// (far_play_2h_mp3_at_once_extra_ms ...).
 
 #include <QApplication>
 #include <QWidget>
@@ -39,12 +41,13 @@ void Pump(Clock::duration time) {
     while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The song opened afresh, then a click at the fraction of the waveform and
-// Space: ms until the playhead moves.
-double PlayMs(frmMainWindow& window, const std::filesystem::path& song, double at) {
+// The song opened afresh, after a while a click at the fraction of the
+// waveform and Space: ms until the playhead moves.
+double PlayMs(frmMainWindow& window, const std::filesystem::path& song, double at,
+              Clock::duration afterOpen) {
     Trainer::fileInputFile = platform::FolderItem(song);
     window.doLoad();
-    Pump(kAfterOpen);
+    Pump(afterOpen);
     QWidget& strip = *window.WaveformCanvas1->widget();
     const QPoint point(static_cast<int>(at * strip.width()), strip.height() / 2);
     testsupport::Press(strip, point);
@@ -94,15 +97,19 @@ int main(int argc, char** argv) {
         const auto song = folder / (std::string("two-hours.") + s.name);
         testsupport::encodeSong(part, s.format, 300, 2, 44100, 440, {.bitRate = 192000});
         testsupport::repeatSong(part, song, 24);
-        std::vector<double> nearStart, farIn;
-        for (int i = 0; i < kTries; ++i) {
-            nearStart.push_back(PlayMs(*window, song, 0.01));
-            farIn.push_back(PlayMs(*window, song, 0.95));
+        for (const bool atOnce : {false, true}) {
+            const Clock::duration afterOpen = atOnce ? Clock::duration{} : kAfterOpen;
+            std::vector<double> nearStart, farIn;
+            for (int i = 0; i < kTries; ++i) {
+                nearStart.push_back(PlayMs(*window, song, 0.01, afterOpen));
+                farIn.push_back(PlayMs(*window, song, 0.95, afterOpen));
+            }
+            const std::string prefix =
+                std::string("far_play_2h_") + s.name + (atOnce ? "_at_once" : "");
+            bench::Print(prefix + "_at_1_ms", Median(nearStart));
+            bench::Print(prefix + "_at_95_ms", Median(farIn));
+            bench::Print(prefix + "_extra_ms", Median(farIn) - Median(nearStart));
         }
-        const std::string prefix = std::string("far_play_2h_") + s.name;
-        bench::Print(prefix + "_at_1_ms", Median(nearStart));
-        bench::Print(prefix + "_at_95_ms", Median(farIn));
-        bench::Print(prefix + "_extra_ms", Median(farIn) - Median(nearStart));
     }
     window->close();
     delete window;

@@ -43,6 +43,7 @@ struct SoundIndexState {
     std::unique_ptr<SoundPackets> sound;  // set before openDone, then never changed
     std::atomic<bool> stop{false};
     std::thread reading;
+    std::thread foretelling;  // made by the reading thread, under mutex
 
     // The packets' times in the sound's own frames, once decided seekable.
     std::mutex decideMutex;
@@ -224,8 +225,9 @@ struct SoundIndex::Run::Decoding {
     }
 
     bool Wanted() const {
+        // Packets foretold wrong may have placed what was decoded from them.
         return !state->stop.load() && (!stillWanted || stillWanted()) && sound->Ordered() &&
-               !sound->ParamsChanged();
+               !sound->ParamsChanged() && !sound->ForecastBroken();
     }
 
     // Decodes until some frames wait in the buffer; false at the end of the
@@ -321,7 +323,7 @@ SoundIndex::SoundIndex(std::filesystem::path path, int channels, int rate)
         pthread_setname_np(pthread_self(), "sound index");
         std::unique_ptr<SoundPackets> sound;
         try {
-            if (!s->stop.load()) sound = SoundPackets::Open(s->path);
+            if (!s->stop.load()) sound = SoundPackets::Open(s->path, true);
         } catch (...) {
             sound.reset();
         }
@@ -330,6 +332,16 @@ SoundIndex::SoundIndex(std::filesystem::path path, int channels, int rate)
             std::lock_guard lock(s->mutex);
             s->sound = std::move(sound);
             s->openDone = true;
+            // An MP3's frames are counted ahead of the reading beside it.
+            if (packets) {
+                s->foretelling = std::thread([s, packets] {
+                    pthread_setname_np(pthread_self(), "sound foresight");
+                    try {
+                        packets->ForetellFrames([s] { return !s->stop.load(); });
+                    } catch (...) {
+                    }
+                });
+            }
         }
         s->opened.notify_all();
         if (packets) packets->Fill([s] { return !s->stop.load(); });
@@ -339,6 +351,7 @@ SoundIndex::SoundIndex(std::filesystem::path path, int channels, int rate)
 SoundIndex::~SoundIndex() {
     Stop();
     if (state_->reading.joinable()) state_->reading.join();
+    if (state_->foretelling.joinable()) state_->foretelling.join();
 }
 
 void SoundIndex::Stop() {

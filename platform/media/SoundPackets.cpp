@@ -10,6 +10,7 @@
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FileFigures.h"
+#include "platform/media/Mp3Frames.h"
 #include "platform/media/SoundResampler.h"
 #include "platform/media/SoundTimeline.h"
 
@@ -28,7 +29,7 @@ SoundPackets::~SoundPackets() {
     if (file_ >= 0) ::close(file_);
 }
 
-std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& path) {
+std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& path, bool foretell) {
     std::unique_ptr<SoundPackets> sound(new SoundPackets(path));
     sound->format_ = OpenContainer(path, nullptr);
     if (!sound->format_) return nullptr;
@@ -55,7 +56,108 @@ std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& pa
     } else if (sound->format_->duration > 0) {
         sound->claimedSeconds_ = static_cast<double>(sound->format_->duration) / AV_TIME_BASE;
     }
+    if (foretell && IsMp4Family(*sound->format_) && !sound->timeline_.lengthByDecoding) {
+        sound->ForetellMp4SampleTable(*sound->format_->streams[sound->index_]);
+    }
     return sound;
+}
+
+void SoundPackets::Foretell(std::size_t i, const Foretold& packet) {
+    const RecordPlace place = PlaceOf(i);
+    std::unique_ptr<Foretold[]>& block = foretold_[place.block];
+    if (!block) {
+        block = std::make_unique_for_overwrite<Foretold[]>(kFirstBlockRecords << place.block);
+    }
+    block[place.offset] = packet;
+    foretoldCount_.store(i + 1, std::memory_order_release);
+}
+
+// An MP4's sample table tells every packet's place, size and time as the file
+// opens (FFmpeg has read it whole): the packets FFmpeg's reading gives, one
+// for each entry, unless its handling of an edit list drops some.
+void SoundPackets::ForetellMp4SampleTable(AVStream& stream) {
+    const int entries = avformat_index_get_entries_count(&stream);
+    if (entries <= static_cast<int>(kFirstForetold) ||
+        static_cast<std::size_t>(entries) > kMostRecords) {
+        return;
+    }
+    // Packets dropped by the edit list are looked at only among the first
+    // (the encoder's delay), which readers take from the reading.
+    for (int i = static_cast<int>(kFirstForetold); i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+        if (!entry || (entry->flags & AVINDEX_DISCARD_FRAME) || entry->pos < 0) return;
+    }
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+        Foretold packet;
+        packet.pts = entry->timestamp;
+        packet.filePos = entry->pos;
+        packet.size = entry->size;
+        packet.flags = (entry->flags & AVINDEX_KEYFRAME) ? AV_PKT_FLAG_KEY : 0;
+        Foretell(static_cast<std::size_t>(i), packet);
+    }
+    foretoldAll_.store(true, std::memory_order_release);
+}
+
+void SoundPackets::CheckForetold(std::size_t i, const Record& read) {
+    if (forecastBroken_.load() || i < foretoldFrom_.load() ||
+        i >= foretoldCount_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const RecordPlace place = PlaceOf(i);
+    const Foretold& told = foretold_[place.block][place.offset];
+    if (told.pts != read.pts || told.size != read.size || told.filePos != read.filePos) {
+        forecastBroken_.store(true, std::memory_order_release);
+    }
+}
+
+void SoundPackets::ForetellFrames(const std::function<bool()>& stillWanted) {
+    const std::string_view container = format_->iformat->name;
+    if (container != "mp3" || params_->codec_id != AV_CODEC_ID_MP3 || file_ < 0) return;
+    // The frames after the last packet read so far.
+    if (!WaitFor(1)) return;
+    const std::size_t from = count_.load(std::memory_order_acquire);
+    const Record last = At(from - 1);
+    if (last.filePos < 0 || last.size <= 0 || last.duration <= 0) return;
+    FileWindow window(kForetellWindowBytes);
+    std::size_t got = 0;
+    auto header = [&](std::int64_t pos) -> std::optional<MpegAudioFrame> {
+        const std::uint8_t* bytes = window.Read(file_, pos, 4, got);
+        if (got < 4) return std::nullopt;
+        auto frame = ReadMpegAudioHeader(bytes);
+        if (!frame || frame->layer != 3 || frame->rate != params_->sample_rate) return std::nullopt;
+        return frame;
+    };
+    const std::optional<MpegAudioFrame> first = header(last.filePos);
+    if (!first || first->bytes != last.size ||
+        av_rescale_q(first->samples, AVRational{1, first->rate}, timeBase_) != last.duration) {
+        return;
+    }
+    foretoldFrom_.store(from);
+    Foretold packet;
+    packet.pts = last.pts;
+    packet.flags = AV_PKT_FLAG_KEY;
+    std::int64_t pos = last.filePos + last.size;
+    std::optional<MpegAudioFrame> frame = header(pos);
+    for (std::size_t i = from; frame && i < kMostRecords; ++i) {
+        if (frame->samples != first->samples) break;
+        if ((i - from) % kWakeForetold == 0) {
+            Wake(false, false);
+            if (!stillWanted() || forecastBroken_.load()) break;
+        }
+        // A frame is foretold only when another follows it: the last one
+        // carries the encoder's padding, which only the reading tells.
+        const std::int64_t next = pos + frame->bytes;
+        const std::optional<MpegAudioFrame> after = header(next);
+        if (!after) break;
+        packet.pts = SaturatingSum(packet.pts, last.duration);
+        packet.filePos = pos;
+        packet.size = frame->bytes;
+        Foretell(i, packet);
+        pos = next;
+        frame = after;
+    }
+    Wake(false, false);
 }
 
 namespace {
@@ -102,6 +204,10 @@ void SoundPackets::Fill(const std::function<bool()>& stillWanted) {
     } catch (...) {
         complete = false;
     }
+    // A file read whole with other packets than its table foretold.
+    if (complete && foretoldAll_.load() && count_.load() != foretoldCount_.load()) {
+        forecastBroken_.store(true, std::memory_order_release);
+    }
     Wake(true, complete);
 }
 
@@ -119,21 +225,39 @@ void SoundPackets::Wake(bool finished, bool complete) {
     changed_.notify_all();
 }
 
+bool SoundPackets::Known(std::size_t i) const {
+    if (i < count_.load(std::memory_order_acquire)) return true;
+    // The first packets may carry what only the reading tells (the samples
+    // the decoder drops at the start).
+    return i >= kFirstForetold && i < foretoldCount_.load(std::memory_order_acquire) &&
+           !ForecastBroken();
+}
+
 bool SoundPackets::WaitFor(std::size_t i) const {
-    if (i < size()) return true;
+    if (Known(i)) return true;
+    const bool pastTheLast = AllForetold() && i >= foretoldCount_.load();
+    if (pastTheLast) return false;
     const std::size_t enough = i + kWaitPackets;
     std::unique_lock lock(mutex_);
     for (;;) {
         // Asked for before the count is looked at again: either the reading
         // sees the request, or this reader sees the packets.
         if (enough < wakeAt_.load()) wakeAt_.store(enough);
-        if (count_.load() >= enough || finished_) break;
+        if (count_.load() >= enough || finished_ || Known(i) ||
+            (AllForetold() && i >= foretoldCount_.load())) {
+            break;
+        }
         changed_.wait(lock);
     }
-    return i < size();
+    return Known(i);
+}
+
+bool SoundPackets::AllForetold() const {
+    return foretoldAll_.load(std::memory_order_acquire) && !ForecastBroken();
 }
 
 bool SoundPackets::WaitComplete() const {
+    if (AllForetold()) return true;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return finished_; });
     return complete_;
@@ -187,6 +311,7 @@ bool SoundPackets::Add(const AVPacket& packet) {
         }
         record.sides = &sides;
     }
+    CheckForetold(count, record);
     const RecordPlace place = PlaceOf(count);
     std::unique_ptr<Record[]>& block = records_[place.block];
     if (!block) block = std::make_unique_for_overwrite<Record[]>(kFirstBlockRecords << place.block);
@@ -203,7 +328,7 @@ const AVPacket* SoundPackets::Get(std::size_t i, PacketScratch& into) const {
     AVBufferRef* buffer = scratch.buf;
     scratch.buf = nullptr;
     av_packet_unref(&scratch);
-    const Record& record = At(i);
+    const Record record = At(i);
     const std::uint8_t* data = record.data;
     std::size_t size = static_cast<std::size_t>(record.size);
     if (record.filePos >= 0) {

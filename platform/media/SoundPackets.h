@@ -3,6 +3,7 @@
 // turn those packets into interleaved signed 16-bit frames. Private to
 // platform/media (the parallel span decoding).
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -38,8 +39,15 @@ struct PacketScratch {
 // the packets already there.
 class SoundPackets {
   public:
-    // Nothing when the file cannot be read or has no sound.
-    static std::unique_ptr<SoundPackets> Open(const std::filesystem::path& path);
+    // Nothing when the file cannot be read or has no sound. With foretell,
+    // packets are told ahead of the reading where the file tells them without
+    // being read in order: an MP4's sample table as it opens, an MP3's frame
+    // headers (ForetellFrames). Readers see a packet foretold (past the first
+    // kFirstForetold) as soon as it is; the reading checks each against the
+    // packet it reads, and a packet foretold wrong ends the foretelling
+    // (ForecastBroken).
+    static std::unique_ptr<SoundPackets> Open(const std::filesystem::path& path,
+                                              bool foretell = false);
     ~SoundPackets();
     SoundPackets(const SoundPackets&) = delete;
     SoundPackets& operator=(const SoundPackets&) = delete;
@@ -62,6 +70,19 @@ class SoundPackets {
     // A WAV's packets are read this size.
     static constexpr std::int64_t kRawPacketBytes = std::int64_t{64} << 10;
     void Stop() { stop_.store(true); }
+    // An MP3's frames, counted through their headers ahead of the reading
+    // (each frame but the last, whose packet carries the encoder's padding),
+    // until the headers end or stillWanted turns false; nothing for other
+    // files. One thread, besides the one that reads.
+    void ForetellFrames(const std::function<bool()>& stillWanted);
+    // A packet foretold was not the one read: readers see the packets read
+    // only, and what they decoded past those may be wrong.
+    bool ForecastBroken() const { return forecastBroken_.load(std::memory_order_acquire); }
+    static constexpr std::size_t kFirstForetold = 64;
+    // An MP3's headers are read through windows this large, and readers
+    // waiting are woken after every so many frames foretold.
+    static constexpr std::size_t kForetellWindowBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kWakeForetold = 4096;
     // Waits until packet i is there (and, when it was not, a few more, so
     // that a reader that keeps up with the reading is not woken for every
     // packet); false when the reading ended before it.
@@ -77,8 +98,13 @@ class SoundPackets {
     // WaitComplete).
     const AVCodecParameters& ReadParams() const { return *format_->streams[index_]->codecpar; }
 
-    // The packets there now; each of them may be read.
-    std::size_t size() const { return count_.load(std::memory_order_acquire); }
+    // The packets there now (read, or foretold); each of them may be read.
+    std::size_t size() const {
+        const std::size_t read = count_.load(std::memory_order_acquire);
+        if (forecastBroken_.load(std::memory_order_acquire)) return read;
+        const std::size_t told = foretoldCount_.load(std::memory_order_acquire);
+        return told > std::max(read, kFirstForetold) ? told : read;
+    }
     bool empty() const { return size() == 0; }
     std::int64_t pts(std::size_t i) const { return At(i).pts; }
     std::int64_t duration(std::size_t i) const { return At(i).duration; }
@@ -111,10 +137,34 @@ class SoundPackets {
         const std::vector<Side>* sides = nullptr;
     };
     bool InFileAsIs(const AVPacket& packet);
-    const Record& At(std::size_t i) const {
+    // A packet foretold: where it lies, and its time (its duration, which no
+    // reader of packets ahead of the reading uses, is not kept).
+    struct Foretold {
+        std::int64_t pts = 0;
+        std::int64_t filePos = 0;
+        std::int32_t size = 0;
+        std::int32_t flags = 0;
+    };
+    Record At(std::size_t i) const {
         const RecordPlace place = PlaceOf(i);
-        return records_[place.block][place.offset];
+        if (i < count_.load(std::memory_order_acquire)) return records_[place.block][place.offset];
+        const Foretold& told = foretold_[place.block][place.offset];
+        Record record;
+        record.pts = record.dts = told.pts;
+        record.filePos = told.filePos;
+        record.size = told.size;
+        record.flags = told.flags;
+        return record;
     }
+    // Every packet of the file was foretold, and none found wrong yet.
+    bool AllForetold() const;
+    // Packet i may be read: read, or foretold (past the first ones).
+    bool Known(std::size_t i) const;
+    // Foretelling: records kept beside those read, at the same places.
+    void Foretell(std::size_t i, const Foretold& packet);
+    void ForetellMp4SampleTable(AVStream& stream);
+    // The packet read at i against the one foretold there.
+    void CheckForetold(std::size_t i, const Record& read);
 
     // Records kept in blocks that never move: a long song's hundreds of
     // thousands are never copied to a larger array, and readers find them
@@ -155,6 +205,12 @@ class SoundPackets {
     std::size_t nextBlockBytes_ = kFirstBlockBytes;
 
     std::atomic<std::size_t> count_{0};
+    // Packets foretold: foretold_ holds [foretoldFrom_, foretoldCount_).
+    std::array<std::unique_ptr<Foretold[]>, kMostBlocks> foretold_;
+    std::atomic<std::size_t> foretoldFrom_{0};
+    std::atomic<std::size_t> foretoldCount_{0};
+    std::atomic<bool> foretoldAll_{false};  // the last packet was foretold
+    std::atomic<bool> forecastBroken_{false};
     std::atomic<bool> ordered_{true};
     std::atomic<bool> paramsChanged_{false};
     std::atomic<bool> stop_{false};

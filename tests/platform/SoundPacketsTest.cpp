@@ -120,4 +120,49 @@ TEST(SoundPackets, TheReadingEndsSoonOnceNoLongerWanted) {
     }
 }
 
+// Packets foretold ahead of the reading (an MP3's frame headers, an MP4's
+// sample table) are the packets the reading gives, time, place and bytes:
+// the reading here stopped after its first packets, every later one
+// foretold, against a reading of the whole file. An MP3's last frame, which
+// carries the encoder's padding, is left to the reading.
+TEST(SoundPackets, PacketsForetoldAreThePacketsRead) {
+    testsupport::TempFolder folder;
+    struct Case {
+        const char* name;
+        testsupport::SongFormat format;
+        testsupport::SongOptions options;
+        std::size_t leftToTheReading;
+    } cases[] = {
+        {"song.mp3", testsupport::SongFormat::Mp3, {}, 1},
+        {"variable.mp3", testsupport::SongFormat::Mp3, {.variableBitRate = true}, 1},
+        {"song.m4a", testsupport::SongFormat::M4a, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path song = folder / c.name;
+        testsupport::encodeSong(song, c.format, 30, 2, 44100, 440, c.options);
+        auto whole = platform::ffmpeg::SoundPackets::Open(song);
+        ASSERT_TRUE(whole);
+        whole->Fill([] { return true; });
+        ASSERT_TRUE(whole->WaitComplete());
+
+        auto told = platform::ffmpeg::SoundPackets::Open(song, true);
+        ASSERT_TRUE(told);
+        told->Fill([] { return false; });  // the first packets only
+        told->ForetellFrames([] { return true; });
+        EXPECT_FALSE(told->ForecastBroken());
+        ASSERT_EQ(told->size() + c.leftToTheReading, whole->size());
+        platform::ffmpeg::PacketScratch fromTold, fromWhole;
+        for (std::size_t i = platform::ffmpeg::SoundPackets::kFirstForetold; i < told->size();
+             ++i) {
+            ASSERT_EQ(told->pts(i), whole->pts(i)) << i;
+            const AVPacket* a = told->Get(i, fromTold);
+            const AVPacket* b = whole->Get(i, fromWhole);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(a->data), a->size),
+                      std::string(reinterpret_cast<const char*>(b->data), b->size))
+                << i;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,105 @@
+// A long song played far in by hand on the real main window while its
+// decoding from the start is still in its first seconds (held there): a click
+// on the waveform near its end, then space, and the song is heard from there.
+// A song that can be read in order only waits instead, and the position label
+// says the song is still being read rather than showing a clock that stands
+// still; once the decoding gets there the clock runs from where it was asked.
+
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "engine/PlayerConstants.h"
+#include "platform/media/Movie.h"
+#include "tests/shell/ProgramWindowFixture.h"
+#include "tests/support/HeldFrontMovie.h"
+
+namespace {
+
+constexpr double kFarSongSeconds = 60;
+constexpr double kFarHeldSeconds = 2;
+constexpr double kFarClickAt = 0.9;  // of the waveform's width
+
+// While it lives, every movie the program opens has its decoding from the
+// start held after the first seconds.
+class HeldFronts {
+  public:
+    HeldFronts() {
+        platform::SetMovieOpenHook([this](std::shared_ptr<platform::Movie> movie) {
+            auto held = std::make_shared<testsupport::HeldFrontMovie>(
+                std::move(movie), static_cast<std::int64_t>(kFarHeldSeconds * 44100));
+            std::lock_guard lock(mutex_);
+            movies_.push_back(held);
+            return std::shared_ptr<platform::Movie>(held);
+        });
+    }
+    ~HeldFronts() {
+        platform::SetMovieOpenHook({});
+        ReleaseAll();
+    }
+    void ReleaseAll() {
+        std::lock_guard lock(mutex_);
+        for (const auto& movie : movies_) movie->Release();
+    }
+    std::int64_t MostFrontFrames() {
+        std::lock_guard lock(mutex_);
+        std::int64_t most = 0;
+        for (const auto& movie : movies_) most = std::max(most, movie->FrontFrames());
+        return most;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<testsupport::HeldFrontMovie>> movies_;
+};
+
+class FarPlayScenario : public ProgramWindowTest {
+  protected:
+    platform::FolderItem longSong(const char* name, testsupport::SongFormat format) {
+        const auto path = songs / name;
+        testsupport::encodeSong(path, format, kFarSongSeconds, 2, 44100, 440);
+        return platform::FolderItem(path);
+    }
+    // A click on the waveform at a fraction of its width, then space.
+    void playFrom(double fraction) {
+        QWidget& strip = *window->WaveformCanvas1->widget();
+        const QPoint at =
+            onWindow(strip, QPoint(static_cast<int>(fraction * strip.width()), strip.height() / 2));
+        QTest::mouseClick(surface(), Qt::LeftButton, {}, at);
+        key(Qt::Key_Space);
+    }
+    double clickedAt() { return kFarClickAt * player().Duration(); }
+};
+
+TEST_F(FarPlayScenario, APlayNearTheEndOfALongSongIsHeardBeforeItsStartIsDecoded) {
+    HeldFronts held;
+    ASSERT_TRUE(load(longSong("long.mp3", testsupport::SongFormat::Mp3)));
+    playFrom(kFarClickAt);
+    ASSERT_EQ(Trainer::intPlaying, 1);
+    const double from = player().Position();
+    EXPECT_NEAR(from, clickedAt(), 0.5);
+    ASSERT_TRUE(waitUntil([&] { return player().Position() > from + 0.3; }));
+    EXPECT_LE(held.MostFrontFrames(), static_cast<std::int64_t>(kFarHeldSeconds * 44100))
+        << "heard while the decoding from the start was held";
+    EXPECT_NE(window->labPosition->Text(), kReadingSongText);
+    held.ReleaseAll();
+}
+
+TEST_F(FarPlayScenario, ASongReadInOrderOnlySaysItIsStillBeingReadUntilItsSoundComes) {
+    HeldFronts held;
+    // Its packets' times do not place its frames: read from its start only.
+    ASSERT_TRUE(load(longSong("long.mp2", testsupport::SongFormat::Mp2)));
+    playFrom(kFarClickAt);
+    ASSERT_EQ(Trainer::intPlaying, 1);
+    EXPECT_TRUE(waitUntil([&] { return window->labPosition->Text() == kReadingSongText; }));
+    const double from = player().Position();
+    EXPECT_NEAR(from, clickedAt(), 0.5);
+    held.ReleaseAll();
+    ASSERT_TRUE(waitUntil([&] { return player().Position() > from + 0.3; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return window->labPosition->Text() == Trainer::getTimecode(std::floor(player().Position()));
+    }));
+}
+
+}  // namespace
