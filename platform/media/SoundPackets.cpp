@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/FileFigures.h"
@@ -111,6 +113,82 @@ void SoundPackets::CheckForetold(std::size_t i, const Record& read) {
     }
 }
 
+namespace {
+
+// An MP3's frames walked through their headers from a frame on: each frame's
+// place and size, as long as another frame follows it (the last one carries
+// the encoder's padding, which only FFmpeg's reading tells).
+struct Mp3FrameWalk {
+    std::vector<std::int64_t> places;
+    std::vector<std::int32_t> sizes;
+    std::int64_t stoppedAt = -1;  // the first frame at or past the walk's limit
+    bool headersEnded = false;    // bytes that are no such frame came first
+};
+
+class Mp3Headers {
+  public:
+    Mp3Headers(int file, int rate, int samples)
+        : file_(file),
+          rate_(rate),
+          samples_(samples),
+          window_(SoundPackets::kForetellWindowBytes) {}
+    // A frame of the song's own kind at pos.
+    std::optional<MpegAudioFrame> At(std::int64_t pos) {
+        std::size_t got = 0;
+        const std::uint8_t* bytes = window_.Read(file_, pos, 4, got);
+        if (got < 4) return std::nullopt;
+        auto frame = ReadMpegAudioHeader(bytes);
+        if (!frame || frame->layer != 3 || frame->rate != rate_ || frame->samples != samples_) {
+            return std::nullopt;
+        }
+        return frame;
+    }
+    // The first place from pos on where a frame starts that kSyncFrames more
+    // follow, before limit.
+    std::optional<std::int64_t> Sync(std::int64_t pos, std::int64_t limit) {
+        for (; pos < limit; ++pos) {
+            std::int64_t at = pos;
+            int chained = 0;
+            for (std::optional<MpegAudioFrame> frame = At(at); frame && chained <= kSyncFrames;
+                 frame = At(at)) {
+                at += frame->bytes;
+                ++chained;
+            }
+            if (chained > kSyncFrames) return pos;
+        }
+        return std::nullopt;
+    }
+    Mp3FrameWalk Walk(std::int64_t pos, std::int64_t limit, const std::function<bool()>& wanted) {
+        Mp3FrameWalk walk;
+        std::optional<MpegAudioFrame> frame = At(pos);
+        // Room for the frames of a file coded at 128 kbit/s or more.
+        walk.places.reserve(static_cast<std::size_t>(std::max<std::int64_t>(limit - pos, 0) / 400));
+        walk.sizes.reserve(walk.places.capacity());
+        for (std::size_t n = 0; frame && pos < limit; ++n) {
+            if (n % SoundPackets::kWakeForetold == 0 && !wanted()) break;
+            const std::int64_t next = pos + frame->bytes;
+            const std::optional<MpegAudioFrame> after = At(next);
+            if (!after) break;
+            walk.places.push_back(pos);
+            walk.sizes.push_back(frame->bytes);
+            pos = next;
+            frame = after;
+        }
+        walk.stoppedAt = pos;
+        walk.headersEnded = pos < limit;
+        return walk;
+    }
+
+  private:
+    static constexpr int kSyncFrames = 4;
+    const int file_;
+    const int rate_;
+    const int samples_;
+    FileWindow window_;
+};
+
+}  // namespace
+
 void SoundPackets::ForetellFrames(const std::function<bool()>& stillWanted) {
     const std::string_view container = format_->iformat->name;
     if (container != "mp3" || params_->codec_id != AV_CODEC_ID_MP3 || file_ < 0) return;
@@ -118,45 +196,105 @@ void SoundPackets::ForetellFrames(const std::function<bool()>& stillWanted) {
     if (!WaitFor(1)) return;
     const std::size_t from = count_.load(std::memory_order_acquire);
     const Record last = At(from - 1);
-    if (last.filePos < 0 || last.size <= 0 || last.duration <= 0) return;
-    FileWindow window(kForetellWindowBytes);
-    std::size_t got = 0;
-    auto header = [&](std::int64_t pos) -> std::optional<MpegAudioFrame> {
-        const std::uint8_t* bytes = window.Read(file_, pos, 4, got);
-        if (got < 4) return std::nullopt;
-        auto frame = ReadMpegAudioHeader(bytes);
-        if (!frame || frame->layer != 3 || frame->rate != params_->sample_rate) return std::nullopt;
-        return frame;
-    };
-    const std::optional<MpegAudioFrame> first = header(last.filePos);
-    if (!first || first->bytes != last.size ||
+    struct stat status {};
+    if (last.filePos < 0 || last.size <= 0 || last.duration <= 0 || ::fstat(file_, &status) != 0) {
+        return;
+    }
+    std::optional<MpegAudioFrame> first;
+    {
+        FileWindow window(4);
+        std::size_t got = 0;
+        const std::uint8_t* bytes = window.Read(file_, last.filePos, 4, got);
+        if (got == 4) first = ReadMpegAudioHeader(bytes);
+    }
+    if (!first || first->layer != 3 || first->rate != params_->sample_rate ||
+        first->bytes != last.size ||
         av_rescale_q(first->samples, AVRational{1, first->rate}, timeBase_) != last.duration) {
         return;
     }
-    foretoldFrom_.store(from);
-    Foretold packet;
-    packet.pts = last.pts;
-    packet.flags = AV_PKT_FLAG_KEY;
-    std::int64_t pos = last.filePos + last.size;
-    std::optional<MpegAudioFrame> frame = header(pos);
-    for (std::size_t i = from; frame && i < kMostRecords; ++i) {
-        if (frame->samples != first->samples) break;
-        if ((i - from) % kWakeForetold == 0) {
-            Wake(false, false);
-            if (!stillWanted() || forecastBroken_.load()) break;
+    // The rest of the file in parts walked at once: each part but the first
+    // from the first place where frames follow one another; where a part's
+    // walk does not start where the one before it stopped, it is walked
+    // again from there.
+    const std::int64_t start = last.filePos + last.size;
+    const std::int64_t end = status.st_size;
+    const int parts = end - start > kForetellPartBytes
+                          ? static_cast<int>(std::clamp<unsigned>(
+                                std::thread::hardware_concurrency(), 1, kMostForetellParts))
+                          : 1;
+    std::vector<std::int64_t> bounds;
+    for (int k = 0; k <= parts; ++k) bounds.push_back(start + (end - start) * k / parts);
+    std::vector<Mp3FrameWalk> walks(static_cast<std::size_t>(parts));
+    auto walkPart = [&](int k) {
+        Mp3Headers headers(file_, first->rate, first->samples);
+        const auto at = static_cast<std::size_t>(k);
+        std::optional<std::int64_t> begin = bounds[at];
+        if (k > 0) begin = headers.Sync(bounds[at], bounds[at + 1]);
+        if (begin) walks[at] = headers.Walk(*begin, bounds[at + 1], stillWanted);
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            helpers.emplace_back(walkPart, k);
+        } catch (...) {
+            break;
         }
-        // A frame is foretold only when another follows it: the last one
-        // carries the encoder's padding, which only the reading tells.
-        const std::int64_t next = pos + frame->bytes;
-        const std::optional<MpegAudioFrame> after = header(next);
-        if (!after) break;
-        packet.pts = SaturatingSum(packet.pts, last.duration);
-        packet.filePos = pos;
-        packet.size = frame->bytes;
-        Foretell(i, packet);
-        pos = next;
-        frame = after;
     }
+    walkPart(0);
+    for (std::thread& helper : helpers) helper.join();
+
+    // The parts joined: each starts where the one before stopped (or is
+    // walked again from there), up to the first that found the headers end.
+    std::vector<std::size_t> firsts;  // each part's first packet
+    std::size_t count = from;
+    std::int64_t expected = start;
+    for (int k = 0; k < parts && stillWanted(); ++k) {
+        Mp3FrameWalk& walk = walks[static_cast<std::size_t>(k)];
+        const std::int64_t began = walk.places.empty() ? walk.stoppedAt : walk.places.front();
+        if (began != expected) {
+            Mp3Headers headers(file_, first->rate, first->samples);
+            walk = headers.Walk(expected, bounds[static_cast<std::size_t>(k) + 1], stillWanted);
+        }
+        firsts.push_back(count);
+        count = std::min(count + walk.places.size(), kMostRecords);
+        if (walk.headersEnded || walk.stoppedAt < 0) break;
+        expected = walk.stoppedAt;
+    }
+    if (count <= from) return;
+    // Written by the parts at once into room made first, then told in one step.
+    for (std::size_t i = from; i < count;) {
+        const RecordPlace place = PlaceOf(i);
+        std::unique_ptr<Foretold[]>& block = foretold_[place.block];
+        const std::size_t blockRecords = kFirstBlockRecords << place.block;
+        if (!block) block = std::make_unique_for_overwrite<Foretold[]>(blockRecords);
+        i += blockRecords - place.offset;
+    }
+    auto writePart = [&](std::size_t k) {
+        const Mp3FrameWalk& walk = walks[k];
+        std::size_t i = firsts[k];
+        const std::size_t end = k + 1 < firsts.size() ? firsts[k + 1] : count;
+        for (std::size_t f = 0; i < end; ++f, ++i) {
+            const RecordPlace place = PlaceOf(i);
+            Foretold& packet = foretold_[place.block][place.offset];
+            packet.pts =
+                SaturatingSum(last.pts, last.duration * static_cast<std::int64_t>(i - from + 1));
+            packet.filePos = walk.places[f];
+            packet.size = walk.sizes[f];
+            packet.flags = AV_PKT_FLAG_KEY;
+        }
+    };
+    std::vector<std::thread> writers;
+    for (std::size_t k = 1; k < firsts.size(); ++k) {
+        try {
+            writers.emplace_back(writePart, k);
+        } catch (...) {
+            writePart(k);
+        }
+    }
+    writePart(0);
+    for (std::thread& writer : writers) writer.join();
+    foretoldFrom_.store(from);
+    foretoldCount_.store(count, std::memory_order_release);
     Wake(false, false);
 }
 

@@ -83,6 +83,9 @@ class SoundPackets {
     // waiting are woken after every so many frames foretold.
     static constexpr std::size_t kForetellWindowBytes = std::size_t{1} << 20;
     static constexpr std::size_t kWakeForetold = 4096;
+    // A file longer than this is walked in parts at once, at most so many.
+    static constexpr std::int64_t kForetellPartBytes = std::int64_t{16} << 20;
+    static constexpr unsigned kMostForetellParts = 4;
     // Waits until packet i is there (and, when it was not, a few more, so
     // that a reader that keeps up with the reading is not woken for every
     // packet); false when the reading ended before it.

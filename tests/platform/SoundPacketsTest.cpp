@@ -132,15 +132,26 @@ TEST(SoundPackets, PacketsForetoldAreThePacketsRead) {
         testsupport::SongFormat format;
         testsupport::SongOptions options;
         std::size_t leftToTheReading;
+        int repeats = 1;  // of a 30 s song, one after another
     } cases[] = {
         {"song.mp3", testsupport::SongFormat::Mp3, {}, 1},
         {"variable.mp3", testsupport::SongFormat::Mp3, {.variableBitRate = true}, 1},
         {"song.m4a", testsupport::SongFormat::M4a, {}, 0},
+        // Long enough to be walked in parts at once.
+        {"long.mp3", testsupport::SongFormat::Mp3, {}, 1, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path song = folder / c.name;
-        testsupport::encodeSong(song, c.format, 30, 2, 44100, 440, c.options);
+        if (c.repeats > 1) {
+            const fs::path part = folder / (std::string("part-") + c.name);
+            testsupport::encodeSong(part, c.format, 30, 2, 44100, 440, c.options);
+            testsupport::repeatSong(part, song, c.repeats);
+            ASSERT_GT(static_cast<std::int64_t>(fs::file_size(song)),
+                      platform::ffmpeg::SoundPackets::kForetellPartBytes);
+        } else {
+            testsupport::encodeSong(song, c.format, 30, 2, 44100, 440, c.options);
+        }
         auto whole = platform::ffmpeg::SoundPackets::Open(song);
         ASSERT_TRUE(whole);
         whole->Fill([] { return true; });
