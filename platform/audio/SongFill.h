@@ -90,9 +90,6 @@ class SongFill {
   private:
     class Writer;
     enum class Who { Front, Seeker };
-    struct Target {
-        std::int64_t chunk = -1;
-    };
 
     void RunFront();
     void RunSeeker();

@@ -40,6 +40,7 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/shell/QuietTargets.h"
+#include "tests/support/ForwardingMovie.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OwnXServer.h"
 #include "tests/support/QtEventLoop.h"
@@ -100,33 +101,11 @@ class HeldCreationDecoder : public platform::AudioDecoder {
 };
 
 // The movie the program opened, but for the creation's decoder.
-class HeldCreationMovie : public platform::Movie {
+class HeldCreationMovie : public testsupport::ForwardingMovie {
   public:
     HeldCreationMovie(std::shared_ptr<platform::Movie> movie, std::shared_ptr<CreationReads> reads)
-        : movie_(std::move(movie)), reads_(std::move(reads)) {
-        quality_ = movie_->Quality();
-        estimatedDuration_ = movie_->EstimatedDurationMBS();
-        pitchCents_ = movie_->pitchControl();
-    }
+        : ForwardingMovie(std::move(movie)), reads_(std::move(reads)) {}
 
-    const platform::FolderItem& File() const override { return movie_->File(); }
-    int TrackCountMBS() const override { return movie_->TrackCountMBS(); }
-    std::shared_ptr<platform::Track> GetTrackIndexMBS(int index) const override {
-        return movie_->GetTrackIndexMBS(index);
-    }
-    std::shared_ptr<platform::Track> SoundTrack() const override { return movie_->SoundTrack(); }
-    double DurationMBS() override { return movie_->DurationMBS(); }
-    std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) override {
-        return movie_->DurationMBS(stillWanted);
-    }
-    std::optional<double> KnownDurationMBS() override { return movie_->KnownDurationMBS(); }
-    void StartDurationMBS() override { movie_->StartDurationMBS(); }
-    std::string UnreadableReason() override { return movie_->UnreadableReason(); }
-    std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
-                                                             int channels, int sampleSize,
-                                                             double rate) override {
-        return movie_->SoundRawDataMBS(start, length, channels, sampleSize, rate);
-    }
     std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
                                                         std::string* reason) const override {
         std::unique_ptr<platform::AudioDecoder> decoder =
@@ -136,7 +115,6 @@ class HeldCreationMovie : public platform::Movie {
     }
 
   private:
-    const std::shared_ptr<platform::Movie> movie_;
     const std::shared_ptr<CreationReads> reads_;
 };
 

@@ -49,14 +49,6 @@ class HeldDecoder : public platform::AudioDecoder {
 
 }  // namespace
 
-HeldFrontMovie::HeldFrontMovie(std::shared_ptr<platform::Movie> movie, std::int64_t heldAfterFrames,
-                               bool withIndex)
-    : movie_(std::move(movie)), heldAfterFrames_(heldAfterFrames), withIndex_(withIndex) {
-    quality_ = movie_->Quality();
-    estimatedDuration_ = movie_->EstimatedDurationMBS();
-    pitchCents_ = movie_->pitchControl();
-}
-
 std::unique_ptr<platform::AudioDecoder> HeldFrontMovie::OpenDecoder(int channels, int rate,
                                                                     std::string* reason) const {
     std::unique_ptr<platform::AudioDecoder> decoder = movie_->OpenDecoder(channels, rate, reason);

@@ -50,11 +50,7 @@ class DecoderHeldAtTheEstimate : public platform::AudioDecoder {
 }  // namespace
 
 LengthOnCue::LengthOnCue(std::shared_ptr<platform::Movie> movie, LengthArrives arrives)
-    : movie_(std::move(movie)), arrives_(arrives) {
-    quality_ = movie_->Quality();
-    estimatedDuration_ = movie_->EstimatedDurationMBS();
-    pitchCents_ = movie_->pitchControl();
-}
+    : ForwardingMovie(std::move(movie)), arrives_(arrives) {}
 
 std::optional<double> LengthOnCue::KnownDurationMBS() {
     const int question = questions_.fetch_add(1);

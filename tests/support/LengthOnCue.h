@@ -16,6 +16,7 @@
 
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
+#include "tests/support/ForwardingMovie.h"
 
 namespace testsupport {
 
@@ -25,7 +26,7 @@ enum class LengthArrives {
     WhenReleased,                // nothing until the test calls Release
 };
 
-class LengthOnCue : public platform::Movie {
+class LengthOnCue : public ForwardingMovie {
   public:
     LengthOnCue(std::shared_ptr<platform::Movie> movie, LengthArrives arrives);
 
@@ -33,26 +34,13 @@ class LengthOnCue : public platform::Movie {
 
     std::optional<double> KnownDurationMBS() override;
     void StartDurationMBS() override {}
-    double DurationMBS() override { return movie_->DurationMBS(); }
-    std::optional<double> DurationMBS(const std::function<bool()>& stillWanted) override {
-        return movie_->DurationMBS(stillWanted);
-    }
-    const platform::FolderItem& File() const override { return movie_->File(); }
-    int TrackCountMBS() const override { return movie_->TrackCountMBS(); }
-    std::shared_ptr<platform::Track> GetTrackIndexMBS(int index) const override {
-        return movie_->GetTrackIndexMBS(index);
-    }
-    std::shared_ptr<platform::Track> SoundTrack() const override { return movie_->SoundTrack(); }
-    std::optional<std::vector<std::int16_t>> SoundRawDataMBS(double start, double length,
-                                                             int channels, int sampleSize,
-                                                             double rate) override {
-        return movie_->SoundRawDataMBS(start, length, channels, sampleSize, rate);
-    }
     std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
                                                         std::string* reason) const override;
+    // Read from its start only: a decoding from anywhere else that met the
+    // song's end would tell its length too.
+    std::unique_ptr<platform::SoundIndex> OpenIndex(int, int) const override { return nullptr; }
 
   private:
-    const std::shared_ptr<platform::Movie> movie_;
     const LengthArrives arrives_;
     const std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> questions_{0};
