@@ -125,7 +125,7 @@ FormatPtr ContainerHeader::TakeWhole() {
 
 std::unique_ptr<ContainerHeader> ContainerHeader::Open(const std::filesystem::path& path,
                                                        std::string* reason) {
-    SilenceLibraryLog();
+    PrepareLibrary();
     std::unique_ptr<ContainerHeader> header(new ContainerHeader);
     auto only = std::make_unique<HeaderOnly>();
     const bool headerFound =

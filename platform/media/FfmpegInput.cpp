@@ -24,9 +24,12 @@ std::string LocalFileUrl(const std::filesystem::path& path) {
 
 }  // namespace
 
-void SilenceLibraryLog() {
+void PrepareLibrary() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kLargestLibraryBlock);
+    });
 }
 
 std::int64_t SaturatingInt64(double value) {
@@ -62,7 +65,7 @@ bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason) {
 }
 
 FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) {
-    SilenceLibraryLog();
+    PrepareLibrary();
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {

@@ -2,6 +2,7 @@
 // Opening a file's container and its sound decoder. Private to platform/media.
 // Used on whichever thread decodes; one input belongs to one thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,9 +19,17 @@ inline constexpr int kMaxSoundChannels = 64;
 inline constexpr int kMinSoundRate = 1000;
 inline constexpr int kMaxSoundRate = 768000;
 
-// The program keeps no log: FFmpeg's own messages about damaged files would
-// only clutter the terminal. Called before a file is opened.
-void SilenceLibraryLog();
+// Sets FFmpeg up for the program, once, before a file is opened. The program
+// keeps no log: FFmpeg's own messages about damaged files would only clutter
+// the terminal. No single block FFmpeg sets aside may be larger than
+// kLargestLibraryBlock: a damaged header's claim that the checks before the
+// opening do not see (a compressed movie box, a sample description's boxes)
+// then fails at once, where FFmpeg would spend seconds and gigabytes on it.
+void PrepareLibrary();
+
+// More than the index of the longest song (an entry of 24 bytes a packet:
+// 11 million packets, 65 hours of AAC in one block).
+inline constexpr std::size_t kLargestLibraryBlock = std::size_t{256} << 20;
 
 // Opens the container of a regular file (any name, colons included) and
 // reads its stream information. Nothing, with a reason, for a missing file,

@@ -2,13 +2,15 @@
 // The file behind a ContainerHeader read without its index: its bytes as
 // FFmpeg is shown them, and what the reader of its container notes on the
 // way (Mp4Header.cpp for MP4 and QuickTime, AviHeader.cpp for AVI). With the
-// boxes and chunks both containers are made of, and the flags of an MP4's
-// fragments, which Mp4Fragments.cpp reads too. Private to platform/media;
-// used on the thread that opens the header (the GUI thread).
+// boxes and chunks both containers are made of, the flags of an MP4's
+// fragments and the count of the packets its runs claim, which
+// Mp4Fragments.cpp reads too. Private to platform/media; used on the thread
+// that opens the header (the GUI thread).
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/media/ContainerHeader.h"
+#include "platform/media/FileFigures.h"
 
 namespace platform::ffmpeg {
 
@@ -98,6 +101,81 @@ inline bool ParseBox(const unsigned char* head, std::int64_t got, std::int64_t a
     return true;
 }
 
+// The box at at as FFmpeg's MP4 reader takes it: as ParseBox, but a box
+// longer than what is left of [at, limit) lasts to limit (FFmpeg reads it
+// so, up to its parent's end or the file's).
+inline bool ParseBoxAsRead(const unsigned char* head, std::int64_t got, std::int64_t at,
+                           std::int64_t limit, Box& box) {
+    if (got < 8 || limit - at < 8) return false;
+    std::uint64_t length = BigEndian32(head);
+    std::int64_t headerBytes = 8;
+    if (length == 1 && got >= 16 && limit - at >= 16) {
+        length = (std::uint64_t{BigEndian32(head + 8)} << 32) | BigEndian32(head + 12);
+        headerBytes = 16;
+    } else if (length == 0) {
+        length = static_cast<std::uint64_t>(limit - at);  // to the end
+    }
+    if (length < static_cast<std::uint64_t>(headerBytes)) return false;
+    box.start = at;
+    box.end =
+        at + static_cast<std::int64_t>(std::min(length, static_cast<std::uint64_t>(limit - at)));
+    box.content = at + headerBytes;
+    std::memcpy(box.type.data(), head + 4, 4);
+    return true;
+}
+
+// Boxes whose content FFmpeg's MP4 reader reads as boxes. It reads every
+// level of the file by one table of box types, so a box it knows is read
+// as that box wherever it stands: a track run ("trun") inside a fragment's
+// edit list, user data or media boxes, directly inside a fragment, in the
+// movie box or at the top of the file is read as a fragment's run as much
+// as one in its track fragment. A metadata box ("meta") is read as boxes
+// from its handler box ("hdlr") on, wherever among its first words that
+// stands.
+inline bool ReadAsBoxes(const FourCC& type) {
+    return IsAnyOf(type, {"moov", "hoov", "trak", "mdia", "minf", "stbl", "dinf", "edts", "udta",
+                          "mvex", "moof", "traf", "tref", "ilst", "wave", "sinf", "schi"});
+}
+
+// How far into a metadata box's content its handler box is looked for; one
+// found further in by FFmpeg is met by the limit on a block it sets aside
+// (see PrepareLibrary).
+inline constexpr std::int64_t kMetaHandlerSearchBytes = 4096;
+// How deep boxes are looked into: deeper than FFmpeg reads them (ten levels).
+inline constexpr int kDeepestBoxes = 16;
+
+// The packets the track runs in [from, to) claim (each run's count follows
+// its version and flags, read as FFmpeg reads it, whatever the run's own
+// length), in every box FFmpeg reads as boxes, at any depth. File gives
+// ReadBoxAsRead(at, limit, box) (as ParseBoxAsRead) and Number32(at) (a
+// big-endian number, nothing where the file ends first).
+template <class File>
+std::uint64_t RunClaims(File& file, std::int64_t from, std::int64_t to, int depth = 0) {
+    constexpr std::uint32_t kHandler = 0x68646c72;  // "hdlr"
+    std::uint64_t claimed = 0;
+    Box box;
+    for (std::int64_t at = from; file.ReadBoxAsRead(at, to, box); at = box.end) {
+        if (Is(box.type, "trun")) {
+            claimed =
+                SaturatingSum<std::uint64_t>(claimed, file.Number32(box.content + 4).value_or(0));
+            continue;
+        }
+        if (depth == kDeepestBoxes) continue;
+        if (ReadAsBoxes(box.type)) {
+            claimed = SaturatingSum(claimed, RunClaims(file, box.content, box.end, depth + 1));
+        } else if (Is(box.type, "meta")) {
+            // Its boxes start a word before the handler box's type.
+            for (std::int64_t word = box.content;
+                 box.end - word > 8 && word - box.content < kMetaHandlerSearchBytes; word += 4) {
+                if (file.Number32(word) != kHandler) continue;
+                claimed = SaturatingSum(claimed, RunClaims(file, word - 4, box.end, depth + 1));
+                break;
+            }
+        }
+    }
+    return claimed;
+}
+
 // A track fragment's header ("tfhd") flags: which optional fields follow.
 constexpr std::uint32_t kTfhdBaseOffset = 0x1;
 constexpr std::uint32_t kTfhdDescriptionIndex = 0x2;
@@ -161,7 +239,7 @@ struct ContainerHeader::HeaderOnly {
         std::int64_t dataBytes = 0;  // the packets alone
         // The bytes its runs' first packets claim, all tracks together.
         std::int64_t claimedBytes = 0;
-        // The packets all its runs claim, all tracks together.
+        // The packets all its runs claim, wherever FFmpeg reads them in it.
         std::uint64_t claimedPackets = 0;
     } firstFragment;
     std::vector<boxes::SampledPackets> fragmentTracks;
@@ -201,6 +279,10 @@ struct ContainerHeader::HeaderOnly {
     std::string Damage() const;
 
     bool ReadBox(std::int64_t at, std::int64_t limit, Box& box);
+    // The same as FFmpeg's reader takes it (see boxes::ParseBoxAsRead).
+    bool ReadBoxAsRead(std::int64_t at, std::int64_t limit, Box& box);
+    // The big-endian 32-bit number at at; nothing where the file ends first.
+    std::optional<std::uint32_t> Number32(std::int64_t at);
     // The version in the first byte of a full box's content.
     int Version(const Box& box) { return static_cast<int>(ReadNumber(box.content, 4) >> 24); }
     // The placement of the track box track; nothing when it is not the

@@ -15,7 +15,6 @@ namespace platform::ffmpeg {
 namespace {
 
 using boxes::Box;
-using boxes::Is;
 
 // A file's boxes read through a window of its bytes: a long run of small
 // boxes (a fragment's header is a few hundred bytes, a damaged file may hold
@@ -33,12 +32,13 @@ class BoxReader {
 
     std::int64_t size() const { return size_; }
 
-    // The box at at within [at, limit); false when there is none that fits.
-    bool ReadBox(std::int64_t at, std::int64_t limit, Box& box) {
+    // The box at at within [at, limit), as FFmpeg's reader takes it (see
+    // boxes::ParseBoxAsRead); false when there is none.
+    bool ReadBoxAsRead(std::int64_t at, std::int64_t limit, Box& box) {
         if (at < 0 || at >= size_) return false;
         std::size_t got = 0;
         const std::uint8_t* head = window_.Read(fd_, at, 16, got);
-        return boxes::ParseBox(head, static_cast<std::int64_t>(got), at, limit, box);
+        return boxes::ParseBoxAsRead(head, static_cast<std::int64_t>(got), at, limit, box);
     }
 
     // The big-endian 32-bit number at at; nothing where the file ends first.
@@ -59,25 +59,6 @@ class BoxReader {
     const int fd_;
     FileWindow window_{kWindowBytes};
 };
-
-// The packets the runs ("trun") of a fragment ("moof") claim, all its
-// tracks together.
-std::uint64_t PacketsClaimedBy(BoxReader& file, const Box& fragment) {
-    std::uint64_t claimed = 0;
-    Box track;
-    for (std::int64_t at = fragment.content; file.ReadBox(at, fragment.end, track);
-         at = track.end) {
-        if (!Is(track.type, "traf")) continue;
-        Box box;
-        for (std::int64_t in = track.content; file.ReadBox(in, track.end, box); in = box.end) {
-            // Its version and flags, then its count of packets.
-            if (!Is(box.type, "trun") || box.end - box.content < 8) continue;
-            claimed =
-                SaturatingSum<std::uint64_t>(claimed, file.Number32(box.content + 4).value_or(0));
-        }
-    }
-    return claimed;
-}
 
 }  // namespace
 
@@ -112,15 +93,10 @@ std::optional<std::string> FragmentsDamage(const std::filesystem::path& path) {
     BoxReader file(path);
     const std::int64_t size = file.size();
     if (size <= 0) return std::nullopt;
-    // Every fragment, wherever it stands among the file's top-level boxes:
-    // FFmpeg reads each one it meets.
-    std::uint64_t claimed = 0;
-    Box box;
-    for (std::int64_t at = 0; file.ReadBox(at, size, box); at = box.end) {
-        if (at == 0 && !boxes::OpensAnMp4(box.type)) return std::nullopt;
-        if (!Is(box.type, "moof")) continue;
-        claimed = SaturatingSum(claimed, PacketsClaimedBy(file, box));
-    }
+    // Every run FFmpeg would read, whatever box the file opens with: its
+    // reader takes a file for an MP4 by any box it knows among its first
+    // ones ("junk" as well as "ftyp").
+    const std::uint64_t claimed = boxes::RunClaims(file, 0, size);
     if (claimed <= static_cast<std::uint64_t>(size)) return std::nullopt;
     return ClaimBeyondTheFile("its fragments claim", PacketsText(claimed), size);
 }

@@ -30,9 +30,11 @@ std::string SizeText(std::int64_t bytes);
 // A count of packets, its thousands grouped: "67,000,000 packets".
 std::string PacketsText(std::uint64_t packets);
 
-// Why the MP4 at path cannot be read as its fragments claim (its track runs,
-// in every fragment, claim more packets than the file has bytes); nothing
-// for any other file. Reads the file's box headers, not its packets.
+// Why the MP4 at path cannot be read as its fragments claim: the track runs
+// FFmpeg would read in it, in every fragment and wherever else they stand
+// (see boxes::ReadAsBoxes), claim more packets than the file has bytes.
+// Nothing for any other file, whatever box it opens with. Reads the file's
+// box headers, not its packets.
 std::optional<std::string> FragmentsDamage(const std::filesystem::path& path);
 
 }  // namespace platform::ffmpeg

@@ -83,6 +83,19 @@ bool ContainerHeader::HeaderOnly::ReadBox(std::int64_t at, std::int64_t limit, B
     return boxes::ParseBox(head, got, at, limit, box);
 }
 
+bool ContainerHeader::HeaderOnly::ReadBoxAsRead(std::int64_t at, std::int64_t limit, Box& box) {
+    if (++boxesSeen > kMostHeaderBoxes || limit - at < 8) return false;
+    unsigned char head[16];
+    const ssize_t got = ::pread(fd, head, sizeof head, at);
+    return boxes::ParseBoxAsRead(head, got, at, limit, box);
+}
+
+std::optional<std::uint32_t> ContainerHeader::HeaderOnly::Number32(std::int64_t at) {
+    unsigned char bytes[4];
+    if (at < 0 || ::pread(fd, bytes, sizeof bytes, at) != 4) return std::nullopt;
+    return BigEndian32(bytes);
+}
+
 std::optional<Mp4TrackPlacement> ContainerHeader::HeaderOnly::PlacementOf(std::uint32_t trackId) {
     Box movie;
     for (std::int64_t at = 0;; at = movie.end) {
@@ -320,6 +333,8 @@ void ContainerHeader::HeaderOnly::FindFirstFragment(std::int64_t from) {
     if (!ReadBox(fragment.end, size, data) || !Is(data.type, "mdat")) return;
     firstFragment.bytes = data.end - fragment.start;
     firstFragment.dataBytes = data.end - data.content;
+    // Its runs wherever FFmpeg reads them, not only in its track fragments.
+    firstFragment.claimedPackets = RunClaims(*this, fragment.content, fragment.end);
     bool firstOfFragment = true;
     for (at = fragment.content; fragment.end - at >= 8; at = box.end) {
         if (!ReadBox(at, fragment.end, box)) break;
@@ -382,9 +397,6 @@ void ContainerHeader::HeaderOnly::ReadTrackFragment(const Box& fragment, const B
                 defaults.size = static_cast<std::int64_t>(ReadNumber(field, 4));
             }
         } else if (Is(box.type, "trun")) {
-            // Its count of packets follows its version and flags.
-            firstFragment.claimedPackets = SaturatingSum<std::uint64_t>(
-                firstFragment.claimedPackets, ReadNumber(box.content + 4, 4));
             if (sampled.trackId != 0 && !runSampled)
                 ReadTrackRun(box, flags, base, defaults, sampled);
             runSampled = true;

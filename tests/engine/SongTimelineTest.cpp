@@ -87,10 +87,16 @@ struct Remake {
     double fragmentShift = 0;             // every fragment decoded this much later
     std::uint32_t firstPacketClaims = 0;  // bytes, when set
     // The first run of the fragment claimingFragment claims so many packets
-    // that all runs together claim runsClaim, when set.
+    // that all runs together claim runsClaim, when set; it then stands at
+    // runPlace.
     std::uint32_t runsClaim = 0;
     std::size_t claimingFragment = 0;
-    std::size_t coverBytes = 0;  // a cover picture in the movie box
+    testsupport::RunPlace runPlace = testsupport::RunPlace::TrackFragment;
+    // A run claiming so many packets among the sample description's boxes,
+    // when set.
+    std::uint32_t describedRunClaims = 0;
+    bool unknownFirstBox = false;  // a box no reader knows opens the file
+    std::size_t coverBytes = 0;    // a cover picture in the movie box
 };
 
 // Where a file that its readers could not agree on is refused.
@@ -152,8 +158,13 @@ fs::path MakeSong(const fs::path& folder, const FormatCase& f, double seconds, d
         testsupport::claimFirstPacketBytes(path, remake.firstPacketClaims);
     }
     if (remake.runsClaim > 0) {
-        testsupport::claimRunPackets(path, remake.claimingFragment, remake.runsClaim);
+        testsupport::claimRunPackets(path, remake.claimingFragment, remake.runsClaim,
+                                     remake.runPlace);
     }
+    if (remake.describedRunClaims > 0) {
+        testsupport::hideRunInSampleDescription(path, remake.describedRunClaims);
+    }
+    if (remake.unknownFirstBox) testsupport::prependUnknownBox(path);
     if (remake.coverBytes > 0) testsupport::addCoverToMovieHeader(path, remake.coverBytes);
     return path;
 }
@@ -273,6 +284,51 @@ TEST(SongTimeline, EveryReaderOfASongAgreesOnItsSamplesInEveryFormat) {
          .refused = Refused::WhenMeasured,
          .reason = "The file is damaged: its fragments claim 67,000,000 packets of sound, and the "
                    "file holds {size}."},
+        // FFmpeg reads a run wherever it stands in a box it reads into.
+        {.name = "a run directly in the fragment claiming 67,000,000 packets",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.runsClaim = 67'000'000, .runPlace = testsupport::RunPlace::Fragment},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is damaged: its first fragment claims 67,000,000 packets of sound, "
+                   "and the file holds {size}."},
+        {.name = "a run in a track fragment's edit list claiming 67,000,000 packets",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.runsClaim = 67'000'000, .runPlace = testsupport::RunPlace::EditList},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is damaged: its first fragment claims 67,000,000 packets of sound, "
+                   "and the file holds {size}."},
+        {.name = "a later fragment's run directly in it claiming 67,000,000 packets",
+         .format = SongFormat::M4a,
+         .remake = {.copyMuxer = "mp4",
+                    .copyOptions = kQuarterSecondFragments,
+                    .runsClaim = 67'000'000,
+                    .claimingFragment = 2,
+                    .runPlace = testsupport::RunPlace::Fragment},
+         .refused = Refused::WhenMeasured,
+         .reason = "The file is damaged: its fragments claim 67,000,000 packets of sound, and the "
+                   "file holds {size}."},
+        // The header's reader knows no such first box: the file opens whole,
+        // its fragments walked first.
+        {.name = "a box no reader knows first, then a run claiming 67,000,000 packets",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.runsClaim = 67'000'000, .unknownFirstBox = true},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is damaged: its fragments claim 67,000,000 packets of sound, and the "
+                   "file holds {size}."},
+        {.name = "an m4a opening with a box no reader knows",
+         .format = SongFormat::M4a,
+         .remake = {.unknownFirstBox = true}},
+        // Where no check of the claims looks, FFmpeg's own limit on a block
+        // ends the reading at once.
+        {.name = "a run among the sample description's boxes claiming 67,000,000 packets",
+         .format = SongFormat::FragmentedMp4,
+         .delayKnown = false,
+         .remake = {.describedRunClaims = 67'000'000},
+         .refused = Refused::WhenOpened,
+         .reason = "The file is not a song or movie that can be read."},
         {.name = "a screen recording: h.264 pictures and aac in fragments",
          .format = SongFormat::ScreenRecording,
          .delayKnown = false,

@@ -738,6 +738,8 @@ class Mp4Boxes {
         return found;
     }
     std::size_t End(std::size_t box) const { return box + Read(box, 4); }
+    // The whole box at at, its header included.
+    std::string Copy(std::size_t box) const { return bytes_.substr(box, Read(box, 4)); }
     // A full box's version and the start of the fields after its flags.
     int Version(std::size_t box) const { return static_cast<unsigned char>(bytes_.at(box + 8)); }
     static std::size_t Fields(std::size_t box) { return box + 12; }
@@ -954,8 +956,8 @@ std::string sizeAsTold(const std::filesystem::path& file) {
     return text;
 }
 
-void claimRunPackets(const std::filesystem::path& path, std::size_t fragment,
-                     std::uint32_t packets) {
+void claimRunPackets(const std::filesystem::path& path, std::size_t fragment, std::uint32_t packets,
+                     RunPlace place) {
     Mp4Boxes file(path);
     const auto fragments = file.FindAll({"moof"});
     if (fragment >= fragments.size()) Fail("no such fragment");
@@ -968,6 +970,50 @@ void claimRunPackets(const std::filesystem::path& path, std::size_t fragment,
     }
     if (others >= packets) Fail("the other runs claim as many packets already");
     file.Write(Mp4Boxes::Fields(claiming), packets - others, 4);
+    const std::string run = file.Copy(claiming);
+    switch (place) {
+        case RunPlace::TrackFragment:
+            break;
+        case RunPlace::Fragment:
+            file.Replace(claiming, "");
+            file.Append(fragments[fragment], run);
+            break;
+        case RunPlace::EditList:
+            file.Replace(claiming, MakeBox("edts", run));
+            break;
+    }
+    file.Save();
+}
+
+void prependUnknownBox(const std::filesystem::path& path) {
+    Mp4Boxes file(path);
+    file.Insert(Mp4Boxes::kNone, 0, MakeBox("junk", std::string(8, '\0')));
+    file.Save();
+}
+
+void hideRunInSampleDescription(const std::filesystem::path& path, std::uint32_t packets) {
+    Mp4Boxes file(path);
+    const std::size_t header = file.Find({"moof", "traf", "tfhd"});
+    const std::size_t run = file.Find({"moof", "traf", "trun"});
+    const std::size_t defaults = file.Find({"moov", "mvex"});
+    if (header == Mp4Boxes::kNone || run == Mp4Boxes::kNone || defaults == Mp4Boxes::kNone) {
+        Fail("not a fragmented MP4");
+    }
+    std::string claim = file.Copy(run);
+    // Its count follows its header, version and flags.
+    claim.replace(12, 4, BigEndian(packets, 4));
+    const std::string hidden = file.Copy(header) + claim;
+    const std::string extends = file.Copy(defaults);
+    file.Replace(defaults, "");
+    file.Insert(file.Find({"moov"}), file.Find({"moov", "trak"}), extends);
+    // The first sample description follows the version, flags and count.
+    const std::size_t descriptions =
+        file.Below(file.SoundTrack(), {"mdia", "minf", "stbl", "stsd"});
+    if (descriptions == Mp4Boxes::kNone) Fail("no sample descriptions");
+    const std::size_t entry = Mp4Boxes::Fields(descriptions) + 4;
+    const std::uint64_t entryBytes = file.Read(entry, 4);
+    file.Write(entry, entryBytes + hidden.size(), 4);
+    file.Insert(descriptions, entry + entryBytes, hidden);
     file.Save();
 }
 

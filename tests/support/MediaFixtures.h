@@ -159,10 +159,30 @@ void claimFirstPacketBytes(const std::filesystem::path& path, std::uint32_t byte
 // A file's size as the program tells it in a message: "2048.0 MB", "17 KB".
 std::string sizeAsTold(const std::filesystem::path& file);
 
+// Where a track run stands in its fragment: in its track fragment, as
+// writers put it, or where FFmpeg's reader reads it all the same.
+enum class RunPlace {
+    TrackFragment,  // moof > traf > trun
+    Fragment,       // moof > trun, after the track fragment
+    EditList,       // moof > traf > edts > trun
+};
+
 // The first run of the fragment-th fragment (from 0) claims so many packets
-// that all the runs of the file together claim packets.
-void claimRunPackets(const std::filesystem::path& path, std::size_t fragment,
-                     std::uint32_t packets);
+// that all the runs of the file together claim packets; it is then moved to
+// place.
+void claimRunPackets(const std::filesystem::path& path, std::size_t fragment, std::uint32_t packets,
+                     RunPlace place = RunPlace::TrackFragment);
+
+// A box of a type no reader knows ("junk", 16 bytes) put before the file's
+// first box; FFmpeg takes the file for an MP4 all the same.
+void prependUnknownBox(const std::filesystem::path& path);
+
+// A fragment's track header and a run claiming packets put after the boxes
+// of the sound's sample description, which FFmpeg reads by the table it
+// reads the file by; the movie's fragment defaults go ahead of its tracks,
+// so that the header names a track FFmpeg knows by then. For a fragmented
+// MP4.
+void hideRunInSampleDescription(const std::filesystem::path& path, std::uint32_t packets);
 
 // A cover picture of bytes bytes put into the movie box (as tagging tools
 // do), so that the movie header of a fragmented MP4 is that much larger.
