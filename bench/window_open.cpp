@@ -1,9 +1,11 @@
 // The main window's answers while long songs open and while it closes (a
 // real frmMainWindow offscreen, its songs opened through doLoad):
 //  open_2h_mp3_window_blocked_ms    the longest stretch the GUI thread stays
-//                                   away from its event loop between the
-//                                   file's choice and a moving playhead, for
-//                                   a 2-hour MP3 without a frame-count header
+//                                   away from its event loop (or the loop
+//                                   the load runs while its song opens)
+//                                   between the file's choice and a moving
+//                                   playhead, for a 2-hour MP3 without a
+//                                   frame-count header
 //  open_2h_mp3_xing_window_blocked_ms  the same for a 2-hour MP3 with one
 //  open_2h_m4a_window_blocked_ms    the same for a 2-hour AAC song in MP4
 //  open_2h_fragmented_mp4_window_blocked_ms  the same for that song in a
@@ -15,10 +17,12 @@
 //                                   waveform is being built
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "bench/BenchFigures.h"
@@ -38,21 +42,39 @@ constexpr auto kLimit = std::chrono::seconds(120);
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Runs one turn of the event loop and says how long the GUI thread was away.
+// As the program's own loop, it deletes what was let go (a meter's driver
+// and the song it holds, once stopped): the song goes when the next load
+// lets go of it, not at the bench's end.
 double Turn() {
     const auto start = Clock::now();
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return Ms(Clock::now() - start);
+}
+
+// The longest stretch the GUI thread stays away from its event loop while
+// step runs: a timer of no interval fires at every turn of whichever loop
+// runs, a nested one (the load's, while its song opens on a worker) too.
+double LongestAwayMs(const std::function<void()>& step) {
+    double longest = 0;
+    auto last = Clock::now();
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, Ms(now - last));
+        last = now;
+    });
+    turn.start(0);
+    step();
+    return std::max(longest, Ms(Clock::now() - last));
 }
 
 // The file chosen, then Play at once, as a user presses space: the longest
 // single stretch until the playhead moves.
 double OpenBlockedMs(frmMainWindow& window, const std::filesystem::path& song) {
-    double longest = 0;
-    auto start = Clock::now();
     Trainer::fileInputFile = platform::FolderItem(song);
-    window.doLoad();
-    longest = std::max(longest, Ms(Clock::now() - start));
-    start = Clock::now();
+    double longest = LongestAwayMs([&] { window.doLoad(); });
+    auto start = Clock::now();
     window.doPlay();
     longest = std::max(longest, Ms(Clock::now() - start));
     platform::MoviePlayer& player = window.MoviePlayer1->player();

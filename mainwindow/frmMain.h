@@ -181,7 +181,16 @@ class frmMainWindow : public platform::Window {
     void checkPlayList();
     void checkShowWave();
     void checkHash(const std::string& hash);
-    bool loadTrack(const FolderItem& file, std::string* why = nullptr);
+    // How the opening of a song ended (loadTrack).
+    enum class TrackOpening {
+        Loaded,     // the song is in the player
+        NotLoaded,  // it is no song, or the player cannot take it: the player is empty
+        Abandoned,  // the program ended while it opened: nothing more is done
+    };
+    // Opens file as the song, on a worker of its own while the window
+    // answers, and puts it into the song player. A song the player cannot
+    // take gives its reason in *why.
+    TrackOpening loadTrack(const FolderItem& file, std::string* why = nullptr);
     // Until movie's measured length arrives the load shows the container's
     // estimate; then the length becomes the measured one, and the marks the
     // load set follow it unless the user has changed them meanwhile: the

@@ -1,7 +1,9 @@
 // Loading a song: the loading flow, the player's clearing and the settings a
 // new song receives. Every way of opening a file (File > Open, the Load
 // button, a document handed to the program, a drop, the playlist) ends in
-// doLoad. GUI thread.
+// doLoad. GUI thread; the song itself opens on a worker while the window
+// answers, taking no input but the program's end (platform::WaitForWorker),
+// and doLoad returns once it has opened.
 
 #include <QTimer>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "engine/WaveformLoader.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WorkerWait.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playback/ButtonFaces.h"
@@ -39,6 +42,13 @@ int renderQuality() {
 
 constexpr int kLengthPollMs = 50;
 constexpr const char* kLengthWatchName = "songLengthWatch";
+// The thread a load opens its song on.
+constexpr const char* kSongOpenThreadName = "song open";
+
+// Ends the watch for a song's length (followSongLength), if one runs.
+void endLengthWatch(QObject& window) {
+    delete window.findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
+}
 
 // What the load says of a song whose measured length is 0: it holds no
 // sound, or the reading of the whole file found it damaged.
@@ -70,7 +80,7 @@ void refuseSoundlessSong(frmMainWindow& window, const std::string& message) {
 // watch.
 void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
                                      const std::optional<engine::StoredMarks>& storedMarks) {
-    delete findChild<QTimer*>(kLengthWatchName, Qt::FindDirectChildrenOnly);
+    endLengthWatch(*this);
     auto* watch = new QTimer(this);
     watch->setObjectName(kLengthWatchName);
     std::weak_ptr<platform::Movie> song = movie;
@@ -225,8 +235,13 @@ void frmMainWindow::doLoad() {
             clearPlayer();
             resetButtons();
         }
+        // The song that stays in the player through a loop file's opening
+        // no longer moves the marks the loop file set.
+        endLengthWatch(*this);
         std::string notLoaded;
-        if (!loadTrack(Trainer::fileTrack, &notLoaded)) {
+        const TrackOpening opening = loadTrack(Trainer::fileTrack, &notLoaded);
+        if (opening == TrackOpening::Abandoned) return;
+        if (opening == TrackOpening::NotLoaded) {
             Trainer::tmpError = "Could not import audio data.";
             if (!notLoaded.empty()) Trainer::tmpError += kEndOfLine + notLoaded;
         } else {
@@ -323,17 +338,28 @@ void frmMainWindow::doLoad2() {
     menuEnable();
 }
 
-// Opens file as the song and puts it into the song player: false when it is
-// no song (nothing that plays), the player then empty. A song the player
-// cannot take gives its reason in *why.
-bool frmMainWindow::loadTrack(const FolderItem& file, std::string* why) {
-    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, renderQuality(), why);
+// The opening of a file as a song reads its header, or the whole of it,
+// inside FFmpeg, which nothing cancels: on a worker, with nothing of the
+// load's own, since the program's end leaves it to finish alone.
+frmMainWindow::TrackOpening frmMainWindow::loadTrack(const FolderItem& file, std::string* why) {
+    struct Opened {
+        std::shared_ptr<platform::Movie> movie;
+        std::string why;
+    };
+    std::optional<Opened> opened =
+        platform::ResultFromWorker<Opened>(kSongOpenThreadName, [file, quality = renderQuality()] {
+            Opened song;
+            song.movie = platform::Movie::Open(file, quality, &song.why);
+            return song;
+        });
+    if (!opened) return TrackOpening::Abandoned;
+    if (why) *why = std::move(opened->why);
     platform::MoviePlayer& player = MoviePlayer1->player();
-    if (!movie || !player.SetMovie(std::move(movie), why)) {
+    if (!opened->movie || !player.SetMovie(std::move(opened->movie), why)) {
         player.SetMovie(nullptr);
-        return false;
+        return TrackOpening::NotLoaded;
     }
-    return true;
+    return TrackOpening::Loaded;
 }
 
 void frmMainWindow::clearPlayer() {

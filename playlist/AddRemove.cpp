@@ -1,12 +1,14 @@
 // Putting songs into the playlist and taking the playing one out.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Trainer.h"
 #include "mainwindow/frmMain.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WorkerWait.h"
 #include "platform/media/Movie.h"
 #include "platform/text/Text.h"
 #include "playback/LoadNames.h"
@@ -116,42 +118,72 @@ void doAddPlaylist() {
 
 namespace {
 
-// Appends file as a row when it is a song; false when it is none, or when
-// it is a song that cannot be a row (then *problem says why).
-bool appendFileRow(const platform::FolderItem& file, std::string* problem) {
+// The thread a file added to the list opens on.
+constexpr const char* kRowOpenThreadName = "row open";
+
+// What the list learns of a file by opening it as a song: whether it is
+// one, and the container's figure of its length.
+struct RowSong {
+    bool song = false;
+    double estimate = 0;
+};
+
+// file opened as a song at quality on a worker, while the window answers (an
+// opening inside FFmpeg may take long and nothing cancels it); nothing when
+// the program ended first.
+std::optional<RowSong> openRowSong(const platform::FolderItem& file, int quality) {
+    return platform::ResultFromWorker<RowSong>(kRowOpenThreadName, [file, quality] {
+        const std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, quality);
+        return movie ? RowSong{.song = true, .estimate = movie->EstimatedDurationMBS()} : RowSong{};
+    });
+}
+
+enum class RowAdding { Added, NotAdded, ProgramEnding };
+
+// The render quality a row's song opens with; the best one when the stored
+// index has no entry in the list.
+int rowQuality() {
     using namespace Trainer;
+    return intQuality >= 0 && intQuality < int(intQualityList.size())
+               ? intQualityList[size_t(intQuality)]
+               : 127;
+}
+
+// Appends file as a row when it is a song (its row then in *row); NotAdded
+// when it is none, or when it is a song that cannot be a row (then *problem
+// says why).
+RowAdding appendFileRow(const platform::FolderItem& file, int* row, std::string* problem) {
+    using namespace Trainer;
+    if (file.isNil() || !detail::List()) return RowAdding::NotAdded;
+    const std::optional<RowSong> opened = openRowSong(file, rowQuality());
+    if (!opened) return RowAdding::ProgramEnding;
+    // The list as it is once the song has opened.
     platform::ListBox* list = detail::List();
-    if (file.isNil() || !list) return false;
-    int quality = intQuality >= 0 && intQuality < int(intQualityList.size())
-                      ? intQualityList[size_t(intQuality)]
-                      : 127;
-    std::shared_ptr<platform::Movie> movie = platform::Movie::Open(file, quality);
-    if (!movie) return false;
-    if (*problem = notARowProblem(file); !problem->empty()) return false;
+    if (!opened->song || !list) return RowAdding::NotAdded;
+    if (*problem = notARowProblem(file); !problem->empty()) return RowAdding::NotAdded;
     // The row holds the file with the settings a song gets when it is
     // opened; the loaded song's own settings stay with it.
-    Row row;
-    row[Column::Name] = file.Name();
-    row[Column::Path] = file.AbsolutePath();
-    if (intSaveVol == 1) row[Column::Volume] = platform::Str(intVolume);
+    Row cells;
+    cells[Column::Name] = file.Name();
+    cells[Column::Path] = file.AbsolutePath();
+    if (intSaveVol == 1) cells[Column::Volume] = platform::Str(intVolume);
     if (intSaveEQ == 1) {
-        row[Column::Treble] = platform::Str(intTreble);
-        row[Column::Bass] = platform::Str(intBass);
-        row[Column::Pan] = platform::Str(intPan);
+        cells[Column::Treble] = platform::Str(intTreble);
+        cells[Column::Bass] = platform::Str(intBass);
+        cells[Column::Pan] = platform::Str(intPan);
     }
-    row[Column::Pitch] = "0";
-    row[Column::Speed] = "1";
-    row[Column::SelStart] = "-1";
-    row[Column::SelEnd] = "-1";
+    cells[Column::Pitch] = "0";
+    cells[Column::Speed] = "1";
+    cells[Column::SelStart] = "-1";
+    cells[Column::SelEnd] = "-1";
     // The container's figure until the song's measured length comes.
-    row[Column::Length] = platform::Str(platform::SaturatingInt32(movie->EstimatedDurationMBS()));
-    row[Column::Cleared] = "0";
-    row[Column::Repeat] = "0";
-    list->AddRow(CellText(row[Column::Name]));
-    int r = list->LastIndex();
-    for (int c = 1; c < kColumnCount; ++c) list->SetCell(r, c, CellText(row[c]));
-    measureRowLength(r, file, quality);
-    return true;
+    cells[Column::Length] = platform::Str(platform::SaturatingInt32(opened->estimate));
+    cells[Column::Cleared] = "0";
+    cells[Column::Repeat] = "0";
+    list->AddRow(CellText(cells[Column::Name]));
+    *row = list->LastIndex();
+    for (int c = 1; c < kColumnCount; ++c) list->SetCell(*row, c, CellText(cells[c]));
+    return RowAdding::Added;
 }
 
 }  // namespace
@@ -159,13 +191,25 @@ bool appendFileRow(const platform::FolderItem& file, std::string* problem) {
 void addFileToPlaylist(const platform::FolderItem& file) { addFilesToPlaylist({file}); }
 
 void addFilesToPlaylist(const std::vector<platform::FolderItem>& files) {
-    bool added = false;
     std::vector<std::string> problems;
+    struct Added {
+        int row;
+        platform::FolderItem file;
+    };
+    std::vector<Added> rows;
     for (const platform::FolderItem& file : files) {
         std::string problem;
-        added = appendFileRow(file, &problem) || added;
+        int row = -1;
+        const RowAdding adding = appendFileRow(file, &row, &problem);
+        // The program ends: nothing more is added, or saved.
+        if (adding == RowAdding::ProgramEnding) return;
+        if (adding == RowAdding::Added) rows.push_back({row, file});
         if (!problem.empty()) problems.push_back(std::move(problem));
     }
+    // Measured once every row is in: no length comes back while the next
+    // file opens.
+    for (const Added& a : rows) measureRowLength(a.row, a.file, rowQuality());
+    const bool added = !rows.empty();
     // Once for them all: every save writes the whole file and waits for the disk.
     if (added) savePlaylistIndex();
     tellNotAdded(problems);

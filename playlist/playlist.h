@@ -61,7 +61,9 @@ void addCurrentPlaylist();
 void doAddPlaylist();
 // Appends the file as a row when it is a song, with the settings a song gets
 // when it is opened and its length as the container gives it; the measured
-// length follows (see RowLengths.h).
+// length follows (see RowLengths.h). Each file opens on a worker while the
+// window answers (see platform::WaitForWorker); the program's end stops the
+// adding.
 void addFileToPlaylist(const platform::FolderItem& file);
 // The same for each of files in order, the playlist saved once.
 void addFilesToPlaylist(const std::vector<platform::FolderItem>& files);

@@ -1,6 +1,6 @@
 // The header of an AVI file, read without its indexes: its stream headers
 // with their super indexes hidden, and the index after the packets too.
-// GUI thread (the opener of the header).
+// The thread that opens the header (a worker of the song's load).
 
 #include <unistd.h>
 

@@ -6,8 +6,9 @@
 // the file. Here they are passed over unread, as the filler they then look
 // like, so that the header costs the same few kilobytes whatever the song's
 // length. A fragmented MP4 keeps each fragment's index beside its packets,
-// after the movie box: FFmpeg sees the file end there. Other containers open as OpenContainer opens
-// them. Private to platform/media; opened by Movie::Open, on the GUI thread.
+// after the movie box: FFmpeg sees the file end there. Other containers open
+// as OpenContainer opens them. Private to platform/media; opened by
+// Movie::Open, on the thread that opens the song (a worker of the load).
 
 #include <filesystem>
 #include <memory>

@@ -285,10 +285,12 @@ class FfmpegMovie : public Movie {
     LengthMeasurement length_;
 };
 
+// Never destroyed: an opening the program's end left to itself may still
+// reach it as the process exits.
 std::mutex openHookMutex;
 MovieOpenHook& OpenHook() {
-    static MovieOpenHook hook;
-    return hook;
+    static auto* hook = new MovieOpenHook;
+    return *hook;
 }
 
 std::shared_ptr<Movie> Opened(std::shared_ptr<Movie> movie) {

@@ -5,7 +5,7 @@
 // boxes and chunks both containers are made of, the flags of an MP4's
 // fragments and the count of the packets its runs claim, which
 // Mp4Fragments.cpp reads too. Private to platform/media; used on the thread
-// that opens the header (the GUI thread).
+// that opens the header (a worker of the song's load, never the GUI thread).
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -78,7 +78,9 @@ class Movie {
 
     // Opens file as a movie with pitch-preserving rate changes and the given
     // render quality (0, 32, 64, 96 or 127). Nothing, with a reason, for a file
-    // that FFmpeg cannot open or that has no sound.
+    // that FFmpeg cannot open or that has no sound. Reads the file's header,
+    // or opens it whole inside FFmpeg, which nothing cancels: never on the
+    // GUI thread (a load opens its song on a worker of its own).
     static std::shared_ptr<Movie> Open(const FolderItem& file, int quality = 127,
                                        std::string* reason = nullptr);
 

@@ -1,7 +1,7 @@
 // The header of an MP4 or QuickTime file, read without its sample tables:
 // the movie box, with each track's tables hidden, and for a fragmented movie
-// its first fragment. GUI thread (the opener of the header); the placement
-// of a track's sound, any thread.
+// its first fragment. The thread that opens the header (a worker of the
+// song's load); the placement of a track's sound, any thread.
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -34,6 +34,8 @@ class LoadingTest : public ::testing::Test, testsupport::WithQtApp {
     void TearDown() override { window.reset(); }
 
     frmMainWindow& makeWindow() {
+        // A window closed before ended the program's run: this is a new one.
+        testsupport::RunEndedLoopsAgain();
         window = std::make_unique<frmMainWindow>();
         window->Construct();
         EXPECT_TRUE(testsupport::ShowActive(*window));

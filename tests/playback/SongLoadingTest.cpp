@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QEventLoop>
+#include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -899,6 +903,130 @@ TEST_F(SongLoading, WholeSecondMp3sStoreWholeSeconds) {
         EXPECT_EQ(Trainer::intLength, seconds);
         EXPECT_DOUBLE_EQ(Trainer::intSelEnd, seconds);
     }
+}
+
+// A song's opening held on its worker until the test lets it go (or the
+// wait's limit passes), as a long opening inside FFmpeg holds it; the thread
+// it ran on. Later openings (the waveform's) come through.
+class HeldOpening {
+  public:
+    HeldOpening() {
+        platform::SetMovieOpenHook([this](std::shared_ptr<platform::Movie> movie) {
+            std::unique_lock lock(mutex_);
+            if (!letGo_) {
+                openedOn_ = std::this_thread::get_id();
+                held_ = true;
+                released_.wait_for(lock, testsupport::kWaitLimit, [this] { return letGo_; });
+            }
+            return movie;
+        });
+    }
+    ~HeldOpening() {
+        LetGo();
+        platform::SetMovieOpenHook({});
+    }
+    HeldOpening(const HeldOpening&) = delete;
+    HeldOpening& operator=(const HeldOpening&) = delete;
+
+    bool held() {
+        const std::lock_guard lock(mutex_);
+        return held_;
+    }
+    std::thread::id openedOn() {
+        const std::lock_guard lock(mutex_);
+        return openedOn_;
+    }
+    void LetGo() {
+        const std::lock_guard lock(mutex_);
+        letGo_ = true;
+        released_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool letGo_ = false;
+    bool held_ = false;
+    std::thread::id openedOn_;
+};
+
+// Counts the events of a few kinds that reach an object.
+class EventsSeen : public QObject {
+  public:
+    explicit EventsSeen(QObject& target) { target.installEventFilter(this); }
+    int keys = 0;
+    int presses = 0;
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) ++keys;
+        if (event->type() == QEvent::MouseButtonPress) ++presses;
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// While a song opens on its worker the window answers: its timers fire and
+// it paints. It takes no input meanwhile, so that nothing starts inside the
+// load: a key, a click and a drag from a file manager reach nothing (the
+// drag is refused), and a load a timer asks for is refused. Once the song
+// is in, input reaches the window again.
+TEST_F(SongLoading, TheWindowAnswersWhileASongOpensAndTakesNoInputUntilItIsIn) {
+    makeWindow();
+    const FolderItem tone = song();
+    const FolderItem intruder = song("intruder.wav");
+    const std::thread::id windowThread = std::this_thread::get_id();
+    EventsSeen seen(*window);
+    QWidget& waveform = *window->WaveformCanvas1;
+    EventsSeen clicksSeen(waveform);
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(QString::fromStdString(tone.AbsolutePath()))});
+    const auto dragIn = [&] {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &dragged, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        return enter.isAccepted();
+    };
+    const auto typeAndClick = [&] {
+        testsupport::TypeKey(*window, Qt::Key_L, "l");
+        testsupport::Press(waveform, QPoint(5, 5));
+        testsupport::Release(waveform, QPoint(5, 5));
+    };
+    int ticks = 0;
+    int paintsWhileOpening = 0;
+    bool dragTaken = true;
+    HeldOpening opening;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        ++ticks;
+        window->update();
+        if (!opening.held() || ticks < 5) return;
+        during.stop();
+        typeAndClick();
+        dragTaken = dragIn();
+        load(intruder);
+        paintsWhileOpening = seen.paints;
+        opening.LetGo();
+    });
+    during.start(10);
+    load(tone);
+
+    EXPECT_TRUE(Trainer::boolTrackLoaded);
+    EXPECT_EQ(window->labTrackName->Text(), "Filename: tone.wav");
+    EXPECT_TRUE(Trainer::fileInputFile.isNil());
+    EXPECT_NE(opening.openedOn(), windowThread);
+    EXPECT_NE(opening.openedOn(), std::thread::id());
+    EXPECT_GE(ticks, 5);
+    EXPECT_GT(paintsWhileOpening, 0);
+    EXPECT_EQ(seen.keys, 0);
+    EXPECT_EQ(clicksSeen.presses, 0);
+    EXPECT_FALSE(dragTaken);
+
+    typeAndClick();
+    EXPECT_EQ(seen.keys, 1);
+    EXPECT_EQ(clicksSeen.presses, 1);
+    EXPECT_TRUE(dragIn());
 }
 
 TEST_F(SongLoading, ALoadStartedInsideTheFirstOnesDialogIsRefused) {

@@ -7,7 +7,8 @@
 // environment, read once as the library loads and taken out of it then, so
 // that a program the program starts runs as usual:
 //   PRACTELLO_TEST_WORKERS_OPENINGS_WAIT (any value): each opening of a song
-//     in FFmpeg on a thread other than the main one waits for good; the
+//     in FFmpeg on a worker waits for good, but the load's own (on its thread
+//     "song open", which the window waits for as for the main thread's); the
 //     first says "a worker waits for good" on the error stream.
 //   PRACTELLO_TEST_SAVE_WAITS (a path) with PRACTELLO_TEST_SAVE_GOES (a
 //     file): the rename onto that path (the last step of a save) says "the
@@ -19,6 +20,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +39,8 @@ using namespace std::chrono_literals;
 
 constexpr char kWorkerWaits[] = "a worker waits for good\n";
 constexpr char kSaveWaits[] = "the save waits\n";
+// The thread a load opens its song on (playback/SongLoading.cpp).
+constexpr char kLoadsOpening[] = "song open";
 // How often a waiting save looks for the file that lets it go.
 constexpr auto kSaveLooks = 5ms;
 
@@ -81,6 +85,14 @@ void LogOpening(const char* name) {
     ::close(log);
 }
 
+// Whether this thread is a worker whose openings wait.
+bool IsWaitingWorker() {
+    if (::gettid() == ::getpid()) return false;
+    char name[16] = {};
+    ::pthread_getname_np(::pthread_self(), name, sizeof name);
+    return std::string(name) != kLoadsOpening;
+}
+
 template <typename Function>
 Function Next(const char* name) {
     return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
@@ -91,7 +103,7 @@ Function Next(const char* name) {
 extern "C" int avformat_open_input(AVFormatContext** context, const char* url,
                                    const AVInputFormat* format, AVDictionary** options) {
     LogOpening(url);
-    if (waits.workersOpenings && ::gettid() != ::getpid()) {
+    if (waits.workersOpenings && IsWaitingWorker()) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true)) Say(kWorkerWaits, sizeof kWorkerWaits - 1);
         for (;;) std::this_thread::sleep_for(1h);

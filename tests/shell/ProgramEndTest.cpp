@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -79,19 +80,21 @@ std::string trackName() { return frmMain()->labTrackName->Text(); }
 
 // The player whose workers never return: every song a worker opens (the
 // waveform's build opens the song anew) waits inside the opening for good,
-// as a worker inside a call of FFmpeg's that nothing stops; the window's
-// own opening of the song comes through. Once a worker waits, the user
-// shows its playlist (hidden at a first start) and quits it by its keys.
-// Run only in a process of its own, as the program's start runs a player.
+// as a worker inside a call of FFmpeg's that nothing stops; the load's own
+// opening of the song (on its thread "song open") comes through. Once a
+// worker waits, the user shows its playlist (hidden at a first start) and
+// quits it by its keys. Run only in a process of its own, as the program's
+// start runs a player.
 TEST(ProgramEndPlayer, DISABLED_Stuck) {
     const char* song = std::getenv(kStuckSong);
     if (!song) GTEST_SKIP() << "the player of a test below, run in a process of its own";
     testsupport::ensureQtApp();
-    const std::thread::id windowThread = std::this_thread::get_id();
     static std::atomic<bool> stuck{false};
     platform::SetMovieOpenHook(
-        [windowThread](std::shared_ptr<platform::Movie> movie) -> std::shared_ptr<platform::Movie> {
-            if (std::this_thread::get_id() == windowThread) return movie;
+        [](std::shared_ptr<platform::Movie> movie) -> std::shared_ptr<platform::Movie> {
+            char thread[16] = {};
+            ::pthread_getname_np(::pthread_self(), thread, sizeof thread);
+            if (std::string(thread) == "song open") return movie;
             stuck = true;
             for (;;) std::this_thread::sleep_for(1h);
         });

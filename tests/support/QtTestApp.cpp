@@ -1,11 +1,33 @@
 #include "tests/support/QtTestApp.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdlib>
 
 #include "platform/gui/GuiApplication.h"
 
 namespace testsupport {
+
+void RunEndedLoopsAgain() {
+    // A loop that ends at once, without running, tells of it.
+    QEventLoop probe;
+    QTimer::singleShot(0, &probe, [&probe] { probe.exit(0); });
+    if (probe.exec() != -1) return;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+namespace {
+
+// Each test leaves the loops running for the next.
+class EndedLoopsRunAgain : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { RunEndedLoopsAgain(); }
+};
+
+}  // namespace
 
 void ensureQtApp() {
     if (QApplication::instance()) return;
@@ -16,6 +38,7 @@ void ensureQtApp() {
     // The program's own application class, so errors in handlers reach its report.
     static QApplication* app = new platform::GuiApplication(argc, argv);
     (void)app;
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EndedLoopsRunAgain);
 }
 
 }  // namespace testsupport
