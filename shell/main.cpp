@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <csignal>
 
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/LaunchFeedback.h"
@@ -11,6 +12,11 @@
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    // The output streams may be a pipe whose reader has gone (the program
+    // that started a player which has since ended, as a player started as
+    // another ends keeps that one's streams): a line written there then fails
+    // rather than ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     platform::ReturnFreedMemoryPromptly();
     // Before the application object takes them for its own first window.
     const platform::LaunchIds launch = platform::LaunchIdsFromEnvironment();

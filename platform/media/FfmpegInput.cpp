@@ -64,7 +64,18 @@ bool CheckSoundFormat(const AVCodecParameters& sound, std::string* reason) {
     return true;
 }
 
-FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) {
+namespace {
+
+int StopIsSet(void* stop) { return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0; }
+
+}  // namespace
+
+AVIOInterruptCB InterruptOnceSet(const std::atomic<bool>& stop) {
+    return {&StopIsSet, const_cast<std::atomic<bool>*>(&stop)};
+}
+
+FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason,
+                        const AVIOInterruptCB& interrupt) {
     PrepareLibrary();
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
@@ -91,7 +102,13 @@ FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason) 
         SetReason(reason, std::move(*damage));
         return nullptr;
     }
-    AVFormatContext* raw = nullptr;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        SetReason(reason, "There is no memory to open the file.");
+        return nullptr;
+    }
+    raw->interrupt_callback = interrupt;
+    // Frees raw when it fails.
     int err = avformat_open_input(&raw, LocalFileUrl(path).c_str(), nullptr, nullptr);
     if (err == AVERROR(EACCES) || err == AVERROR(EIO)) {
         SetReason(reason, "The file cannot be read (" + ErrorText(err) + ").");

@@ -2,6 +2,7 @@
 // Opening a file's container and its sound decoder. Private to platform/media.
 // Used on whichever thread decodes; one input belongs to one thread at a time.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -36,8 +37,16 @@ inline constexpr std::size_t kLargestLibraryBlock = std::size_t{256} << 20;
 // a folder, an empty file, a fragmented MP4 whose fragments claim more than
 // it holds (see FragmentsDamage), anything FFmpeg cannot read, or a sound (the one
 // SoundStreamIndex picks) whose channel count or rate is unknown or outside
-// kMaxSoundChannels and kMinSoundRate .. kMaxSoundRate.
-FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason);
+// kMaxSoundChannels and kMinSoundRate .. kMaxSoundRate. FFmpeg asks interrupt
+// (when it has a callback) between its reads, from the opening on: a reader
+// told to stop leaves even the opening of a long file within milliseconds,
+// and the container it gives keeps asking.
+FormatPtr OpenContainer(const std::filesystem::path& path, std::string* reason,
+                        const AVIOInterruptCB& interrupt = {});
+
+// An interrupt callback (for OpenContainer) that stops the reading once
+// *stop is true; stop must outlive the container.
+AVIOInterruptCB InterruptOnceSet(const std::atomic<bool>& stop);
 
 // The stream whose sound a movie plays: the first audio stream marked as the
 // default one, else the first audio stream; -1 when there is none.

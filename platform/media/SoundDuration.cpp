@@ -29,6 +29,17 @@ constexpr double kPastClaimTolerance = 0.002;
 
 bool Wanted(const StillWanted& stillWanted) { return !stillWanted || stillWanted(); }
 
+// stillWanted asked until it first says no, which then holds without asking
+// again: the measurement's own checks and FFmpeg's (inside its reads, its
+// seeks and its opening) end at one answer.
+StillWanted UntilFirstNo(const StillWanted& stillWanted) {
+    if (!stillWanted) return {};
+    return [&stillWanted, no = false]() mutable {
+        if (!no) no = !stillWanted();
+        return !no;
+    };
+}
+
 struct OpenSound {
     FormatPtr container;
     int index = -1;
@@ -71,11 +82,12 @@ class SoundOpener {
         : path_(path), unused_(std::move(unused)), stillWanted_(stillWanted) {}
 
     std::optional<OpenSound> Take() {
-        FormatPtr container =
-            unused_.container ? std::move(unused_.container) : OpenContainer(path_, &failure_);
-        if (container && stillWanted_) {
-            container->interrupt_callback = {&Interrupted, const_cast<StillWanted*>(&stillWanted_)};
-        }
+        const AVIOInterruptCB interrupt =
+            stillWanted_ ? AVIOInterruptCB{&Interrupted, const_cast<StillWanted*>(&stillWanted_)}
+                         : AVIOInterruptCB{};
+        FormatPtr container = unused_.container ? std::move(unused_.container)
+                                                : OpenContainer(path_, &failure_, interrupt);
+        if (container) container->interrupt_callback = interrupt;
         return SoundOf(path_, std::move(container));
     }
     // The container of a step that read nothing from it.
@@ -439,7 +451,8 @@ std::optional<Decoded> Decode(SoundOpener& opener, const StillWanted& stillWante
 }  // namespace
 
 std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path& path,
-                                                    const StillWanted& stillWanted) {
+                                                    const StillWanted& asked) {
+    const StillWanted stillWanted = UntilFirstNo(asked);
     SoundOpener opener(path, {}, stillWanted);
     const Count count = SamplesFromPackets(opener, stillWanted);
     if (count.none) return std::nullopt;
@@ -447,7 +460,8 @@ std::optional<std::int64_t> SoundSamplesFromPackets(const std::filesystem::path&
 }
 
 std::optional<std::int64_t> SoundSamplesDecoded(const std::filesystem::path& path,
-                                                const StillWanted& stillWanted) {
+                                                const StillWanted& asked) {
+    const StillWanted stillWanted = UntilFirstNo(asked);
     SoundOpener opener(path, {}, stillWanted);
     auto decoded = Decode(opener, stillWanted);
     if (!decoded) return std::nullopt;
@@ -460,7 +474,8 @@ std::optional<double> MeasureSoundDuration(const std::filesystem::path& path,
 }
 
 std::optional<double> MeasureSoundDuration(const std::filesystem::path& path, UnusedOpening unused,
-                                           const StillWanted& stillWanted, std::string* why) {
+                                           const StillWanted& asked, std::string* why) {
+    const StillWanted stillWanted = UntilFirstNo(asked);
     SoundOpener opener(path, std::move(unused), stillWanted);
     const auto measured = [&]() -> std::optional<double> {
         if (auto trusted = TrustedClaim(opener)) {

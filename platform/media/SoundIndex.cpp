@@ -323,7 +323,7 @@ SoundIndex::SoundIndex(std::filesystem::path path, int channels, int rate)
         pthread_setname_np(pthread_self(), "sound index");
         std::unique_ptr<SoundPackets> sound;
         try {
-            if (!s->stop.load()) sound = SoundPackets::Open(s->path, true);
+            if (!s->stop.load()) sound = SoundPackets::Open(s->path, true, &s->stop);
         } catch (...) {
             sound.reset();
         }

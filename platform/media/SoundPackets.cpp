@@ -31,9 +31,11 @@ SoundPackets::~SoundPackets() {
     if (file_ >= 0) ::close(file_);
 }
 
-std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& path, bool foretell) {
+std::unique_ptr<SoundPackets> SoundPackets::Open(const std::filesystem::path& path, bool foretell,
+                                                 const std::atomic<bool>* stop) {
     std::unique_ptr<SoundPackets> sound(new SoundPackets(path));
-    sound->format_ = OpenContainer(path, nullptr);
+    sound->format_ =
+        OpenContainer(path, nullptr, stop ? InterruptOnceSet(*stop) : AVIOInterruptCB{});
     if (!sound->format_) return nullptr;
     sound->index_ = SoundStreamIndex(*sound->format_);
     if (sound->index_ < 0) return nullptr;

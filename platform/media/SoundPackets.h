@@ -46,8 +46,11 @@ class SoundPackets {
     // kFirstForetold) as soon as it is; the reading checks each against the
     // packet it reads, and a packet foretold wrong ends the foretelling
     // (ForecastBroken).
+    // A stop given (outliving the packets) ends the opening and the reading
+    // inside FFmpeg once it is set.
     static std::unique_ptr<SoundPackets> Open(const std::filesystem::path& path,
-                                              bool foretell = false);
+                                              bool foretell = false,
+                                              const std::atomic<bool>* stop = nullptr);
     ~SoundPackets();
     SoundPackets(const SoundPackets&) = delete;
     SoundPackets& operator=(const SoundPackets&) = delete;

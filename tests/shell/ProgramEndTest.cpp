@@ -74,6 +74,9 @@ constexpr char kSaveWaits[] = "the save waits";
 // environment.
 constexpr char kStuckSong[] = "PRACTELLO_TEST_STUCK_PLAYER_SONG";
 
+// The status a started program ends with when its output pipe cannot be made.
+constexpr int kNoPipe = 127;
+
 QString programPath() { return QCoreApplication::applicationDirPath() + "/practello"; }
 
 std::string trackName() { return frmMain()->labTrackName->Text(); }
@@ -135,6 +138,18 @@ void preload(QProcessEnvironment& env, const Waiting& waiting) {
     if (!waiting.openingsLog.empty())
         env.insert("PRACTELLO_TEST_OPENINGS_LOG",
                    QString::fromStdString(waiting.openingsLog.string()));
+}
+
+// This process's environment for the program itself on display x, with a
+// sound device that plays into nothing (no box about a missing one; the
+// device says so on the error stream as it opens).
+QProcessEnvironment onDisplay(const testsupport::ManagedDisplay& x) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", "/dev/null");
+    return env;
 }
 
 // The stuck player started, with this process's environment (the support
@@ -328,12 +343,7 @@ TEST_F(ProgramEnd, TheProgramEndsSoonAfterItsSavesWhateverAWorkerWaitsForAndItsK
     player.setProgram(programPath());
     player.setArguments(
         {QString::fromStdString(testsupport::toneSong(songs.path(), "stuck.wav", 2.0).string())});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    // A sound device that plays into nothing: no box about a missing one.
-    env.insert("SDL_AUDIODRIVER", "disk");
-    env.insert("SDL_DISKAUDIOFILE", "/dev/null");
+    QProcessEnvironment env = onDisplay(x);
     preload(env, {.workersOpenings = true, .openingsLog = openings});
     player.setProcessEnvironment(env);
     player.setProcessChannelMode(QProcess::MergedChannels);
@@ -424,6 +434,57 @@ TEST_F(ProgramEnd, TheProgramEndsSoonAfterItsSavesWhateverAWorkerWaitsForAndItsK
     ASSERT_TRUE(x.xdotool({"windowactivate", "--sync", renewedWindow}));
     ASSERT_TRUE(x.xdotool({"key", "--window", renewedWindow, "ctrl+q"}));
     EXPECT_TRUE(testsupport::ProcessEventsUntil([&] { return !runsStill(renewed.pid); }, limit));
+}
+
+// A player started as another ends keeps the ending one's output streams,
+// which whatever started that one may stop reading once it has ended (as
+// this test's QProcess does): a player whose output goes to a pipe nobody
+// reads any longer writes there (the sound device's note as it opens) and
+// goes on, opens its song and ends by its keys with status 0.
+TEST_F(ProgramEnd, APlayerWhoseOutputNobodyReadsAnyLongerGoesOn) {
+    const testsupport::ManagedDisplay x;
+    if (!x.missing().empty()) GTEST_SKIP() << x.missing();
+    testsupport::RootWatcher root(x.display());
+    ASSERT_TRUE(root.connected());
+    const auto limit = std::chrono::milliseconds(kProcessLimit);
+    const fs::path song = testsupport::toneSong(songs.path(), "unread.wav", 1.0);
+    const fs::path openings = songs / "openings";
+
+    QProcess player;
+    player.setProgram(programPath());
+    player.setArguments({QString::fromStdString(song.string())});
+    QProcessEnvironment env = onDisplay(x);
+    preload(env, {.openingsLog = openings});
+    player.setProcessEnvironment(env);
+    // Both output streams: a pipe whose reading end is closed before the
+    // program starts.
+    player.setChildProcessModifier([] {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(kNoPipe);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+    });
+    player.start();
+    ASSERT_TRUE(player.waitForStarted(static_cast<int>(limit.count())));
+    const auto pid = static_cast<pid_t>(player.processId());
+    xcb_window_t main = XCB_WINDOW_NONE;
+    ASSERT_TRUE(testsupport::ProcessEventsUntil(
+        [&] {
+            if (player.state() == QProcess::NotRunning) return true;
+            main = testsupport::WindowTitled(root, pid, "Practello");
+            return main != XCB_WINDOW_NONE && !openersOf(openings, song).empty();
+        },
+        limit));
+    ASSERT_EQ(player.state(), QProcess::Running)
+        << "it ended: status " << player.exitStatus() << ", code " << player.exitCode();
+    const QString window = QString::number(main);
+    ASSERT_TRUE(x.xdotool({"windowactivate", "--sync", window}));
+    ASSERT_TRUE(x.xdotool({"key", "--window", window, "ctrl+q"}));
+    ASSERT_TRUE(player.waitForFinished(static_cast<int>(limit.count())));
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
 }
 
 // Once a song is loaded, runs loaded() and quits the program through its
