@@ -42,6 +42,7 @@
 #include "tests/shell/QuietTargets.h"
 #include "tests/support/ForwardingMovie.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OwnRun.h"
 #include "tests/support/OwnXServer.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
@@ -344,28 +345,15 @@ TEST_F(LegacyWaveformQuit, TheMainWindowsCloseButtonEndsTheProgramWithItsSaves) 
     ASSERT_TRUE(root.connected());
 
     QProcess player;
-    player.setProgram(QCoreApplication::applicationFilePath());
-    player.setArguments({"--gtest_filter=LegacyWaveformQuitPlayer.DISABLED_HeldCreation",
-                         "--gtest_also_run_disabled_tests"});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys()) {
-        if (name.startsWith("GTEST_")) env.remove(name);
-    }
+    QProcessEnvironment env = testsupport::EnvironmentForOwnRun();
     env.insert(kHeldPlayerSong, QString::fromStdString(song.string()));
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("DISPLAY", QString::fromStdString(x.display()));
-    player.setProcessEnvironment(env);
-    player.setProcessChannelMode(QProcess::MergedChannels);
-    player.start();
+    testsupport::StartOwnRun(player, "LegacyWaveformQuitPlayer.DISABLED_HeldCreation", env);
 
     QByteArray said;
-    const auto limit = HoldClock::now() + kLegacyQuitLimit;
-    while (!said.contains(kHeldLine) && HoldClock::now() < limit &&
-           player.state() != QProcess::NotRunning) {
-        player.waitForReadyRead(100);
-        said += player.readAll();
-    }
-    ASSERT_TRUE(said.contains(kHeldLine)) << said.toStdString();
+    ASSERT_TRUE(testsupport::ReadUntilSaid(player, kHeldLine, kLegacyQuitLimit, said))
+        << said.toStdString();
 
     // The main window: the taller of the player's two.
     xcb_window_t main = XCB_WINDOW_NONE;

@@ -46,6 +46,7 @@
 #include "tests/shell/MainWindowOnX.h"
 #include "tests/shell/QuietTargets.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/OwnRun.h"
 #include "tests/support/OwnXServer.h"
 #include "tests/support/QtEventLoop.h"
 #include "tests/support/QtTestApp.h"
@@ -156,30 +157,17 @@ QProcessEnvironment onDisplay(const testsupport::ManagedDisplay& x) {
 // folder and the runtime folder among it).
 std::unique_ptr<QProcess> startStuckPlayer(const fs::path& song, const Waiting& waiting) {
     auto p = std::make_unique<QProcess>();
-    p->setProgram(QCoreApplication::applicationFilePath());
-    p->setArguments(
-        {"--gtest_filter=ProgramEndPlayer.DISABLED_Stuck", "--gtest_also_run_disabled_tests"});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : env.keys()) {
-        if (name.startsWith("GTEST_")) env.remove(name);
-    }
+    QProcessEnvironment env = testsupport::EnvironmentForOwnRun();
     env.insert(kStuckSong, QString::fromStdString(song.string()));
     preload(env, waiting);
-    p->setProcessEnvironment(env);
-    p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start();
+    testsupport::StartOwnRun(*p, "ProgramEndPlayer.DISABLED_Stuck", env);
     return p;
 }
 
 // Reads the player's output until it says line.
 bool waitUntilSaid(QProcess& player, const char* line) {
     QByteArray said;
-    const auto limit = Clock::now() + kProcessLimit;
-    while (Clock::now() < limit && player.state() != QProcess::NotRunning) {
-        player.waitForReadyRead(100);
-        said += player.readAll();
-        if (said.contains(line)) return true;
-    }
+    if (testsupport::ReadUntilSaid(player, line, kProcessLimit, said)) return true;
     ADD_FAILURE() << "the player never said \"" << line << "\":\n" << said.toStdString();
     return false;
 }
