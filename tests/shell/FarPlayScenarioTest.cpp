@@ -1,12 +1,14 @@
 // A long song played far in by hand on the real main window while its
 // decoding from the start is still in its first seconds (held there): a click
-// on the waveform near its end, then space, and the song is heard from there.
+// on the waveform near its end then space, the mark in set there then Return,
+// or a click there then R, and the song is heard from there.
 // A song that can be read in order only waits instead, and the position label
 // says the song is still being read rather than showing a clock that stands
 // still; once the decoding gets there the clock runs from where it was asked.
 
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -61,29 +63,62 @@ class FarPlayScenario : public ProgramWindowTest {
         testsupport::encodeSong(path, format, kFarSongSeconds, 2, 44100, 440);
         return platform::FolderItem(path);
     }
-    // A click on the waveform at a fraction of its width, then space.
-    void playFrom(double fraction) {
+    // A click on the waveform at a fraction of its width.
+    void clickAt(double fraction) {
         QWidget& strip = *window->WaveformCanvas1->widget();
         const QPoint at =
             onWindow(strip, QPoint(static_cast<int>(fraction * strip.width()), strip.height() / 2));
         QTest::mouseClick(surface(), Qt::LeftButton, {}, at);
+    }
+    // A click on the waveform at a fraction of its width, then space.
+    void playFrom(double fraction) {
+        clickAt(fraction);
         key(Qt::Key_Space);
     }
     double clickedAt() { return kFarClickAt * player().Duration(); }
 };
 
+// Each way a user goes far in by hand: the song plays from there, forwards
+// or backwards, while its decoding from the start is held in its first
+// seconds, and the position label shows the clock.
 TEST_F(FarPlayScenario, APlayNearTheEndOfALongSongIsHeardBeforeItsStartIsDecoded) {
-    HeldFronts held;
-    ASSERT_TRUE(load(longSong("long.mp3", testsupport::SongFormat::Mp3)));
-    playFrom(kFarClickAt);
-    ASSERT_EQ(Trainer::intPlaying, 1);
-    const double from = player().Position();
-    EXPECT_NEAR(from, clickedAt(), 0.5);
-    ASSERT_TRUE(waitUntil([&] { return player().Position() > from + 0.3; }));
-    EXPECT_LE(held.MostFrontFrames(), static_cast<std::int64_t>(kFarHeldSeconds * 44100))
-        << "heard while the decoding from the start was held";
-    EXPECT_NE(window->labPosition->Text(), kReadingSongText);
-    held.ReleaseAll();
+    const platform::FolderItem song = longSong("long.mp3", testsupport::SongFormat::Mp3);
+    const struct {
+        const char* name;
+        std::function<void()> play;
+        int direction;
+    } plays[] = {
+        {"a click in the waveform, then Space", [&] { playFrom(kFarClickAt); }, 1},
+        {"the mark in set there, then Return (play marks) from the song's start",
+         [&] {
+             clickAt(kFarClickAt);
+             key(Qt::Key_I);
+             clickAt(0);
+             key(Qt::Key_Return);
+         },
+         1},
+        {"a click in the waveform, then R (backwards)",
+         [&] {
+             clickAt(kFarClickAt);
+             key(Qt::Key_R);
+         },
+         -1},
+    };
+    for (const auto& p : plays) {
+        SCOPED_TRACE(p.name);
+        HeldFronts held;
+        ASSERT_TRUE(load(song));
+        p.play();
+        ASSERT_EQ(Trainer::intPlaying, 1);
+        const double from = player().Position();
+        EXPECT_NEAR(from, clickedAt(), 0.5);
+        ASSERT_TRUE(waitUntil([&] { return p.direction * (player().Position() - from) > 0.3; }));
+        EXPECT_LE(held.MostFrontFrames(), static_cast<std::int64_t>(kFarHeldSeconds * 44100))
+            << "heard while the decoding from the start was held";
+        EXPECT_NE(window->labPosition->Text(), kReadingSongText);
+        window->doPause();
+        held.ReleaseAll();
+    }
 }
 
 TEST_F(FarPlayScenario, ASongReadInOrderOnlySaysItIsStillBeingReadUntilItsSoundComes) {

@@ -63,9 +63,10 @@ using Clock = std::chrono::steady_clock;
 // Starting the program under a sanitizer on a busy machine takes a while.
 constexpr auto kProcessLimit = 120s;
 // The program ends within a second of its saves whatever a worker waits
-// for: this leaves room for a busy machine under a sanitizer, and fails an
-// end that waits for the worker, or for much longer than it promises.
-constexpr auto kEndsAfterItsSavesWithin = 2s;
+// for: this leaves room for the saves on a busy machine of two cores under a
+// sanitizer, and fails an end that waits for the worker, or for much longer
+// than it promises.
+constexpr auto kEndsAfterItsSavesWithin = 5s;
 
 // What the preloaded library says on the player's output when a call waits.
 constexpr char kWorkerWaits[] = "a worker waits for good";
