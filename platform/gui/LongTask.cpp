@@ -6,15 +6,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/ClosesThroughModal.h"
 #include "platform/gui/Menu.h"
-#include "platform/threads/PostCall.h"
+#include "platform/gui/WorkerWait.h"
 
 namespace platform {
 
@@ -25,6 +23,8 @@ constexpr int kDialogPollMs = 50;
 // The dialog shows only for a task that takes longer than this.
 constexpr int kDialogDelayMs = 500;
 constexpr int kPermille = 1000;
+// The thread a task behind its dialog runs on.
+constexpr const char* kTaskThreadName = "long task";
 
 class SharedProgress : public TaskProgress {
   public:
@@ -50,9 +50,7 @@ class InlineProgress : public TaskProgress {
 // Run (a task left as the program ends).
 struct TaskBehindDialog {
     SharedProgress progress;
-    std::mutex mutex;
-    bool ended = false;          // the task has returned; under mutex
-    QEventLoop* loop = nullptr;  // the loop Run waits in, while it does; under mutex
+    QEventLoop* loop = nullptr;  // the loop Run waits in, while it does; GUI thread
 };
 
 // The tasks the GUI thread waits for now, the innermost last; GUI thread.
@@ -107,34 +105,16 @@ class DialogTaskRunner : public LongTaskRunner {
             dialog.setValue(running->progress.permille());
         });
         poll.start(kDialogPollMs);
-        {
-            const std::lock_guard lock(running->mutex);
-            running->loop = &loop;
-        }
-        std::thread worker([running, task = std::move(task)] {
-            task(running->progress);
-            const std::lock_guard lock(running->mutex);
-            running->ended = true;
-            if (QEventLoop* waiting = running->loop)
-                PostCall(waiting, [waiting] { waiting->quit(); });
-        });
+        running->loop = &loop;
         tasksWaitedFor().push_back(running);
-        loop.exec();
+        // Not waited for once the program is to end: the task stops at its
+        // next check, or when the step it is in (a call inside FFmpeg)
+        // returns.
+        const bool ended = WaitInLoop(
+            loop, kTaskThreadName, [running, task = std::move(task)] { task(running->progress); });
+        running->loop = nullptr;
         std::erase(tasksWaitedFor(), running);
-        bool ended = false;
-        {
-            const std::lock_guard lock(running->mutex);
-            running->loop = nullptr;
-            ended = running->ended;
-        }
-        if (ended) {
-            worker.join();
-        } else {
-            // The program ends first: the task stops at its next check, or
-            // when the step it is in (a call inside FFmpeg) returns.
-            running->progress.cancel();
-            worker.detach();
-        }
+        if (!ended) running->progress.cancel();
         if (tasksWaitedFor().empty()) passOnPendingEnds();
         return ended;
     }

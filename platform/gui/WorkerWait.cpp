@@ -106,9 +106,8 @@ class BusyPointer {
 
 }  // namespace
 
-bool WaitForWorker(const char* threadName, std::function<void()> work) {
+bool WaitInLoop(QEventLoop& loop, const char* threadName, std::function<void()> work) {
     auto state = std::make_shared<WorkerWaitState>();
-    QEventLoop loop;
     {
         const std::lock_guard lock(state->mutex);
         state->loop = &loop;
@@ -138,23 +137,26 @@ bool WaitForWorker(const char* threadName, std::function<void()> work) {
                                }
                            }).detach();
                        });
-    {
-        const InputHeldOff heldOff;
-        const BusyPointer busy;
-        loop.exec();
-    }
+    loop.exec();
     std::exception_ptr failure;
     {
         const std::lock_guard lock(state->mutex);
         state->loop = nullptr;
         failure = state->failure;
     }
-    // Any end of the loop but the worker's call is the program's: the step,
-    // if it runs still, is left to finish on its own, and nothing more is
-    // done with it.
+    // Any end of the loop but the worker's call is the caller's or the
+    // program's: the step, if it runs still, is left to finish on its own,
+    // and nothing more is done with it.
     if (!state->woken) return false;
     if (failure) std::rethrow_exception(failure);
     return true;
+}
+
+bool WaitForWorker(const char* threadName, std::function<void()> work) {
+    QEventLoop loop;
+    const InputHeldOff heldOff;
+    const BusyPointer busy;
+    return WaitInLoop(loop, threadName, std::move(work));
 }
 
 }  // namespace platform

@@ -8,14 +8,24 @@
 // starts another step inside the one that waits; only the program's end
 // comes through, by a window's closing or the Quit key. The end does not
 // wait for the step: the wait ends with the event loop, and the step's
-// thread is left to finish on its own. GUI thread.
+// thread is left to finish on its own. WaitInLoop is the same wait, with
+// nothing held off, in a loop of the caller's (a task behind its progress
+// dialog). GUI thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+class QEventLoop;
+
 namespace platform {
+
+// Runs work on a thread named threadName while the GUI thread waits in loop,
+// which its caller may end too (as the program ends), with nothing held off: true once work has
+// ended (what it threw is thrown here); false when the loop ended first, or would not run (the
+// program ends), and the thread is left to finish alone, holding only what work owns.
+bool WaitInLoop(QEventLoop& loop, const char* threadName, std::function<void()> work);
 
 // Runs work on a thread named threadName and returns true once it has ended.
 // False when the event loop was told to end first, or had been before the
