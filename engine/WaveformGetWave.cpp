@@ -44,7 +44,7 @@ enum class Decoded { Done, Cancelled, Failed };
 
 // What the creation's worker holds: it may outlive GetWave (the program's end
 // does not wait for it).
-struct LegacyExport {
+struct LegacyCreation {
     std::unique_ptr<platform::AudioDecoder> decoder;
     double start = 0;
     double length = 0;
@@ -113,7 +113,7 @@ bool WaveformCanvas::GetWave(std::int32_t trackIndex, std::int32_t startSec, std
                 ownRunner_ = platform::MakeDialogTaskRunner();
                 taskRunner_ = ownRunner_.get();
             }
-            auto job = std::make_shared<LegacyExport>();
+            auto job = std::make_shared<LegacyCreation>();
             job->decoder = std::move(decoder);
             job->start = start;
             job->length = length;

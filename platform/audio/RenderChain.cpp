@@ -26,6 +26,11 @@ double PitchStep(double now, double wanted) {
     return now * std::exp2(std::copysign(kMostCentsPerBlock, cents) / 1200.0);
 }
 
+// The song's frames a start feeds the stretcher before its start frame.
+double LeadInOf(const StretcherTiming& timing, double tempo) {
+    return std::max(kMinLeadInFrames, timing.startOffset * tempo);
+}
+
 }  // namespace
 
 RenderChain::RenderChain(std::shared_ptr<const SongBuffer> song, int quality, bool background)
@@ -72,9 +77,7 @@ StretcherTiming RenderChain::StartTiming(const LiveSettings& settings) const {
 }
 
 std::size_t RenderChain::LeadInFrames(const LiveSettings& settings) const {
-    const double leadIn =
-        std::max(kMinLeadInFrames, StartTiming(settings).startOffset * settings.tempo);
-    return static_cast<std::size_t>(std::lround(leadIn));
+    return static_cast<std::size_t>(std::lround(LeadInOf(StartTiming(settings), settings.tempo)));
 }
 
 void RenderChain::FeedLeadIn(const LiveSettings& settings) {
@@ -83,7 +86,7 @@ void RenderChain::FeedLeadIn(const LiveSettings& settings) {
     // start: what the lead-in adds, and what the stretcher would bring early
     // or late, is dropped from the output.
     const StretcherTiming timing = StartTiming(settings);
-    const double leadIn = std::max(kMinLeadInFrames, timing.startOffset * settings.tempo);
+    const double leadIn = LeadInOf(timing, settings.tempo);
     const double extraDrop = leadIn / settings.tempo - timing.startOffset;
     stretcher_.Restart(settings.tempo, settings.pitchScale,
                        static_cast<std::size_t>(std::lround(extraDrop)));

@@ -5,14 +5,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/media/AudioDecoder.h"
+
 namespace platform::audio {
 
 namespace {
-
-std::int16_t ToSample(float v) {
-    float scaled = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
-    return static_cast<std::int16_t>(std::lrint(scaled));
-}
 
 constexpr float kToFloat = 1.0f / 32768.0f;
 constexpr std::size_t kChunkBytes = SongBuffer::kChunkFrames * 2 * sizeof(std::int16_t);
@@ -93,7 +90,7 @@ bool SongBuffer::Write(std::int64_t chunk, const float* interleaved, std::int64_
     const std::int64_t offset = c->filled.load(std::memory_order_relaxed);
     const std::int64_t n = std::clamp<std::int64_t>(frames, 0, kChunkFrames - offset);
     std::int16_t* dst = data + offset * 2;
-    for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = ToSample(interleaved[i]);
+    for (std::int64_t i = 0; i < n * 2; ++i) dst[i] = StoredSample(interleaved[i]);
     c->filled.store(offset + n, std::memory_order_release);
     if (offset + n == kChunkFrames) ReleaseChunk(*c);  // filled
     if (chunk == prefix_.load(std::memory_order_relaxed) / kChunkFrames) Advance();
@@ -107,7 +104,7 @@ bool SongBuffer::Replace(std::int64_t chunk, const float* interleaved, std::int6
     if (!block) return false;
     std::int16_t* data = Data(block);
     const std::int64_t n = std::clamp<std::int64_t>(frames, 0, kChunkFrames);
-    for (std::int64_t i = 0; i < n * 2; ++i) data[i] = ToSample(interleaved[i]);
+    for (std::int64_t i = 0; i < n * 2; ++i) data[i] = StoredSample(interleaved[i]);
     // The block first: a reader that sees the new count reads the new block.
     c->block.store(block, std::memory_order_release);
     const std::int64_t was = c->filled.load(std::memory_order_relaxed);
@@ -124,7 +121,8 @@ int SongBuffer::Difference(std::int64_t chunk, std::int64_t offset, const float*
     const std::int16_t* data = Data(c->block.load(std::memory_order_acquire));
     int most = 0;
     for (std::int64_t i = 0; i < frames * 2; ++i) {
-        most = std::max(most, std::abs(int{data[offset * 2 + i]} - int{ToSample(interleaved[i])}));
+        most =
+            std::max(most, std::abs(int{data[offset * 2 + i]} - int{StoredSample(interleaved[i])}));
     }
     return most;
 }

@@ -88,14 +88,12 @@ class SongBuffer {
     // Frames [first, first + count) as planar floats; each must be there.
     void Read(std::int64_t first, std::int64_t count, float* left, float* right) const;
 
-    // Where the reader is, and in which direction it reads: told by the
-    // reader (lock-free), asked by the song's fill.
-    void NoteReader(std::int64_t frame, int direction) const {
+    // Where the reader is: told by the reader (lock-free), asked by the
+    // song's fill.
+    void NoteReader(std::int64_t frame) const {
         readerFrame_.store(frame, std::memory_order_relaxed);
-        readerDirection_.store(direction, std::memory_order_relaxed);
     }
     std::int64_t ReaderFrame() const { return readerFrame_.load(std::memory_order_relaxed); }
-    int ReaderDirection() const { return readerDirection_.load(std::memory_order_relaxed); }
 
   private:
     // A chunk's block, and whether it is the scratch file's (only those
@@ -126,7 +124,6 @@ class SongBuffer {
     std::atomic<std::int64_t> end_{-1};
     std::atomic<bool> complete_{false};
     mutable std::atomic<std::int64_t> readerFrame_{0};
-    mutable std::atomic<int> readerDirection_{1};
     // The chunk the reader was last in; it is released when the reader
     // leaves it for another.
     mutable std::int64_t readChunk_ = -1;

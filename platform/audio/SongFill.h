@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/EngineFormat.h"
 #include "platform/audio/SongBuffer.h"
 #include "platform/audio/SourceReader.h"
 #include "platform/media/AudioDecoder.h"
@@ -85,7 +86,7 @@ class SongFill {
     // The frames before a play's start that must be there for its lead-in,
     // and those after it that are decoded first.
     static constexpr std::int64_t kLeadFrames = 2 * SongBuffer::kChunkFrames;
-    static constexpr std::int64_t kAheadFrames = 20 * 44100;
+    static constexpr std::int64_t kAheadFrames = 20 * kEngineRate;
 
   private:
     class Writer;
@@ -102,7 +103,6 @@ class SongFill {
     // The chunk where the song ends, or kMaxChunks while that is unknown.
     std::int64_t EndChunk() const;
     void Broke();
-    void Park();
 
     std::unique_ptr<AudioDecoder> front_;
     std::unique_ptr<SoundIndex> index_;

@@ -88,7 +88,7 @@ std::size_t SourceReader::Read(float* left, float* right, std::size_t frames) {
         position_ = from;
         read = 0;
     }
-    song_->NoteReader(position_, direction_);
+    song_->NoteReader(position_);
     return read;
 }
 

@@ -3,12 +3,21 @@
 // samples. Reading allocates: decode on a worker thread, never in the audio
 // callback.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+// The 16-bit value a decoded sample (-1..1) is kept as in the player's
+// decoded sound; decodings of the same frames are compared in these steps.
+inline std::int16_t StoredSample(float v) {
+    return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
 
 class AudioDecoder {
   public:

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/media/AudioDecoder.h"
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/PacketTimes.h"
 #include "platform/media/SoundPackets.h"
@@ -82,15 +83,12 @@ constexpr double kCheckAtSeconds = 4;
 constexpr std::size_t kCheckEarlierPackets = 8;
 constexpr std::int64_t kCheckEarlierFrames = 3000;
 
-// A sample as the player keeps it: 16 bits.
-int Stored(float v) { return static_cast<int>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
-
 }  // namespace
 
 int SoundIndex::Steps(const float* a, const float* b, std::size_t values) {
     int most = 0;
     for (std::size_t i = 0; i < values; ++i)
-        most = std::max(most, std::abs(Stored(a[i]) - Stored(b[i])));
+        most = std::max(most, std::abs(int{StoredSample(a[i])} - int{StoredSample(b[i])}));
     return most;
 }
 
