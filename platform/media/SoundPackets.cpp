@@ -146,9 +146,11 @@ class Mp3Headers {
         return frame;
     }
     // The first place from pos on where a frame starts that kSyncFrames more
-    // follow, before limit.
-    std::optional<std::int64_t> Sync(std::int64_t pos, std::int64_t limit) {
-        for (; pos < limit; ++pos) {
+    // follow, before limit; nothing when wanted turns false first.
+    std::optional<std::int64_t> Sync(std::int64_t pos, std::int64_t limit,
+                                     const std::function<bool()>& wanted) {
+        for (std::int64_t looked = 0; pos < limit; ++pos, ++looked) {
+            if (looked % kSyncLookBytes == 0 && !wanted()) return std::nullopt;
             std::int64_t at = pos;
             int chained = 0;
             for (std::optional<MpegAudioFrame> frame = At(at); frame && chained <= kSyncFrames;
@@ -183,6 +185,9 @@ class Mp3Headers {
 
   private:
     static constexpr int kSyncFrames = 4;
+    // How many places a search for a frame looks at between its asks
+    // whether it is still wanted.
+    static constexpr std::int64_t kSyncLookBytes = std::int64_t{64} << 10;
     const int file_;
     const int rate_;
     const int samples_;
@@ -231,7 +236,7 @@ void SoundPackets::ForetellFrames(const std::function<bool()>& stillWanted) {
         Mp3Headers headers(file_, first->rate, first->samples);
         const auto at = static_cast<std::size_t>(k);
         std::optional<std::int64_t> begin = bounds[at];
-        if (k > 0) begin = headers.Sync(bounds[at], bounds[at + 1]);
+        if (k > 0) begin = headers.Sync(bounds[at], bounds[at + 1], stillWanted);
         if (begin) walks[at] = headers.Walk(*begin, bounds[at + 1], stillWanted);
     };
     std::vector<std::thread> helpers;
