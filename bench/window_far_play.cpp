@@ -6,6 +6,9 @@
 //                            waits than one at 1 % (the median of 3 of each,
 //                            each on a song just opened)
 //  far_play_2h_m4a_extra_ms  the same for a 2-hour AAC song in MP4
+//  far_play_2h_noisy_m4a_extra_ms  the same for one whose encoder coded part
+//                            of its sound as noise (which a decoder draws
+//                            afresh from where it starts)
 // Extra lines give each median (far_play_2h_mp3_at_1_ms ...), and the same
 // figures for plays made as soon as the song opened
 // (far_play_2h_mp3_at_once_extra_ms ...).
@@ -85,17 +88,24 @@ int main(int argc, char** argv) {
     struct Song {
         const char* name;
         testsupport::SongFormat format;
+        bool noisy = false;
     };
     const Song songs[] = {{"mp3", testsupport::SongFormat::Mp3},
-                          {"m4a", testsupport::SongFormat::M4a}};
+                          {"m4a", testsupport::SongFormat::M4a},
+                          {"noisy_m4a", testsupport::SongFormat::M4a, true}};
     Trainer::setStartValues();
     auto* window = new frmMainWindow;
     window->Construct();
     window->show();
     for (const Song& s : songs) {
-        const auto part = folder / (std::string("five-minutes.") + s.name);
-        const auto song = folder / (std::string("two-hours.") + s.name);
-        testsupport::encodeSong(part, s.format, 300, 2, 44100, 440, {.bitRate = 192000});
+        const std::string extension = testsupport::extensionFor(s.format);
+        const auto part = folder / (std::string("five-minutes-") + s.name + "." + extension);
+        const auto song = folder / (std::string("two-hours-") + s.name + "." + extension);
+        if (s.noisy) {
+            testsupport::encodeNoisySong(part, s.format, 300);
+        } else {
+            testsupport::encodeSong(part, s.format, 300, 2, 44100, 440, {.bitRate = 192000});
+        }
         testsupport::repeatSong(part, song, 24);
         for (const bool atOnce : {false, true}) {
             const Clock::duration afterOpen = atOnce ? Clock::duration{} : kAfterOpen;

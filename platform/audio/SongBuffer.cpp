@@ -114,17 +114,15 @@ bool SongBuffer::Replace(std::int64_t chunk, const float* interleaved, std::int6
     return true;
 }
 
-int SongBuffer::Difference(std::int64_t chunk, std::int64_t offset, const float* interleaved,
-                           std::int64_t frames) const {
+void SongBuffer::Stored(std::int64_t chunk, std::int64_t offset, std::int64_t frames,
+                        std::int16_t* out) const {
     const Chunk* c = Find(chunk);
-    if (!c) return 0;
-    const std::int16_t* data = Data(c->block.load(std::memory_order_acquire));
-    int most = 0;
-    for (std::int64_t i = 0; i < frames * 2; ++i) {
-        most =
-            std::max(most, std::abs(int{data[offset * 2 + i]} - int{StoredSample(interleaved[i])}));
+    if (!c) {
+        std::fill(out, out + frames * 2, std::int16_t{0});
+        return;
     }
-    return most;
+    const std::int16_t* data = Data(c->block.load(std::memory_order_acquire));
+    std::copy(data + offset * 2, data + (offset + frames) * 2, out);
 }
 
 void SongBuffer::SetEnd(std::int64_t frames) {

@@ -53,10 +53,10 @@ class SongBuffer {
     // The chunk's frames anew from its start, in a block of their own; at
     // least as many as it holds.
     bool Replace(std::int64_t chunk, const float* interleaved, std::int64_t frames);
-    // How far the chunk's frames, from frame offset on, are from these (in
-    // steps of the stored 16-bit values); the frames must be there.
-    int Difference(std::int64_t chunk, std::int64_t offset, const float* interleaved,
-                   std::int64_t frames) const;
+    // The chunk's stored 16-bit values of frames frames from frame offset on
+    // (interleaved); the frames must be there.
+    void Stored(std::int64_t chunk, std::int64_t offset, std::int64_t frames,
+                std::int16_t* out) const;
     // The song has this many frames (a decoding met its end).
     void SetEnd(std::int64_t frames);
     // One writer filling the song in order from its start (an offline render,

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/EngineFormat.h"
+#include "platform/media/SoundLikeness.h"
 
 namespace platform::audio {
 
@@ -29,6 +32,86 @@ constexpr std::int64_t kFrontReach = 8;
 std::int64_t ChunkOf(std::int64_t frame) {
     return std::clamp<std::int64_t>(frame, 0, SongBuffer::kMaxFrames - 1) / K;
 }
+
+// A decoder's frames where it compares them with another decoder's, judged
+// as sound a window at a time; a meeting that follows another one at once is
+// judged with the frames before it. (Frames are compared only where both
+// decoders gave them: where one decoder's frames follow the other's in the
+// song, the two draws of a codec's noise meet in one sample, which a filter
+// over the join would take for a difference below the noise.)
+class JoinWindow {
+  public:
+    JoinWindow()
+        : theirs_(SongFill::kJoinFrames * kEngineChannels),
+          mine_(SongFill::kJoinFrames * kEngineChannels) {}
+
+    // Frames from position on: theirs (stored values) and mine.
+    void Add(std::int64_t position, const std::int16_t* theirs, const float* mine,
+             std::int64_t n, bool drawsNoise) {
+        if (position != next_) frames_ = 0;
+        next_ = position + n;
+        while (n > 0) {
+            const std::int64_t m = std::min(n, SongFill::kJoinFrames - frames_);
+            const std::int64_t at = frames_ * kEngineChannels;
+            const std::int64_t values = m * kEngineChannels;
+            for (std::int64_t i = 0; i < values; ++i) {
+                mine_[at + i] = StoredSample(mine[i]);
+                theirs_[at + i] = theirs[i];
+                steps_ = std::max(steps_, std::abs(theirs_[at + i] - mine_[at + i]));
+            }
+            fresh_ += m;
+            frames_ += m;
+            n -= m;
+            mine += values;
+            theirs += values;
+            if (frames_ == SongFill::kJoinFrames) {
+                if (fresh_ > 0) Judge(drawsNoise);
+                // The later half stays for the frames after it.
+                const std::int64_t kept = SongFill::kJoinFrames / 2;
+                std::copy(mine_.end() - kept * kEngineChannels, mine_.end(), mine_.begin());
+                std::copy(theirs_.end() - kept * kEngineChannels, theirs_.end(), theirs_.begin());
+                frames_ = kept;
+            }
+        }
+    }
+
+    // How the frames compared since the last Conclude came out; nothing when
+    // none were.
+    std::optional<Likeness> Conclude(bool drawsNoise, int& steps) {
+        if (fresh_ > 0) Judge(drawsNoise);
+        const std::optional<Likeness> outcome = judged_ ? std::optional(worst_) : std::nullopt;
+        steps = steps_;
+        judged_ = false;
+        worst_ = Likeness::Same;
+        steps_ = 0;
+        return outcome;
+    }
+
+    // Frames from elsewhere follow.
+    void Forget() { frames_ = 0; next_ = -1; }
+
+  private:
+    void Judge(bool drawsNoise) {
+        fresh_ = 0;
+        judged_ = true;
+        const Likeness likeness =
+            steps_ <= kSameSteps
+                ? Likeness::Same
+                : CompareDecodings(theirs_.data(), mine_.data(), frames_, kEngineChannels,
+                                   kEngineRate, drawsNoise)
+                      .likeness;
+        worst_ = std::max(worst_, likeness);
+    }
+
+    std::vector<std::int16_t> theirs_;
+    std::vector<std::int16_t> mine_;
+    std::int64_t frames_ = 0;  // in the window
+    std::int64_t next_ = -1;   // the frame after the window's last
+    std::int64_t fresh_ = 0;   // compared frames not judged yet
+    int steps_ = 0;            // the largest difference since Conclude
+    bool judged_ = false;
+    Likeness worst_ = Likeness::Same;
+};
 
 }  // namespace
 
@@ -73,6 +156,7 @@ class SongFill::Writer {
             switch (mode_) {
                 case Mode::Write:
                     if (!fill_.song_->Write(chunk, frames, n)) return OutOfRoom();
+                    window_.Forget();
                     placed_ = true;
                     break;
                 case Mode::Compare: {
@@ -86,6 +170,7 @@ class SongFill::Writer {
                     break;
                 }
                 case Mode::Replace:
+                    window_.Forget();
                     if (offset + n == K && !ReplaceChunk(chunk, K)) return OutOfRoom();
                     break;
             }
@@ -167,22 +252,29 @@ class SongFill::Writer {
         mode_ = Mode::Compare;
         stopAfter_ = stopAfter;
         compared_ = 0;
-        most_ = 0;
         meeting_ = true;
     }
+
+    bool DrawsNoise() const { return fill_.drawsNoise_.load(); }
 
     // The meeting's outcome, once.
     void Conclude() {
         if (!meeting_) return;
         meeting_ = false;
-        if (compared_ == 0) return;
-        if (most_ == 0) {
-            ++fill_.joinsExact_;
-        } else if (most_ <= kJoinSteps) {
-            ++fill_.joinsWithinAStep_;
-        } else {
-            ++fill_.joinsBroken_;
-            fill_.Broke();
+        int steps = 0;
+        const std::optional<Likeness> likeness = window_.Conclude(DrawsNoise(), steps);
+        if (!likeness) return;
+        switch (*likeness) {
+            case Likeness::Same:
+                ++(steps == 0 ? fill_.joinsExact_ : fill_.joinsWithinAStep_);
+                break;
+            case Likeness::OtherDraw:
+                ++fill_.joinsOtherDraw_;
+                break;
+            case Likeness::Different:
+                ++fill_.joinsBroken_;
+                fill_.Broke();
+                break;
         }
     }
 
@@ -198,7 +290,9 @@ class SongFill::Writer {
         if (fill_.cancel_.load()) return Next::Stop;
         const std::int64_t there = std::clamp<std::int64_t>(filled - offset, 0, n);
         if (there > 0) {
-            most_ = std::max(most_, song.Difference(chunk, offset, frames, there));
+            theirs_copy_.resize(static_cast<std::size_t>(there * kEngineChannels));
+            song.Stored(chunk, offset, there, theirs_copy_.data());
+            window_.Add(position_, theirs_copy_.data(), frames, there, DrawsNoise());
             compared_ += there;
         }
         if (there == n) {
@@ -217,6 +311,7 @@ class SongFill::Writer {
         }
         mode_ = Mode::Write;
         if (!song.Write(chunk, frames + there * kEngineChannels, n - there)) return OutOfRoom();
+        window_.Forget();
         placed = n;
         placed_ = true;
         return Next::More;
@@ -249,9 +344,10 @@ class SongFill::Writer {
     bool meeting_ = false;
     bool stopAfter_ = false;
     std::int64_t compared_ = 0;
-    int most_ = 0;
     bool placed_ = false;
     std::vector<float> chunkCopy_;  // the front decoder's frames of its chunk
+    JoinWindow window_;
+    std::vector<std::int16_t> theirs_copy_;
 };
 
 SongFill::SongFill(std::unique_ptr<AudioDecoder> front, std::unique_ptr<SoundIndex> index,
@@ -286,7 +382,8 @@ void SongFill::Want(const FillWish& wish) {
 bool SongFill::InOrderOnly() const { return seekable_.load() == 0 || repair_.load(); }
 
 SongFill::Joins SongFill::JoinCounts() const {
-    return {joinsExact_.load(), joinsWithinAStep_.load(), joinsBroken_.load()};
+    return {joinsExact_.load(), joinsWithinAStep_.load(), joinsOtherDraw_.load(),
+            joinsBroken_.load()};
 }
 
 void SongFill::Broke() {
@@ -417,6 +514,7 @@ void SongFill::RunSeeker() {
     auto running = [this] { return !cancel_.load() && !repair_.load(); };
     const std::optional<bool> seekable = index_->Seekable(running);
     if (!seekable) return;
+    drawsNoise_.store(index_->DrawsNoise());
     seekable_.store(*seekable ? 1 : 0);
     wake_.notify_all();
     if (!*seekable) return;

@@ -9,9 +9,11 @@
 //   reach, through the song's packet index (SoundIndex).
 // A decoder that reaches frames another one has written goes on over them
 // without writing, as far as the check asks, and checks that it gives the
-// same frames there (to a step of the stored 16-bit values, which the same
-// decoding started elsewhere may round the other way); where they agree the
-// one arriving stops, and the front one waits in case the song must be
+// same sound there (SoundLikeness: the same frames to a step of the stored
+// 16-bit values, which the same decoding started elsewhere may round the
+// other way; or where the codec draws noise from where its decoding started,
+// the same frames below that noise and another draw of it); where they agree
+// the one arriving stops, and the front one waits in case the song must be
 // decoded again. Where they do not (a song whose packets' times leave gaps
 // that its decoding does not), no more is decoded from anywhere but the
 // start, and the front one writes every frame again as it gets there: from
@@ -71,18 +73,18 @@ class SongFill {
     bool InOrderOnly() const;
 
     // How the decoders met: frames that agreed to the bit, or to one step,
-    // and meetings that did not agree.
+    // or with other draws of the noise the file codes; and meetings that did
+    // not agree.
     struct Joins {
         std::uint64_t exact = 0;
         std::uint64_t withinAStep = 0;
+        std::uint64_t otherDraw = 0;
         std::uint64_t broken = 0;
     };
     Joins JoinCounts() const;
 
     // Frames a decoder compares where it reaches frames already written.
     static constexpr std::int64_t kJoinFrames = 4096;
-    // The most two decoders may differ there, in steps of a 16-bit value.
-    static constexpr int kJoinSteps = SoundIndex::kAgreeSteps;
     // The frames before a play's start that must be there for its lead-in,
     // and those after it that are decoded first.
     static constexpr std::int64_t kLeadFrames = 2 * SongBuffer::kChunkFrames;
@@ -121,7 +123,9 @@ class SongFill {
     std::atomic<bool> failed_{false};
     std::atomic<int> seekable_{-1};  // -1 undecided, 0 no, 1 yes
     std::atomic<bool> repair_{false};
-    std::atomic<std::uint64_t> joinsExact_{0}, joinsWithinAStep_{0}, joinsBroken_{0};
+    std::atomic<bool> drawsNoise_{false};  // told before seekable_
+    std::atomic<std::uint64_t> joinsExact_{0}, joinsWithinAStep_{0}, joinsOtherDraw_{0},
+        joinsBroken_{0};
 
     std::thread frontThread_;
     std::thread seekThread_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +18,11 @@ namespace platform {
 // decoded sound; decodings of the same frames are compared in these steps.
 inline std::int16_t StoredSample(float v) {
     return static_cast<std::int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+inline std::vector<std::int16_t> StoredSamples(const std::vector<float>& values) {
+    std::vector<std::int16_t> stored(values.size());
+    std::transform(values.begin(), values.end(), stored.begin(), StoredSample);
+    return stored;
 }
 
 class AudioDecoder {

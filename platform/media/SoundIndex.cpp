@@ -17,6 +17,7 @@
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/PacketTimes.h"
 #include "platform/media/SoundPackets.h"
+#include "platform/media/SoundLikeness.h"
 #include "platform/media/SoundResampler.h"
 #include "platform/media/SoundTimeline.h"
 
@@ -51,6 +52,7 @@ struct SoundIndexState {
     std::optional<bool> seekable;  // under decideMutex
     std::optional<PacketTimes> times;
     std::atomic<int> seekableNow{-1};  // -1 undecided, else 0 or 1
+    std::atomic<bool> drawsNoise{false};  // told before seekableNow
 
     // The packets once their reading has opened the file; nothing when it
     // could not, or when stillWanted turned false first.
@@ -84,13 +86,6 @@ constexpr std::size_t kCheckEarlierPackets = 8;
 constexpr std::int64_t kCheckEarlierFrames = 3000;
 
 }  // namespace
-
-int SoundIndex::Steps(const float* a, const float* b, std::size_t values) {
-    int most = 0;
-    for (std::size_t i = 0; i < values; ++i)
-        most = std::max(most, std::abs(int{StoredSample(a[i])} - int{StoredSample(b[i])}));
-    return most;
-}
 
 struct SoundIndex::Run::Decoding {
     std::shared_ptr<ffmpeg::SoundIndexState> state;
@@ -358,6 +353,8 @@ void SoundIndex::Stop() {
     if (state_->sound) state_->sound->Stop();
 }
 
+bool SoundIndex::DrawsNoise() const { return state_->drawsNoise.load(); }
+
 std::optional<bool> SoundIndex::SeekableNow() const {
     const int now = state_->seekableNow.load();
     if (now < 0) return std::nullopt;
@@ -419,12 +416,13 @@ std::optional<bool> SoundIndex::Seekable(const std::function<bool()>& stillWante
             s.times = ffmpeg::PacketTimesOf(*sound, own);
         }
         if (s.times) {
-            // The same frames from three starts must agree (to a step of the
-            // stored 16-bit values, as a float decoder's last bit may round): from
-            // the song's start, as the whole decoding reads them (which the
-            // packets' times place where the decoding counts them only when
-            // they leave no gap), from just before them, and from earlier
-            // still for both the decoder and the converter.
+            // The same frames from three starts must be the same sound
+            // (SoundLikeness: the same samples to a step, or for a codec that
+            // draws noise, other draws of it): from the song's start, as the
+            // whole decoding reads them (which the packets' times place where
+            // the decoding counts them only when they leave no gap), from
+            // just before them, and from earlier still for both the decoder
+            // and the converter.
             const double claimed = sound->claimedSeconds();
             const double at =
                 claimed > 0 ? std::min(kCheckAtSeconds, claimed / 2) : kCheckAtSeconds;
@@ -449,9 +447,15 @@ std::optional<bool> SoundIndex::Seekable(const std::function<bool()>& stillWante
                 const std::vector<float> far =
                     read(frame, kCheckEarlierPackets, kCheckEarlierFrames);
                 const std::vector<float> whole = read(0, 0, 0);
+                const bool drawsNoise = platform::DrawsNoise(sound->params().codec_id);
+                s.drawsNoise.store(drawsNoise);
                 auto same = [&](const std::vector<float>& a, const std::vector<float>& b) {
-                    return a.size() == values && b.size() == values &&
-                           Steps(a.data(), b.data(), values) <= kAgreeSteps;
+                    if (a.size() != values || b.size() != values) return false;
+                    const std::vector<std::int16_t> x = StoredSamples(a);
+                    const std::vector<std::int16_t> y = StoredSamples(b);
+                    return CompareDecodings(x.data(), y.data(), kCheckFrames, s.channels, s.rate,
+                                            drawsNoise)
+                               .likeness != Likeness::Different;
                 };
                 seekable = same(near, far) && same(near, whole);
             }

@@ -1,8 +1,9 @@
 #pragma once
 // A song's sound decoded from any frame on, sample for sample as one decoding
 // of the whole song from its start gives it (AudioDecoder, at the same
-// channels and rate): what lets the player fill its decoded sound from where
-// the user plays rather than only from the start.
+// channels and rate; where the file codes noise that its decoder draws,
+// another draw of that noise): what lets the player fill its decoded sound
+// from where the user plays rather than only from the start.
 //
 // The song's packets are read in order on a thread of the index's own, as
 // fast as the file gives them, and kept with their times (SoundPackets): a
@@ -11,7 +12,8 @@
 // its phase is that of the whole decoding), so that both have settled when
 // the frame comes. Only songs whose decoders settle so are read from any
 // frame: Seekable checks it once, by decoding the same frames a few seconds
-// in from the song's start and from two later starts; a song that opens with
+// in from the song's start and from two later starts and comparing them as
+// sound (SoundLikeness); a song that opens with
 // silence of its own, whose packets carry no times, come out of order or
 // leave gaps that the decoding does not, or whose decoder remembers more, is
 // read from its start only (every run from anywhere else is refused). A gap
@@ -80,18 +82,15 @@ class SoundIndex {
     std::optional<bool> Seekable(const std::function<bool()>& stillWanted);
     // The decision, without waiting for it: nothing until it is made.
     std::optional<bool> SeekableNow() const;
+    // Whether two decodings of its frames may differ by their draws of the
+    // noise the file codes (SoundLikeness); told once Seekable has decided.
+    bool DrawsNoise() const;
 
     // A run from frame first (not below 0); nothing when the song is not
     // seekable, or stillWanted turned false while the index was waited for.
     // stillWanted is asked between packets for as long as the run lives.
     std::unique_ptr<Run> RunFrom(std::int64_t first, std::function<bool()> stillWanted);
 
-    // How far two decodings of the same frames may lie apart and still be
-    // the same sound: one step of a 16-bit sample (-90 dB), where a float
-    // decoder started elsewhere rounds its last bit the other way.
-    static constexpr int kAgreeSteps = 1;
-    // The largest difference of values samples, in steps of 16-bit samples.
-    static int Steps(const float* a, const float* b, std::size_t values);
 
     // Frames decoded by each run at its start to let the resampler settle
     // where it must resample (the decoder's own settling comes on top).

@@ -2,18 +2,23 @@
 // (held back, as a long song's is in its first seconds): the player plays the
 // song's own sound at once, frame for frame what a play of the song decoded
 // from its start gives, forwards, backwards and in a loop, and the song ends
-// up decoded whole exactly so. Where the decoders do not agree (a song whose
+// up decoded whole exactly so (an AAC song that codes noise: the same sound,
+// with that noise drawn anew where a decoder started). Where the decoders do
+// not agree (a song whose
 // times leave gaps that its sound does not), the song is decoded again from
 // its start and ends up its own decoding all the same.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "platform/audio/MoviePlayer.h"
 #include "platform/audio/SongFill.h"
+#include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
+#include "platform/media/SoundLikeness.h"
 #include "tests/support/HeldFrontMovie.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PlayerRender.h"
@@ -31,6 +36,9 @@ using testsupport::Stereo;
 constexpr double kSongSeconds = 40;
 constexpr double kHeldSeconds = 2;  // the decoding from the start waits there
 constexpr auto kDecodeLimit = std::chrono::seconds(120);
+// Two draws of a song's coded noise: how far their levels may lie apart in
+// any 5 ms (far below what an ear tells apart).
+constexpr double kLevelStepDb = 0.5;
 
 std::int64_t FramesIn(double seconds) { return static_cast<std::int64_t>(seconds * 44100); }
 
@@ -163,6 +171,112 @@ INSTANTIATE_TEST_SUITE_P(Formats, FarPlay,
                                            FarPlayFormat{"m4a_48k", SongFormat::M4a, 48000},
                                            FarPlayFormat{"flac", SongFormat::Flac, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two decodings' sound compared (interleaved stereo) in windows from frame
+// `from` on: how many came out each way, and the largest difference below
+// the noise bands. Windows from a multiple of kJudgedFrames in the song lie
+// within its chunks, which the decoders start and meet on: where one
+// decoder's frames follow another's, their draws of the noise meet in one
+// sample, which a window over the join sees as a brief difference below it.
+struct Likenesses {
+    int same = 0;
+    int otherDraws = 0;
+    int different = 0;
+    int lowSteps = 0;
+};
+constexpr std::int64_t kJudgedFrames = 4096;
+static_assert(platform::audio::SongBuffer::kChunkFrames % kJudgedFrames == 0);
+// Where two draws meet: the most the sound moves below the noise bands, for
+// the few ms of the filter's reach (-54 dB).
+constexpr int kJoinLowSteps = 64;
+Likenesses JudgeSound(const std::vector<float>& a, const std::vector<float>& b,
+                      std::int64_t from = 0) {
+    Likenesses counts;
+    if (a.size() != b.size()) {
+        counts.different = 1;
+        return counts;
+    }
+    const std::vector<std::int16_t> x = platform::StoredSamples(a);
+    const std::vector<std::int16_t> y = platform::StoredSamples(b);
+    const auto frames = static_cast<std::int64_t>(a.size() / 2);
+    for (std::int64_t at = from; at + kJudgedFrames <= frames; at += kJudgedFrames) {
+        const platform::SoundComparison c =
+            platform::CompareDecodings(&x[at * 2], &y[at * 2], kJudgedFrames, 2, 44100, true);
+        counts.lowSteps = std::max(counts.lowSteps, c.lowSteps);
+        switch (c.likeness) {
+            case platform::Likeness::Same: ++counts.same; break;
+            case platform::Likeness::OtherDraw: ++counts.otherDraws; break;
+            case platform::Likeness::Different: ++counts.different; break;
+        }
+    }
+    return counts;
+}
+
+// The largest difference of two renders' levels in 5 ms windows, in dB.
+double LargestLevelStep(const Stereo& a, const Stereo& b) {
+    constexpr std::size_t kWindowValues = 2 * 220;
+    double largest = 0;
+    for (std::size_t at = 0; at + kWindowValues <= std::min(a.size(), b.size());
+         at += kWindowValues) {
+        double ea = 1e-12;
+        double eb = 1e-12;
+        for (std::size_t i = at; i < at + kWindowValues; ++i) {
+            ea += double{a[i]} * a[i];
+            eb += double{b[i]} * b[i];
+        }
+        largest = std::max(largest, std::abs(10 * std::log10(ea / eb)));
+    }
+    return largest;
+}
+
+// Left and right of DecodedSong, one frame after another.
+std::vector<float> Interleaved(const std::vector<float>& leftThenRight) {
+    const std::size_t frames = leftThenRight.size() / 2;
+    std::vector<float> both(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        both[2 * i] = leftThenRight[i];
+        both[2 * i + 1] = leftThenRight[frames + i];
+    }
+    return both;
+}
+
+// An AAC song part of whose noise is coded as noise, which a decoder draws
+// anew from where it starts: a far play is heard at once, the same sound as
+// the decoding from the start gives (the same samples below that noise, the
+// same level above it, no step in level where the decoders meet), and the
+// decoders' meetings all agree so.
+TEST(FarPlayNoisyAac, PlaysTheSameSoundWithTheCodedNoiseDrawnAnew) {
+    testsupport::ensureQtApp();
+    testsupport::TempFolder folder;
+    const fs::path song = folder / "noisy.m4a";
+    testsupport::encodeNoisySong(song, SongFormat::M4a, kSongSeconds);
+    const std::vector<float> wholeSong = Interleaved(DecodedFromItsStart(song));
+    const FarPlayRequest play{.at = 11.5};
+    const Stereo expected = WholeSongRender(song, play, 2.5);
+    MoviePlayer player(MoviePlayer::Output::Offline);
+    auto movie = std::make_shared<HeldFrontMovie>(OpenFarSong(song), FramesIn(kHeldSeconds));
+    ASSERT_TRUE(player.SetMovie(movie));
+    const Stereo heard = PlayAndRender(player, play, 2.5);
+    EXPECT_LE(movie->FrontFrames(), FramesIn(kHeldSeconds)) << "the start's decoding was held";
+    const std::int64_t firstInAChunk =
+        (kJudgedFrames - FramesIn(play.at) % kJudgedFrames) % kJudgedFrames;
+    EXPECT_EQ(JudgeSound(heard, expected, firstInAChunk).different, 0);
+    EXPECT_LE(LargestLevelStep(heard, expected), kLevelStepDb);
+
+    movie->Release();
+    ASSERT_TRUE(WaitWhollyDecoded(player));
+    const platform::audio::SongFill::Joins joins = player.Fill()->JoinCounts();
+    EXPECT_EQ(joins.broken, 0u);
+    EXPECT_GE(joins.otherDraw, 1u) << "the decoders met where the noise is drawn";
+    EXPECT_FALSE(player.Fill()->InOrderOnly());
+    const std::vector<float> decoded = Interleaved(DecodedSong(player));
+    const Likenesses likenesses = JudgeSound(decoded, wholeSong);
+    EXPECT_EQ(likenesses.different, 0);
+    EXPECT_GT(likenesses.otherDraws, 0) << "the noise was drawn anew (else this shows nothing)";
+    EXPECT_LE(JudgeSound(decoded, wholeSong, kJudgedFrames / 2).lowSteps, kJoinLowSteps)
+        << "windows across the joins";
+    EXPECT_LE(LargestLevelStep(decoded, wholeSong), kLevelStepDb);
+}
 
 // A song whose times jump at each joint of the parts it was joined from while
 // its sound goes on: a decoder started after a joint places its frames by the

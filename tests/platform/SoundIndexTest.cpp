@@ -1,15 +1,19 @@
 // A song's sound read from any frame on: the samples of one decoding of the
 // whole song from its start, wherever a run starts and however the song is
 // stored (to a step of a 16-bit sample where a float decoder started
-// elsewhere rounds its last bit the other way), up to the same last frame;
-// and songs that cannot be read so are read from their start only.
+// elsewhere rounds its last bit the other way; where an AAC song codes noise,
+// the same sound with the noise drawn anew), up to the same last frame; and
+// songs that cannot be read so are read from their start only.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/SoundIndex.h"
+#include "platform/media/SoundLikeness.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,6 +37,30 @@ std::vector<float> WholeDecoding(const fs::path& path) {
                    piece.begin() + static_cast<std::ptrdiff_t>(got * kIndexChannels));
     }
     return all;
+}
+
+// Two decodings of the same frames compared as sound, window by window.
+struct Judged {
+    int steps = 0;  // the largest difference
+    int otherDraws = 0;
+    int different = 0;
+};
+Judged JudgeDecodings(const std::vector<float>& a, const float* b, bool drawsNoise) {
+    const std::vector<std::int16_t> x = platform::StoredSamples(a);
+    const std::vector<std::int16_t> y =
+        platform::StoredSamples(std::vector<float>(b, b + a.size()));
+    constexpr std::int64_t kWindow = 4096;
+    Judged judged;
+    const auto frames = static_cast<std::int64_t>(a.size() / kIndexChannels);
+    for (std::int64_t at = 0; at < frames; at += kWindow) {
+        const platform::SoundComparison c = platform::CompareDecodings(
+            &x[at * kIndexChannels], &y[at * kIndexChannels], std::min(kWindow, frames - at),
+            kIndexChannels, kIndexRate, drawsNoise);
+        judged.steps = std::max(judged.steps, c.steps);
+        judged.otherDraws += c.likeness == platform::Likeness::OtherDraw;
+        judged.different += c.likeness == platform::Likeness::Different;
+    }
+    return judged;
 }
 
 struct RunOutcome {
@@ -90,9 +118,8 @@ TEST_P(SoundIndexFormats, RunsFromAnyFrameGiveTheWholeDecodingsFrames) {
         EXPECT_FALSE(run.failed);
         ASSERT_EQ(static_cast<std::int64_t>(run.frames.size() / kIndexChannels), total - first)
             << "the same last frame";
-        EXPECT_LE(platform::SoundIndex::Steps(run.frames.data(), &whole[first * kIndexChannels],
-                                              run.frames.size()),
-                  platform::SoundIndex::kAgreeSteps);
+        EXPECT_LE(JudgeDecodings(run.frames, &whole[first * kIndexChannels], false).steps,
+                  platform::kSameSteps);
     }
 }
 
@@ -119,6 +146,120 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"opus_in_webm", SongFormat::OpusWebm, 48000, 2, false},
                       IndexCase{"screen_recording", SongFormat::ScreenRecording, 44100, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An AAC song part of whose noise is coded as noise: a run from anywhere
+// draws that noise afresh, so its frames are not the whole decoding's
+// samples, but they are the same sound: the same samples below the bands
+// coded as noise and the same level above.
+class NoisyAac : public ::testing::TestWithParam<IndexCase> {
+  protected:
+    testsupport::TempFolder folder;
+};
+
+TEST_P(NoisyAac, RunsFromAnyFrameAreTheSameSoundAsTheWholeDecoding) {
+    const IndexCase& c = GetParam();
+    const fs::path path = folder / (std::string("noisy.") + testsupport::extensionFor(c.format));
+    testsupport::encodeNoisySong(path, c.format, kIndexSongSeconds);
+    const std::vector<float> whole = WholeDecoding(path);
+    const auto total = static_cast<std::int64_t>(whole.size() / kIndexChannels);
+    platform::SoundIndex index(path, kIndexChannels, kIndexRate);
+    ASSERT_EQ(index.Seekable({}), true);
+    EXPECT_TRUE(index.DrawsNoise());
+    int otherDraws = 0;
+    for (const std::int64_t first :
+         {std::int64_t{kIndexRate * 5}, std::int64_t{kIndexRate * 30 + 17}, total - 3000}) {
+        SCOPED_TRACE(first);
+        const RunOutcome run = RunToTheEnd(index, first);
+        EXPECT_TRUE(run.atEnd);
+        ASSERT_EQ(static_cast<std::int64_t>(run.frames.size() / kIndexChannels), total - first);
+        const Judged judged = JudgeDecodings(run.frames, &whole[first * kIndexChannels], true);
+        EXPECT_EQ(judged.different, 0);
+        otherDraws += judged.otherDraws;
+    }
+    EXPECT_GT(otherDraws, 0) << "the song's noise was drawn anew (else the song shows nothing)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NoisyAac,
+                         ::testing::Values(IndexCase{"m4a", SongFormat::M4a, 44100, 1},
+                                           IndexCase{"fragmented_m4a", SongFormat::FragmentedMp4,
+                                                     44100, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another draw of a song's coded noise is told from decodings that are not
+// the same sound: misplaced, too short to judge, louder above, or of a codec
+// that draws no noise.
+TEST(SoundLikeness, AnotherDrawOfTheNoiseIsToldFromADifferentSound) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder / "noisy.m4a";
+    testsupport::encodeNoisySong(path, SongFormat::M4a, 20.0);
+    const std::vector<float> whole = WholeDecoding(path);
+    platform::SoundIndex index(path, kIndexChannels, kIndexRate);
+    ASSERT_EQ(index.Seekable({}), true);
+    constexpr std::int64_t kFirst = kIndexRate * 5;
+    const RunOutcome run = RunToTheEnd(index, kFirst);
+    const std::vector<std::int16_t> drawn = platform::StoredSamples(run.frames);
+    const std::vector<std::int16_t> own = platform::StoredSamples(
+        std::vector<float>(whole.begin() + kFirst * kIndexChannels, whole.end()));
+    // A window where the run drew other noise than the whole decoding.
+    constexpr std::int64_t kWindow = 4096;
+    std::int64_t at = 0;
+    auto compare = [](const std::int16_t* a, const std::int16_t* b, std::int64_t frames,
+                      bool drawsNoise) {
+        return platform::CompareDecodings(a, b, frames, kIndexChannels, kIndexRate, drawsNoise)
+            .likeness;
+    };
+    while ((at + 2 * kWindow) * kIndexChannels < static_cast<std::int64_t>(own.size()) &&
+           compare(&drawn[at * kIndexChannels], &own[at * kIndexChannels], kWindow, true) !=
+               platform::Likeness::OtherDraw) {
+        at += kWindow;
+    }
+    const std::int16_t* a = &own[at * kIndexChannels];
+    const std::int16_t* b = &drawn[at * kIndexChannels];
+    ASSERT_EQ(compare(a, b, kWindow, true), platform::Likeness::OtherDraw) << "no noise drawn";
+    const std::size_t values = kWindow * kIndexChannels;
+    std::vector<std::int16_t> rounded(a, a + values);
+    for (std::size_t i = 0; i < values; ++i) {
+        rounded[i] = static_cast<std::int16_t>(rounded[i] + (i % 3 == 0 ? 1 : 0));
+    }
+    // A low tone under a high one: the high one moved in phase is the same
+    // sound as a draw is; 2 dB louder it is not.
+    auto tones = [&](double highPhase, double highLevel) {
+        std::vector<std::int16_t> v(values);
+        for (std::size_t i = 0; i < values; ++i) {
+            const double t = static_cast<double>(i / kIndexChannels) / kIndexRate;
+            v[i] = static_cast<std::int16_t>(
+                8000 * std::sin(2 * std::numbers::pi * 300 * t) +
+                highLevel * std::sin(2 * std::numbers::pi * 8000 * t + highPhase));
+        }
+        return v;
+    };
+    const std::vector<std::int16_t> high = tones(0, 3000);
+    const std::vector<std::int16_t> moved = tones(std::numbers::pi / 2, 3000);
+    const std::vector<std::int16_t> louder = tones(0, 3000 * 1.26);
+    struct Case {
+        const char* name;
+        const std::int16_t* other;
+        std::int64_t frames;
+        bool drawsNoise;
+        platform::Likeness likeness;
+    };
+    const Case cases[] = {
+        {"the same frames", a, kWindow, true, platform::Likeness::Same},
+        {"rounded a step", rounded.data(), kWindow, false, platform::Likeness::Same},
+        {"another draw", b, kWindow, true, platform::Likeness::OtherDraw},
+        {"another draw, a codec without noise", b, kWindow, false, platform::Likeness::Different},
+        {"too few frames to judge", b, platform::kFewestJudgedFrames / 2, true,
+         platform::Likeness::Different},
+        {"a frame late", b + kIndexChannels, kWindow, true, platform::Likeness::Different},
+        {"a packet late", b + 1024 * kIndexChannels, kWindow, true, platform::Likeness::Different},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compare(a, c.other, c.frames, c.drawsNoise), c.likeness);
+    }
+    EXPECT_EQ(compare(high.data(), moved.data(), kWindow, true), platform::Likeness::OtherDraw);
+    EXPECT_EQ(compare(high.data(), louder.data(), kWindow, true), platform::Likeness::Different);
+}
 
 // A song joined from parts whose times leave a gap at each joint (the sound
 // goes on): where a gap lies before the frames the check decodes, the song is

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -561,6 +562,21 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
             encoder, static_cast<std::int64_t>(samples.size()),
             [&samples](std::int64_t frame) { return samples[static_cast<std::size_t>(frame)]; });
     });
+}
+
+void encodeNoisySong(const std::filesystem::path& path, SongFormat format, double seconds) {
+    constexpr int kRate = 44100;
+    constexpr double kTone = 0.4;
+    constexpr double kNoise = 0.1;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * kRate));
+    std::uint32_t noise = 1;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double white = (noise >> 8) / static_cast<double>(1 << 24) * 2 - 1;
+        const double tone = std::sin(2 * std::numbers::pi * 440 * static_cast<double>(i) / kRate);
+        samples[i] = static_cast<std::int16_t>(32767 * (kTone * tone + kNoise * white));
+    }
+    encodeSamples(path, format, samples, kRate);
 }
 
 namespace {

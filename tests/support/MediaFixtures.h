@@ -85,6 +85,12 @@ void encodeSamples(const std::filesystem::path& path, SongFormat format,
                    const std::vector<std::int16_t>& samples, int rate,
                    const SongOptions& options = {});
 
+// A mono 44.1 kHz song of the given format (at its default bit rate) holding
+// a 440 Hz tone at 0.4 under white noise at 0.1: FFmpeg's AAC encoder codes
+// part of that noise as noise (noise substitution), which its decoder draws
+// afresh from where a decoding starts.
+void encodeNoisySong(const std::filesystem::path& path, SongFormat format, double seconds);
+
 // A song whose sound is source's packets written times over, one after
 // another, in the container that path's name calls for: a long song with a
 // long index, made in the time it takes to copy it (nothing is encoded).
