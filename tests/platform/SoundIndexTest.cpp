@@ -90,6 +90,10 @@ struct IndexCase {
     int rate;
     int channels;
     bool seekable = true;
+    // A tone under noise that the encoder codes as noise (AAC): a run from
+    // anywhere draws that noise afresh, so its frames are the same sound as
+    // the whole decoding's, not the same samples.
+    bool noisy = false;
 };
 
 class SoundIndexFormats : public ::testing::TestWithParam<IndexCase> {
@@ -100,7 +104,11 @@ class SoundIndexFormats : public ::testing::TestWithParam<IndexCase> {
 TEST_P(SoundIndexFormats, RunsFromAnyFrameGiveTheWholeDecodingsFrames) {
     const IndexCase& c = GetParam();
     const fs::path path = folder / (std::string("song.") + testsupport::extensionFor(c.format));
-    testsupport::encodeSong(path, c.format, kIndexSongSeconds, c.channels, c.rate, 440);
+    if (c.noisy) {
+        testsupport::encodeNoisySong(path, c.format, kIndexSongSeconds);
+    } else {
+        testsupport::encodeSong(path, c.format, kIndexSongSeconds, c.channels, c.rate, 440);
+    }
     const std::vector<float> whole = WholeDecoding(path);
     const auto total = static_cast<std::int64_t>(whole.size() / kIndexChannels);
     ASSERT_GT(total, 0);
@@ -110,6 +118,7 @@ TEST_P(SoundIndexFormats, RunsFromAnyFrameGiveTheWholeDecodingsFrames) {
         EXPECT_FALSE(index.RunFrom(kIndexRate * 30, {})) << "read from its start only";
         return;
     }
+    int otherDraws = 0;
     for (const std::int64_t first : {std::int64_t{0}, std::int64_t{1000}, std::int64_t{7 * 16384},
                                      std::int64_t{kIndexRate * 30 + 17}, total - 3000}) {
         SCOPED_TRACE(first);
@@ -118,8 +127,17 @@ TEST_P(SoundIndexFormats, RunsFromAnyFrameGiveTheWholeDecodingsFrames) {
         EXPECT_FALSE(run.failed);
         ASSERT_EQ(static_cast<std::int64_t>(run.frames.size() / kIndexChannels), total - first)
             << "the same last frame";
-        EXPECT_LE(JudgeDecodings(run.frames, &whole[first * kIndexChannels], false).steps,
-                  platform::kSameSteps);
+        const Judged judged = JudgeDecodings(run.frames, &whole[first * kIndexChannels], c.noisy);
+        if (c.noisy) {
+            EXPECT_EQ(judged.different, 0);
+            otherDraws += judged.otherDraws;
+        } else {
+            EXPECT_LE(judged.steps, platform::kSameSteps);
+        }
+    }
+    if (c.noisy) {
+        EXPECT_TRUE(index.DrawsNoise());
+        EXPECT_GT(otherDraws, 0) << "the noise was drawn anew (else the song shows nothing)";
     }
 }
 
@@ -139,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"vorbis", SongFormat::OggVorbis, 44100, 2},
                       IndexCase{"opus", SongFormat::Opus, 48000, 2},
                       IndexCase{"mp3_in_avi", SongFormat::AviMp3, 44100, 2},
+                      IndexCase{"noisy_m4a", SongFormat::M4a, 44100, 1, true, true},
+                      IndexCase{"noisy_fragmented_m4a", SongFormat::FragmentedMp4, 44100, 1, true,
+                                true},
                       // Their packets' times do not place their frames where
                       // the decoding from the start has them.
                       IndexCase{"mp2", SongFormat::Mp2, 44100, 2, false},
@@ -146,44 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexCase{"opus_in_webm", SongFormat::OpusWebm, 48000, 2, false},
                       IndexCase{"screen_recording", SongFormat::ScreenRecording, 44100, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// An AAC song part of whose noise is coded as noise: a run from anywhere
-// draws that noise afresh, so its frames are not the whole decoding's
-// samples, but they are the same sound: the same samples below the bands
-// coded as noise and the same level above.
-class NoisyAac : public ::testing::TestWithParam<IndexCase> {
-  protected:
-    testsupport::TempFolder folder;
-};
-
-TEST_P(NoisyAac, RunsFromAnyFrameAreTheSameSoundAsTheWholeDecoding) {
-    const IndexCase& c = GetParam();
-    const fs::path path = folder / (std::string("noisy.") + testsupport::extensionFor(c.format));
-    testsupport::encodeNoisySong(path, c.format, kIndexSongSeconds);
-    const std::vector<float> whole = WholeDecoding(path);
-    const auto total = static_cast<std::int64_t>(whole.size() / kIndexChannels);
-    platform::SoundIndex index(path, kIndexChannels, kIndexRate);
-    ASSERT_EQ(index.Seekable({}), true);
-    EXPECT_TRUE(index.DrawsNoise());
-    int otherDraws = 0;
-    for (const std::int64_t first :
-         {std::int64_t{kIndexRate * 5}, std::int64_t{kIndexRate * 30 + 17}, total - 3000}) {
-        SCOPED_TRACE(first);
-        const RunOutcome run = RunToTheEnd(index, first);
-        EXPECT_TRUE(run.atEnd);
-        ASSERT_EQ(static_cast<std::int64_t>(run.frames.size() / kIndexChannels), total - first);
-        const Judged judged = JudgeDecodings(run.frames, &whole[first * kIndexChannels], true);
-        EXPECT_EQ(judged.different, 0);
-        otherDraws += judged.otherDraws;
-    }
-    EXPECT_GT(otherDraws, 0) << "the song's noise was drawn anew (else the song shows nothing)";
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, NoisyAac,
-                         ::testing::Values(IndexCase{"m4a", SongFormat::M4a, 44100, 1},
-                                           IndexCase{"fragmented_m4a", SongFormat::FragmentedMp4,
-                                                     44100, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another draw of a song's coded noise is told from decodings that are not
 // the same sound: misplaced, too short to judge, louder above, or of a codec
