@@ -46,8 +46,8 @@ class JoinWindow {
           mine_(SongFill::kJoinFrames * kEngineChannels) {}
 
     // Frames from position on: theirs (stored values) and mine.
-    void Add(std::int64_t position, const std::int16_t* theirs, const float* mine,
-             std::int64_t n, bool drawsNoise) {
+    void Add(std::int64_t position, const std::int16_t* theirs, const float* mine, std::int64_t n,
+             bool drawsNoise) {
         if (position != next_) frames_ = 0;
         next_ = position + n;
         while (n > 0) {
@@ -88,18 +88,20 @@ class JoinWindow {
     }
 
     // Frames from elsewhere follow.
-    void Forget() { frames_ = 0; next_ = -1; }
+    void Forget() {
+        frames_ = 0;
+        next_ = -1;
+    }
 
   private:
     void Judge(bool drawsNoise) {
         fresh_ = 0;
         judged_ = true;
-        const Likeness likeness =
-            steps_ <= kSameSteps
-                ? Likeness::Same
-                : CompareDecodings(theirs_.data(), mine_.data(), frames_, kEngineChannels,
-                                   kEngineRate, drawsNoise)
-                      .likeness;
+        const Likeness likeness = steps_ <= kSameSteps
+                                      ? Likeness::Same
+                                      : CompareDecodings(theirs_.data(), mine_.data(), frames_,
+                                                         kEngineChannels, kEngineRate, drawsNoise)
+                                            .likeness;
         worst_ = std::max(worst_, likeness);
     }
 

@@ -16,8 +16,8 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/FfmpegInput.h"
 #include "platform/media/PacketTimes.h"
-#include "platform/media/SoundPackets.h"
 #include "platform/media/SoundLikeness.h"
+#include "platform/media/SoundPackets.h"
 #include "platform/media/SoundResampler.h"
 #include "platform/media/SoundTimeline.h"
 
@@ -51,7 +51,7 @@ struct SoundIndexState {
     std::mutex decideMutex;
     std::optional<bool> seekable;  // under decideMutex
     std::optional<PacketTimes> times;
-    std::atomic<int> seekableNow{-1};  // -1 undecided, else 0 or 1
+    std::atomic<int> seekableNow{-1};     // -1 undecided, else 0 or 1
     std::atomic<bool> drawsNoise{false};  // told before seekableNow
 
     // The packets once their reading has opened the file; nothing when it

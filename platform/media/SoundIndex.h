@@ -91,7 +91,6 @@ class SoundIndex {
     // stillWanted is asked between packets for as long as the run lives.
     std::unique_ptr<Run> RunFrom(std::int64_t first, std::function<bool()> stillWanted);
 
-
     // Frames decoded by each run at its start to let the resampler settle
     // where it must resample (the decoder's own settling comes on top).
     static constexpr std::int64_t kResamplerSettleFrames = 2048;

@@ -41,12 +41,11 @@ std::vector<double> LowPass(int rate) {
     for (int k = 0; k < taps; ++k) {
         const int n = k - half;
         const double x = static_cast<double>(n) / half;
-        const double window =
-            std::cyl_bessel_i(0.0, beta * std::sqrt(std::max(0.0, 1 - x * x))) /
-            std::cyl_bessel_i(0.0, beta);
-        const double sinc = n == 0 ? 2 * cutoff
-                                   : std::sin(2 * std::numbers::pi * cutoff * n) /
-                                         (std::numbers::pi * n);
+        const double window = std::cyl_bessel_i(0.0, beta * std::sqrt(std::max(0.0, 1 - x * x))) /
+                              std::cyl_bessel_i(0.0, beta);
+        const double sinc =
+            n == 0 ? 2 * cutoff
+                   : std::sin(2 * std::numbers::pi * cutoff * n) / (std::numbers::pi * n);
         h[static_cast<std::size_t>(k)] = sinc * window;
         sum += h[static_cast<std::size_t>(k)];
     }
@@ -58,8 +57,8 @@ std::vector<double> LowPass(int rate) {
 
 bool DrawsNoise(int codecId) { return codecId == AV_CODEC_ID_AAC; }
 
-SoundComparison CompareDecodings(const std::int16_t* a, const std::int16_t* b,
-                                 std::int64_t frames, int channels, int rate, bool drawsNoise) {
+SoundComparison CompareDecodings(const std::int16_t* a, const std::int16_t* b, std::int64_t frames,
+                                 int channels, int rate, bool drawsNoise) {
     SoundComparison c;
     const std::int64_t values = std::max<std::int64_t>(frames, 0) * std::max(channels, 0);
     for (std::int64_t i = 0; i < values; ++i) {

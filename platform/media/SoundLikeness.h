@@ -29,9 +29,9 @@ enum class Likeness {
 };
 
 struct SoundComparison {
-    int steps = 0;            // the largest difference, in 16-bit steps
-    int lowSteps = 0;         // the same below the noise bands (when judged)
-    double levelDb = 0;       // how far the levels above them lie apart (when judged)
+    int steps = 0;       // the largest difference, in 16-bit steps
+    int lowSteps = 0;    // the same below the noise bands (when judged)
+    double levelDb = 0;  // how far the levels above them lie apart (when judged)
     Likeness likeness = Likeness::Same;
 };
 
@@ -45,8 +45,8 @@ inline constexpr std::int64_t kFewestJudgedFrames = 1024;
 // Compares frames frames of interleaved 16-bit stored samples (channels to a
 // frame, at rate). drawsNoise: the codec may draw noise from where decoding
 // started (DrawsNoise).
-SoundComparison CompareDecodings(const std::int16_t* a, const std::int16_t* b,
-                                 std::int64_t frames, int channels, int rate, bool drawsNoise);
+SoundComparison CompareDecodings(const std::int16_t* a, const std::int16_t* b, std::int64_t frames,
+                                 int channels, int rate, bool drawsNoise);
 
 // Whether decodings of the codec (an FFmpeg codec id) may differ by their
 // draws of noise.

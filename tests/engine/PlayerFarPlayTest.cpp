@@ -204,9 +204,15 @@ Likenesses JudgeSound(const std::vector<float>& a, const std::vector<float>& b,
             platform::CompareDecodings(&x[at * 2], &y[at * 2], kJudgedFrames, 2, 44100, true);
         counts.lowSteps = std::max(counts.lowSteps, c.lowSteps);
         switch (c.likeness) {
-            case platform::Likeness::Same: ++counts.same; break;
-            case platform::Likeness::OtherDraw: ++counts.otherDraws; break;
-            case platform::Likeness::Different: ++counts.different; break;
+            case platform::Likeness::Same:
+                ++counts.same;
+                break;
+            case platform::Likeness::OtherDraw:
+                ++counts.otherDraws;
+                break;
+            case platform::Likeness::Different:
+                ++counts.different;
+                break;
         }
     }
     return counts;
