@@ -104,6 +104,7 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
         if (!length) return;
         end();
         if (!(*length > 0)) return refuseSoundlessSong(*this, noSoundIn(*movie));
+        MoviePlayer1->player().SetMeasuredLength(*length);
         // Stored marks whose mark out was stored at the estimated end (before
         // an earlier measurement) end at the song's end too.
         std::optional<engine::StoredMarks> stored = storedMarks;
@@ -249,6 +250,7 @@ void frmMainWindow::doLoad() {
             // The decoded length where it is known at once, otherwise the
             // container's estimate until the measurement arrives.
             const std::optional<double> known = MoviePlayer1->Movie()->KnownDurationMBS();
+            if (known) player.SetMeasuredLength(*known);
             const double duration = known ? *known : player.Duration();
             if (loopLoad) {
                 // The loop file's marks and length held to the song as it is

@@ -106,7 +106,8 @@ bool MoviePlayer::SetMovie(std::shared_ptr<platform::Movie> movie, std::string* 
     track_.reset();
     stoppedAt_ = 0;
     durationEstimate_ = 0;
-    decodedSeen_ = false;
+    lengthFrom_ = LengthFrom::Estimate;
+    measured_.reset();
     bool playable = true;
     if (movie) {
         std::unique_ptr<AudioDecoder> decoder =
@@ -164,17 +165,30 @@ bool MoviePlayer::IsWaitingForSound() const {
 
 double MoviePlayer::Duration() const {
     if (!song_) return 0;
-    // The end, once a decoder met it, is the song's length.
-    const std::optional<std::int64_t> end = song_->End();
-    if (end && !decodedSeen_) {
-        // The first reading of the true length: what was set against the
-        // estimate follows it (the player's own state, read by every call).
-        decodedSeen_ = true;
-        const_cast<MoviePlayer*>(this)->OnDecoded();
+    const double decoded = FramesToSeconds(static_cast<double>(song_->DecodedFrames()));
+    // The end, once a decoder met it, is the song's length; before that the
+    // movie's measurement of it, once the program has it. The container's
+    // estimate stands in only until then: it may be seconds off (a
+    // fragmented MP4's is its bytes at the rate of its first packets).
+    if (const std::optional<std::int64_t> end = song_->End()) {
+        if (lengthFrom_ != LengthFrom::End) {
+            // The first reading of the true length: what was set against the
+            // earlier one follows it (the player's own state, read by every
+            // call).
+            lengthFrom_ = LengthFrom::End;
+            const_cast<MoviePlayer*>(this)->OnDecoded();
+        }
+        return FramesToSeconds(static_cast<double>(*end));
     }
-    if (end) return FramesToSeconds(static_cast<double>(*end));
-    return std::max(durationEstimate_,
-                    FramesToSeconds(static_cast<double>(song_->DecodedFrames())));
+    if (measured_) return std::max(*measured_, decoded);
+    return std::max(durationEstimate_, decoded);
+}
+
+void MoviePlayer::SetMeasuredLength(double seconds) {
+    if (!song_ || !(seconds > 0) || lengthFrom_ != LengthFrom::Estimate) return;
+    measured_ = seconds;
+    lengthFrom_ = LengthFrom::Measurement;
+    OnDecoded();
 }
 
 void MoviePlayer::OnDecoded() {

@@ -96,8 +96,13 @@ class MoviePlayer : public QObject {
     // accounted for), never stepping back against the play direction.
     double Position() const;
     void SetPosition(double seconds);
-    // Seconds; the container's estimate until the whole song is decoded.
+    // Seconds: where a decoder met the song's end, else its measured length
+    // once told (SetMeasuredLength), else the container's estimate (never
+    // less than what is decoded).
     double Duration() const;
+    // The song's measured length (the movie's measurement, once the program
+    // has it): the song's length until a decoder meets its end. GUI thread.
+    void SetMeasuredLength(double seconds);
 
     // The selection, always within the song: once the decode shows the song
     // shorter than its estimate, a selection of the whole song becomes the
@@ -184,7 +189,10 @@ class MoviePlayer : public QObject {
     std::shared_ptr<audio::SongBuffer> song_;
     std::unique_ptr<audio::SongFill> fill_;
     double durationEstimate_ = 0;
-    mutable bool decodedSeen_ = false;  // OnDecoded ran for this song
+    // Where the song's length comes from; OnDecoded runs as it gets truer.
+    enum class LengthFrom { Estimate, Measurement, End };
+    mutable LengthFrom lengthFrom_ = LengthFrom::Estimate;
+    std::optional<double> measured_;  // SetMeasuredLength
 
     bool playing_ = false;
     double stoppedAt_ = 0;

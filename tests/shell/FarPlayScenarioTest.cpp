@@ -7,14 +7,17 @@
 // still; once the decoding gets there the clock runs from where it was asked.
 
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include "engine/PlayerConstants.h"
+#include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 #include "tests/shell/ProgramWindowFixture.h"
+#include "tests/support/ForwardingMovie.h"
 #include "tests/support/HeldFrontMovie.h"
 
 namespace {
@@ -23,12 +26,48 @@ constexpr double kFarSongSeconds = 60;
 constexpr double kFarHeldSeconds = 2;
 constexpr double kFarClickAt = 0.9;  // of the waveform's width
 
+// A song whose container estimates its length longer than its sound, as a
+// fragmented MP4's estimate is where its first packets are smaller than the
+// rest: everything else is the real song's, its measured length too.
+constexpr double kEstimateOver = 1.1;
+
+class LongEstimateDecoder : public platform::AudioDecoder {
+  public:
+    explicit LongEstimateDecoder(std::unique_ptr<platform::AudioDecoder> decoder)
+        : decoder_(std::move(decoder)) {}
+    int channels() const override { return decoder_->channels(); }
+    int sampleRate() const override { return decoder_->sampleRate(); }
+    double durationEstimate() const override {
+        return decoder_->durationEstimate() * kEstimateOver;
+    }
+    std::size_t Read(float* out, std::size_t maxFrames) override {
+        return decoder_->Read(out, maxFrames);
+    }
+    bool Seek(double seconds) override { return decoder_->Seek(seconds); }
+
+  private:
+    const std::unique_ptr<platform::AudioDecoder> decoder_;
+};
+
+class LongEstimateMovie : public testsupport::ForwardingMovie {
+  public:
+    using ForwardingMovie::ForwardingMovie;
+    std::unique_ptr<platform::AudioDecoder> OpenDecoder(int channels, int rate,
+                                                        std::string* reason) const override {
+        auto decoder = movie_->OpenDecoder(channels, rate, reason);
+        if (!decoder) return decoder;
+        return std::make_unique<LongEstimateDecoder>(std::move(decoder));
+    }
+};
+
 // While it lives, every movie the program opens has its decoding from the
-// start held after the first seconds.
+// start held after the first seconds (and, with longEstimates, its length
+// estimated long).
 class HeldFronts {
   public:
-    HeldFronts() {
-        platform::SetMovieOpenHook([this](std::shared_ptr<platform::Movie> movie) {
+    explicit HeldFronts(bool longEstimates = false) {
+        platform::SetMovieOpenHook([this, longEstimates](std::shared_ptr<platform::Movie> movie) {
+            if (longEstimates) movie = std::make_shared<LongEstimateMovie>(std::move(movie));
             auto held = std::make_shared<testsupport::HeldFrontMovie>(
                 std::move(movie), static_cast<std::int64_t>(kFarHeldSeconds * 44100));
             std::lock_guard lock(mutex_);
@@ -119,6 +158,26 @@ TEST_F(FarPlayScenario, APlayNearTheEndOfALongSongIsHeardBeforeItsStartIsDecoded
         window->doPause();
         held.ReleaseAll();
     }
+}
+
+// A song whose container's estimate of its length is long: once the length
+// is measured, a click far in the waveform plays from that point of the
+// song, not from that point of the estimate.
+TEST_F(FarPlayScenario, AClickFarInPlaysFromThereOnceTheLengthIsMeasuredWhateverTheEstimate) {
+    HeldFronts held(true);
+    ASSERT_TRUE(load(longSong("long.mp3", testsupport::SongFormat::Mp3)));
+    // The program has the song's measured length: its watch for it is over.
+    ASSERT_TRUE(waitUntil([&] { return !window->findChild<QTimer*>("songLengthWatch"); }));
+    const std::optional<double> measured = player().Movie()->KnownDurationMBS();
+    ASSERT_TRUE(measured);
+    const double length = *measured;
+    EXPECT_NEAR(player().Duration(), length, 0.05);
+    playFrom(kFarClickAt);
+    ASSERT_EQ(Trainer::intPlaying, 1);
+    EXPECT_NEAR(player().Position(), kFarClickAt * length, 0.5);
+    EXPECT_LE(held.MostFrontFrames(), static_cast<std::int64_t>(kFarHeldSeconds * 44100))
+        << "the song's end was not decoded yet";
+    window->doPause();
 }
 
 TEST_F(FarPlayScenario, ASongReadInOrderOnlySaysItIsStillBeingReadUntilItsSoundComes) {
