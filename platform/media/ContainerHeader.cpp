@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -115,7 +116,20 @@ double ContainerHeader::EstimatedSeconds(const AVStream& sound) const {
     const double packetBytes = static_cast<double>(file.size - file.shownEnd) *
                                static_cast<double>(file.firstFragment.dataBytes) /
                                static_cast<double>(file.firstFragment.bytes);
-    return packetBytes / bytesPerSecond;
+    const double byRate = packetBytes / bytesPerSecond;
+    // The index of the fragments that closes many such files tells where
+    // the sound's last fragment ends, from where its first one starts.
+    if (sound.id <= 0) return byRate;
+    const auto trackId = static_cast<std::uint32_t>(sound.id);
+    const std::optional<std::int64_t> end = headerOnly_->IndexedFragmentsEnd(trackId);
+    if (!end) return byRate;
+    std::int64_t start = 0;
+    for (const boxes::SampledPackets& track : file.fragmentTracks) {
+        if (track.trackId == trackId) start = track.startTicks;
+    }
+    const double indexed =
+        static_cast<double>(SaturatingDifference(*end, start)) * av_q2d(sound.time_base);
+    return indexed > 0 ? indexed : byRate;
 }
 
 FormatPtr ContainerHeader::TakeWhole() {

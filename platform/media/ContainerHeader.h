@@ -64,8 +64,10 @@ class ContainerHeader {
 
     // The container's idea of the sound's length in seconds (see
     // ffmpeg::EstimatedSeconds). A fragmented MP4's movie box tells none:
-    // the fragments' bytes at the rate of the first fragment's first
-    // packets (0 when they are not found).
+    // where the index of its fragments at the file's end puts the sound's
+    // last fragment's end, when the file has one that holds together with
+    // it; else the fragments' bytes at the rate of the first fragment's
+    // first packets (0 when they are not found).
     double EstimatedSeconds(const AVStream& sound) const;
 
     // The container, for a reader to start from, when it was opened whole;

@@ -211,6 +211,8 @@ struct SampledPackets {
     std::uint32_t trackId = 0;
     std::int64_t bytes = 0;
     std::int64_t ticks = 0;
+    // The fragment's start in the track's units ("tfdt"; 0 when not told).
+    std::int64_t startTicks = 0;
 };
 
 }  // namespace boxes
@@ -316,6 +318,25 @@ struct ContainerHeader::HeaderOnly {
     // A track fragment's first run: its first packets' sizes and durations.
     void ReadTrackRun(const Box& run, std::uint32_t flags, std::int64_t base,
                       const boxes::TrackDefaults& defaults, boxes::SampledPackets& sampled);
+    // Where the track trackId's last fragment ends (in the track's units),
+    // as the index of the fragments at the file's end ("mfra", found
+    // through the "mfro" box that closes the file) and that fragment's runs
+    // tell: nothing when the file has no such index, or when the index, the
+    // fragment it points at or its runs are not what they claim, or when
+    // the time is more than the bytes after the movie box could hold (each
+    // packet taken as a byte at least, lasting as long as the last
+    // fragment's longest at most). Reads a few small pieces at the file's
+    // end and that one fragment's index.
+    std::optional<std::int64_t> IndexedFragmentsEnd(std::uint32_t trackId);
+    // The time the runs of the track trackId in the fragment fragment
+    // last, and their longest packet's, in the track's units; nothing when
+    // its decode time ("tfdt") is not start or its runs cannot be read.
+    struct RunsTime {
+        std::int64_t ticks = 0;
+        std::int64_t longestPacket = 0;
+    };
+    std::optional<RunsTime> FragmentTicks(const Box& fragment, std::uint32_t trackId,
+                                          std::int64_t start);
 
     // --- AVI (AviHeader.cpp) ---
 

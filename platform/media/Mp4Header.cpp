@@ -1,7 +1,8 @@
 // The header of an MP4 or QuickTime file, read without its sample tables:
 // the movie box, with each track's tables hidden, and for a fragmented movie
-// its first fragment. The thread that opens the header (a worker of the
-// song's load); the placement of a track's sound, any thread.
+// its first fragment and the index of its fragments at the file's end. The
+// thread that opens the header (a worker of the song's load); the placement
+// of a track's sound, any thread.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -57,6 +59,18 @@ constexpr int kMostBoxesBeforeFragments = 16;
 // The first packets of a fragment's run whose sizes and durations are
 // read: enough seconds of sound to tell its bit rate.
 constexpr std::uint64_t kSampledPackets = 512;
+
+// The box that closes a fragmented MP4 with an index of its fragments
+// ("mfro"): its header, version and flags, and the index's size.
+constexpr std::int64_t kIndexEndBytes = 16;
+// Boxes looked at in the index of the fragments: one a track, and the
+// closing one.
+constexpr int kMostIndexBoxes = 16;
+// A track's index of fragments ("tfra") before its entries.
+constexpr std::int64_t kFragmentIndexHeadBytes = 16;
+// The most bytes of the last fragment's runs read for its packets'
+// durations: a few seconds of sound hold a few hundred packets.
+constexpr std::int64_t kMostIndexedRunBytes = 64 * 1024;
 
 // Codecs whose sample description may understate the sound: AAC whose
 // header leaves its spectral band replication (twice the rate) or parametric
@@ -396,6 +410,12 @@ void ContainerHeader::HeaderOnly::ReadTrackFragment(const Box& fragment, const B
             if (flags & kTfhdDefaultSize) {
                 defaults.size = static_cast<std::int64_t>(ReadNumber(field, 4));
             }
+        } else if (Is(box.type, "tfdt") && box.end - box.content >= 8) {
+            // Version 1 tells it in 64 bits; one past the signed range is
+            // not told.
+            const std::uint64_t told =
+                Version(box) == 1 ? ReadNumber(box.content + 4, 8) : ReadNumber(box.content + 4, 4);
+            sampled.startTicks = std::in_range<std::int64_t>(told) ? std::int64_t(told) : 0;
         } else if (Is(box.type, "trun")) {
             if (sampled.trackId != 0 && !runSampled)
                 ReadTrackRun(box, flags, base, defaults, sampled);
@@ -446,6 +466,148 @@ void ContainerHeader::HeaderOnly::ReadTrackRun(const Box& run, std::uint32_t fla
         first->offset = offset;
         first->size = firstSize;
     }
+}
+
+std::optional<std::int64_t> ContainerHeader::HeaderOnly::IndexedFragmentsEnd(
+    std::uint32_t trackId) {
+    // The index lies between the movie box and the closing "mfro" box,
+    // which tells the index's size in its last word.
+    if (shownEnd <= 0 || size - shownEnd < kIndexEndBytes) return std::nullopt;
+    Box tail;
+    if (!ReadBox(size - kIndexEndBytes, size, tail) || !Is(tail.type, "mfro") ||
+        tail.end - tail.content != kIndexEndBytes - 8) {
+        return std::nullopt;
+    }
+    const auto indexBytes = static_cast<std::int64_t>(ReadNumber(tail.content + 4, 4));
+    if (indexBytes < kIndexEndBytes + 8 || indexBytes > size - shownEnd) return std::nullopt;
+    Box index;
+    if (!ReadBox(size - indexBytes, size, index) || !Is(index.type, "mfra") || index.end != size) {
+        return std::nullopt;
+    }
+    Box box;
+    int boxesLookedAt = 0;
+    for (std::int64_t at = index.content; index.end - at >= 8; at = box.end) {
+        if (++boxesLookedAt > kMostIndexBoxes || !ReadBox(at, index.end, box)) break;
+        // "tfra": version and flags, track, the sizes of an entry's
+        // numbers, the count of entries, then the entries, one a fragment:
+        // its time and its "moof" box's place, each in 64 bits for version
+        // 1, then three numbers of 1 to 4 bytes.
+        if (!Is(box.type, "tfra") || box.end - box.content < kFragmentIndexHeadBytes ||
+            ReadNumber(box.content + 4, 4) != trackId) {
+            continue;
+        }
+        const int version = Version(box);
+        if (version > 1) return std::nullopt;
+        const int fieldBytes = version == 1 ? 8 : 4;
+        const auto sizes = static_cast<std::int64_t>(ReadNumber(box.content + 8, 4));
+        const std::int64_t entryBytes =
+            2 * fieldBytes + ((sizes >> 4) & 3) + ((sizes >> 2) & 3) + (sizes & 3) + 3;
+        const auto count = static_cast<std::int64_t>(ReadNumber(box.content + 12, 4));
+        const std::int64_t entries = box.content + kFragmentIndexHeadBytes;
+        if (count <= 0 || count > (box.end - entries) / entryBytes) return std::nullopt;
+        // The entries run in the fragments' order: the last is the last
+        // fragment, between the movie box and the index.
+        const std::int64_t last = entries + (count - 1) * entryBytes;
+        const std::uint64_t time = ReadNumber(last, fieldBytes);
+        const std::uint64_t place = ReadNumber(last + fieldBytes, fieldBytes);
+        if (!std::in_range<std::int64_t>(time) || place < static_cast<std::uint64_t>(shownEnd) ||
+            place >= static_cast<std::uint64_t>(index.start)) {
+            return std::nullopt;
+        }
+        Box fragment;
+        if (!ReadBox(static_cast<std::int64_t>(place), index.start, fragment) ||
+            !Is(fragment.type, "moof")) {
+            return std::nullopt;
+        }
+        const auto runs = FragmentTicks(fragment, trackId, static_cast<std::int64_t>(time));
+        if (!runs) return std::nullopt;
+        const auto end = CheckedSum(static_cast<std::int64_t>(time), runs->ticks);
+        std::int64_t mostTicks = 0;
+        if (!end || __builtin_mul_overflow(size - shownEnd, runs->longestPacket, &mostTicks) ||
+            *end > mostTicks) {
+            return std::nullopt;
+        }
+        return end;
+    }
+    return std::nullopt;
+}
+
+std::optional<ContainerHeader::HeaderOnly::RunsTime> ContainerHeader::HeaderOnly::FragmentTicks(
+    const Box& fragment, std::uint32_t trackId, std::int64_t start) {
+    Box trackFragment;
+    bool found = false;
+    for (std::int64_t at = fragment.content; !found && fragment.end - at >= 8;
+         at = trackFragment.end) {
+        if (!ReadBox(at, fragment.end, trackFragment)) return std::nullopt;
+        if (!Is(trackFragment.type, "traf")) continue;
+        Box header;
+        found = ReadBox(trackFragment.content, trackFragment.end, header) &&
+                Is(header.type, "tfhd") && header.end - header.content >= 8 &&
+                ReadNumber(header.content + 4, 4) == trackId;
+    }
+    if (!found) return std::nullopt;
+    std::int64_t defaultDuration = -1;
+    for (const TrackDefaults& track : trackDefaults) {
+        if (track.trackId == trackId) defaultDuration = track.duration;
+    }
+    std::int64_t ticks = 0;
+    std::int64_t longest = 0;
+    std::int64_t durationBytes = 0;
+    Box box;
+    for (std::int64_t at = trackFragment.content; trackFragment.end - at >= 8; at = box.end) {
+        if (!ReadBox(at, trackFragment.end, box)) return std::nullopt;
+        const auto flags = static_cast<std::uint32_t>(ReadNumber(box.content, 4) & 0xFFFFFF);
+        if (Is(box.type, "tfhd") && (flags & kTfhdDefaultDuration)) {
+            const std::int64_t field = box.content + 8 + ((flags & kTfhdBaseOffset) ? 8 : 0) +
+                                       ((flags & kTfhdDescriptionIndex) ? 4 : 0);
+            if (box.end - field < 4) return std::nullopt;
+            defaultDuration = static_cast<std::int64_t>(ReadNumber(field, 4));
+        } else if (Is(box.type, "tfdt")) {
+            // A fragment whose own time is not the index's is not the one
+            // the index meant.
+            const std::int64_t fieldBytes = Version(box) == 1 ? 8 : 4;
+            if (box.end - box.content < 4 + fieldBytes ||
+                ReadNumber(box.content + 4, static_cast<int>(fieldBytes)) !=
+                    static_cast<std::uint64_t>(start)) {
+                return std::nullopt;
+            }
+        } else if (Is(box.type, "trun")) {
+            const auto count = static_cast<std::int64_t>(ReadNumber(box.content + 4, 4));
+            const std::int64_t field = box.content + 8 + ((flags & kTrunDataOffset) ? 4 : 0) +
+                                       ((flags & kTrunFirstFlags) ? 4 : 0);
+            const std::int64_t entryBytes =
+                4 * (int{(flags & kTrunDuration) != 0} + int{(flags & kTrunSize) != 0} +
+                     int{(flags & kTrunFlags) != 0} + int{(flags & kTrunTimeOffset) != 0});
+            if (field > box.end || (entryBytes > 0 && count > (box.end - field) / entryBytes)) {
+                return std::nullopt;
+            }
+            if (!(flags & kTrunDuration)) {
+                // Every packet lasts the default duration.
+                if (defaultDuration < 0) return std::nullopt;
+                std::int64_t runTicks = 0;
+                if (__builtin_mul_overflow(count, defaultDuration, &runTicks)) return std::nullopt;
+                ticks = SaturatingSum(ticks, runTicks);
+                if (count > 0) longest = std::max(longest, defaultDuration);
+                continue;
+            }
+            // The packets' own durations, the first number of each entry.
+            durationBytes = SaturatingSum(durationBytes, count * entryBytes);
+            if (durationBytes > kMostIndexedRunBytes) return std::nullopt;
+            std::vector<unsigned char> table(static_cast<std::size_t>(count * entryBytes));
+            if (!table.empty() && ::pread(fd, table.data(), table.size(), field) !=
+                                      static_cast<ssize_t>(table.size())) {
+                return std::nullopt;
+            }
+            for (std::int64_t i = 0; i < count; ++i) {
+                const std::int64_t duration =
+                    BigEndian32(table.data() + static_cast<std::size_t>(i * entryBytes));
+                ticks = SaturatingSum(ticks, duration);
+                longest = std::max(longest, duration);
+            }
+        }
+    }
+    if (ticks <= 0 || ticks == std::numeric_limits<std::int64_t>::max()) return std::nullopt;
+    return RunsTime{ticks, longest};
 }
 
 bool ContainerHeader::HeaderOnly::FindMovieTables() {

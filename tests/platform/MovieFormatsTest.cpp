@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,8 +230,8 @@ TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
     } cases[] = {
         {SongFormat::M4a, "hour.m4a"},
         {SongFormat::Mp3, "hour.avi"},
-        {SongFormat::M4a, "hour-fragmented.m4a", testsupport::kFragmentedMp4Options, 36},
-        {SongFormat::M4a, "hour-in-fragments.m4a", testsupport::kShortFragmentsMp4Options, 36}};
+        {SongFormat::M4a, "hour-fragmented.m4a", testsupport::kFragmentedMp4Options, 0.05},
+        {SongFormat::M4a, "hour-in-fragments.m4a", testsupport::kShortFragmentsMp4Options, 0.05}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hour);
         const auto second = folder / (std::string("second.") + testsupport::extensionFor(c.second));
@@ -263,6 +266,159 @@ TEST(MovieFiles, IndexedContainersOpenFromTheirHeaderWhateverTheSongsLength) {
         auto span = movie->SoundRawDataMBS(length - 0.5, 0.25, 1, 16, 48000);
         ASSERT_TRUE(span);
         EXPECT_EQ(span->size(), 12000u);
+    }
+}
+
+// The bytes of a file, and big-endian numbers in them.
+std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint64_t NumberAt(const std::vector<unsigned char>& bytes, std::size_t at, int length) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | bytes.at(at + static_cast<std::size_t>(i));
+    return value;
+}
+
+void SetNumberAt(std::vector<unsigned char>& bytes, std::size_t at, int length,
+                 std::uint64_t value) {
+    for (int i = length - 1; i >= 0; --i, value >>= 8) {
+        bytes.at(at + static_cast<std::size_t>(i)) = static_cast<unsigned char>(value & 0xFF);
+    }
+}
+
+// Where the parts of the index of a fragmented MP4's fragments lie, as
+// FFmpeg writes it: the index ("mfra") holding one track's table ("tfra")
+// and the closing box ("mfro"); the last entry's time and place (of the
+// width version 1 gives), and the decode time of the fragment it points at
+// (of its own width).
+struct FragmentIndex {
+    std::size_t closing = 0;
+    std::size_t table = 0;
+    std::size_t lastTime = 0;
+    std::size_t lastPlace = 0;
+    int width = 4;
+    std::size_t fragmentTime = 0;
+    int fragmentTimeWidth = 4;
+};
+
+FragmentIndex FindFragmentIndex(const std::vector<unsigned char>& bytes) {
+    FragmentIndex index;
+    index.closing = bytes.size() - 16;
+    EXPECT_EQ(NumberAt(bytes, index.closing + 4, 4), NumberAt({'m', 'f', 'r', 'o'}, 0, 4));
+    const std::size_t start = bytes.size() - NumberAt(bytes, index.closing + 12, 4);
+    index.table = start + 8;
+    EXPECT_EQ(NumberAt(bytes, index.table + 4, 4), NumberAt({'t', 'f', 'r', 'a'}, 0, 4));
+    index.width = bytes.at(index.table + 8) == 1 ? 8 : 4;
+    const std::uint64_t sizes = NumberAt(bytes, index.table + 16, 4);
+    const std::size_t entryBytes =
+        2 * index.width + ((sizes >> 4) & 3) + ((sizes >> 2) & 3) + (sizes & 3) + 3;
+    const std::size_t count = NumberAt(bytes, index.table + 20, 4);
+    index.lastTime = index.table + 24 + (count - 1) * entryBytes;
+    index.lastPlace = index.lastTime + index.width;
+    const auto fragment = static_cast<std::size_t>(NumberAt(bytes, index.lastPlace, index.width));
+    // The fragment's decode time box, after its header's.
+    const std::size_t moofEnd = fragment + NumberAt(bytes, fragment, 4);
+    for (std::size_t at = fragment + 8; at + 8 <= moofEnd; ++at) {
+        if (NumberAt(bytes, at, 4) == NumberAt({'t', 'f', 'd', 't'}, 0, 4)) {
+            index.fragmentTimeWidth = bytes.at(at + 4) == 1 ? 8 : 4;
+            index.fragmentTime = at + 8;
+            EXPECT_EQ(NumberAt(bytes, index.fragmentTime, index.fragmentTimeWidth),
+                      NumberAt(bytes, index.lastTime, index.width));
+            break;
+        }
+    }
+    EXPECT_NE(index.fragmentTime, 0u);
+    return index;
+}
+
+// A fragmented MP4 closed by the index of its fragments is estimated from
+// there as long as it is, even though its first fragment, quiet, holds far
+// fewer bytes a second than the rest. An index that is missing, or that
+// does not hold together with the file, leaves the estimate at the bytes'
+// rate.
+TEST(MovieFiles, AFragmentedMp4IsEstimatedFromTheIndexOfItsFragments) {
+    testsupport::TempFolder folder;
+    constexpr int kRate = 44100;
+    constexpr double kPacketSeconds = 1024.0 / kRate;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(20 * kRate));
+    for (std::size_t i = 6 * kRate; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440.0 * i / kRate));
+    }
+    const auto source = folder / "quiet-start.m4a";
+    testsupport::encodeSamples(source, SongFormat::M4a, samples, kRate);
+    const auto intact = folder / "fragments.m4a";
+    testsupport::repeatSong(source, intact, 3, testsupport::kShortFragmentsMp4Options);
+    const std::vector<unsigned char> bytes = FileBytes(intact);
+    const FragmentIndex index = FindFragmentIndex(bytes);
+    ASSERT_FALSE(HasFailure());
+
+    using Damage = void (*)(std::vector<unsigned char>&, const FragmentIndex&);
+    const struct {
+        const char* name;
+        Damage damage;
+    } damaged[] = {
+        {"no index",
+         [](auto& b, const FragmentIndex& i) { SetNumberAt(b, i.closing + 4, 4, 0x66726565); }},
+        {"index larger than the file",
+         [](auto& b, const FragmentIndex& i) { SetNumberAt(b, i.closing + 12, 4, b.size() + 64); }},
+        {"index size pointing inside it",
+         [](auto& b, const FragmentIndex& i) { SetNumberAt(b, i.closing + 12, 4, 64); }},
+        {"more entries than the table holds",
+         [](auto& b, const FragmentIndex& i) { SetNumberAt(b, i.table + 20, 4, 0xFFFFFFFF); }},
+        {"another track's table",
+         [](auto& b, const FragmentIndex& i) { SetNumberAt(b, i.table + 12, 4, 7); }},
+        {"last fragment's time unlike its own",
+         [](auto& b, const FragmentIndex& i) {
+             SetNumberAt(b, i.lastTime, i.width, NumberAt(b, i.lastTime, i.width) + 44100);
+         }},
+        // Held by the fragment too: more time than its bytes could hold.
+        {"last fragment's time far too large",
+         [](auto& b, const FragmentIndex& i) {
+             SetNumberAt(b, i.lastTime, i.width, 0x7FFFFFFF);
+             SetNumberAt(b, i.fragmentTime, i.fragmentTimeWidth, 0x7FFFFFFF);
+         }},
+        {"last fragment's place not a fragment",
+         [](auto& b, const FragmentIndex& i) {
+             SetNumberAt(b, i.lastPlace, i.width, NumberAt(b, i.lastPlace, i.width) + 8);
+         }},
+        {"last fragment's place past the file",
+         [](auto& b, const FragmentIndex& i) {
+             SetNumberAt(b, i.lastPlace, i.width, b.size() + 1000);
+         }},
+    };
+
+    std::string reason;
+    auto movie = Movie::Open(FolderItem(intact), 127, &reason);
+    ASSERT_TRUE(movie) << reason;
+    const double length = movie->DurationMBS();
+    EXPECT_NEAR(length, 60, 0.5);  // with each copy's coding delay
+    EXPECT_NEAR(movie->EstimatedDurationMBS(), length, kPacketSeconds);
+
+    double byRate = -1;
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> copy = bytes;
+        c.damage(copy, index);
+        const auto path = folder / "damaged.m4a";
+        WriteFileBytes(path, copy);
+        auto opened = Movie::Open(FolderItem(path), 127, &reason);
+        ASSERT_TRUE(opened) << reason;
+        const double estimate = opened->EstimatedDurationMBS();
+        if (byRate < 0) {
+            // The quiet first fragment's rate makes far too much of it.
+            byRate = estimate;
+            EXPECT_GT(byRate, length + 10);
+        }
+        EXPECT_DOUBLE_EQ(estimate, byRate);
     }
 }
 
