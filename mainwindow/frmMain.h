@@ -191,6 +191,10 @@ class frmMainWindow : public platform::Window {
     // answers, and puts it into the song player. A song the player cannot
     // take gives its reason in *why.
     TrackOpening loadTrack(const FolderItem& file, std::string* why = nullptr);
+    // The loaded song's measured length once known, which the player then
+    // takes for the song's length (until a decoder meets its end); nothing
+    // while the measurement runs.
+    std::optional<double> measuredSongLength();
     // Until movie's measured length arrives the load shows the container's
     // estimate; then the length becomes the measured one, and the marks the
     // load set follow it unless the user has changed them meanwhile: the

@@ -78,6 +78,13 @@ void refuseSoundlessSong(frmMainWindow& window, const std::string& message) {
 // one: it becomes the song's end (the stored mark out, for a loop file or a
 // row), whatever happened to the mark in. A new load or the unload ends the
 // watch.
+std::optional<double> frmMainWindow::measuredSongLength() {
+    const std::shared_ptr<platform::Movie>& movie = MoviePlayer1->Movie();
+    const std::optional<double> known = movie ? movie->KnownDurationMBS() : std::nullopt;
+    if (known) MoviePlayer1->player().SetMeasuredLength(*known);
+    return known;
+}
+
 void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& movie,
                                      const std::optional<engine::StoredMarks>& storedMarks) {
     endLengthWatch(*this);
@@ -100,11 +107,10 @@ void frmMainWindow::followSongLength(const std::shared_ptr<platform::Movie>& mov
             end();
             return;
         }
-        const std::optional<double> length = movie->KnownDurationMBS();
+        const std::optional<double> length = measuredSongLength();
         if (!length) return;
         end();
         if (!(*length > 0)) return refuseSoundlessSong(*this, noSoundIn(*movie));
-        MoviePlayer1->player().SetMeasuredLength(*length);
         // Stored marks whose mark out was stored at the estimated end (before
         // an earlier measurement) end at the song's end too.
         std::optional<engine::StoredMarks> stored = storedMarks;
@@ -249,8 +255,7 @@ void frmMainWindow::doLoad() {
             platform::MoviePlayer& player = MoviePlayer1->player();
             // The decoded length where it is known at once, otherwise the
             // container's estimate until the measurement arrives.
-            const std::optional<double> known = MoviePlayer1->Movie()->KnownDurationMBS();
-            if (known) player.SetMeasuredLength(*known);
+            const std::optional<double> known = measuredSongLength();
             const double duration = known ? *known : player.Duration();
             if (loopLoad) {
                 // The loop file's marks and length held to the song as it is

@@ -177,7 +177,7 @@ void setItems(int row) {
     // load asked for it), otherwise the estimate; then the row's marks are
     // held again to the measured length when it comes.
     const std::shared_ptr<platform::Movie>& movie = w->MoviePlayer1->Movie();
-    const std::optional<double> known = movie ? movie->KnownDurationMBS() : std::nullopt;
+    const std::optional<double> known = w->measuredSongLength();
     detail::MarkerFractions marks =
         known ? detail::ApplyRow(cells, *known, movie->EstimatedDurationMBS())
               : detail::ApplyRow(cells, w->MoviePlayer1->Duration());

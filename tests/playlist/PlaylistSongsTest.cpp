@@ -379,6 +379,8 @@ TEST_F(PlaylistSongsTest, RowsFollowTheMeasuredLengthNotTheEstimate) {
         }
         ASSERT_TRUE(lengthMeasured());
         EXPECT_EQ(platform::Str(Trainer::intLength), length);
+        EXPECT_NEAR(w().MoviePlayer1->player().Duration(), measured, 0.01)
+            << "the player plays against the measured length";
         EXPECT_DOUBLE_EQ(Trainer::intSelStart, c.heldStart);
         EXPECT_DOUBLE_EQ(Trainer::intSelEnd, c.heldEnd);
         EXPECT_NEAR(w().WaveformCanvas1->outMarker, c.heldEnd / measured, 1e-9);
