@@ -292,9 +292,9 @@ class SongFill::Writer {
         if (fill_.cancel_.load()) return Next::Stop;
         const std::int64_t there = std::clamp<std::int64_t>(filled - offset, 0, n);
         if (there > 0) {
-            theirs_copy_.resize(static_cast<std::size_t>(there * kEngineChannels));
-            song.Stored(chunk, offset, there, theirs_copy_.data());
-            window_.Add(position_, theirs_copy_.data(), frames, there, DrawsNoise());
+            theirsCopy_.resize(static_cast<std::size_t>(there * kEngineChannels));
+            song.Stored(chunk, offset, there, theirsCopy_.data());
+            window_.Add(position_, theirsCopy_.data(), frames, there, DrawsNoise());
             compared_ += there;
         }
         if (there == n) {
@@ -349,7 +349,7 @@ class SongFill::Writer {
     bool placed_ = false;
     std::vector<float> chunkCopy_;  // the front decoder's frames of its chunk
     JoinWindow window_;
-    std::vector<std::int16_t> theirs_copy_;
+    std::vector<std::int16_t> theirsCopy_;
 };
 
 SongFill::SongFill(std::unique_ptr<AudioDecoder> front, std::unique_ptr<SoundIndex> index,

@@ -20,6 +20,7 @@
 #include "platform/media/Movie.h"
 #include "platform/media/SoundLikeness.h"
 #include "tests/support/HeldFrontMovie.h"
+#include "tests/support/JudgedDecodings.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/PlayerRender.h"
 #include "tests/support/QtTestApp.h"
@@ -172,50 +173,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, FarPlay,
                                            FarPlayFormat{"flac", SongFormat::Flac, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Two decodings' sound compared (interleaved stereo) in windows from frame
-// `from` on: how many came out each way, and the largest difference below
-// the noise bands. Windows from a multiple of kJudgedFrames in the song lie
-// within its chunks, which the decoders start and meet on: where one
-// decoder's frames follow another's, their draws of the noise meet in one
-// sample, which a window over the join sees as a brief difference below it.
-struct Likenesses {
-    int same = 0;
-    int otherDraws = 0;
-    int different = 0;
-    int lowSteps = 0;
-};
-constexpr std::int64_t kJudgedFrames = 4096;
-static_assert(platform::audio::SongBuffer::kChunkFrames % kJudgedFrames == 0);
 // Where two draws meet: the most the sound moves below the noise bands, for
 // the few ms of the filter's reach (-54 dB).
 constexpr int kJoinLowSteps = 64;
-Likenesses JudgeSound(const std::vector<float>& a, const std::vector<float>& b,
-                      std::int64_t from = 0) {
-    Likenesses counts;
-    if (a.size() != b.size()) {
-        counts.different = 1;
-        return counts;
-    }
-    const std::vector<std::int16_t> x = platform::StoredSamples(a);
-    const std::vector<std::int16_t> y = platform::StoredSamples(b);
-    const auto frames = static_cast<std::int64_t>(a.size() / 2);
-    for (std::int64_t at = from; at + kJudgedFrames <= frames; at += kJudgedFrames) {
-        const platform::SoundComparison c =
-            platform::CompareDecodings(&x[at * 2], &y[at * 2], kJudgedFrames, 2, 44100, true);
-        counts.lowSteps = std::max(counts.lowSteps, c.lowSteps);
-        switch (c.likeness) {
-            case platform::Likeness::Same:
-                ++counts.same;
-                break;
-            case platform::Likeness::OtherDraw:
-                ++counts.otherDraws;
-                break;
-            case platform::Likeness::Different:
-                ++counts.different;
-                break;
-        }
-    }
-    return counts;
+
+// Two renders or decoded songs (interleaved stereo) judged as sound in
+// windows from frame `from` on. Windows from a multiple of kJudgedFrames in
+// the song lie within its chunks, which the decoders start and meet on:
+// where one decoder's frames follow another's, their draws of the noise meet
+// in one sample, which a window over the join sees as a brief difference
+// below the noise bands.
+static_assert(platform::audio::SongBuffer::kChunkFrames % testsupport::kJudgedFrames == 0);
+testsupport::JudgedDecodings JudgeSound(const std::vector<float>& a, const std::vector<float>& b,
+                                        std::int64_t from = 0) {
+    if (a.size() != b.size()) return {.different = 1};
+    return testsupport::JudgeDecodings(a.data(), b.data(), static_cast<std::int64_t>(a.size() / 2),
+                                       2, 44100, true, from);
 }
 
 // The largest difference of two renders' levels in 5 ms windows, in dB.
@@ -265,7 +238,8 @@ TEST(FarPlayNoisyAac, PlaysTheSameSoundWithTheCodedNoiseDrawnAnew) {
     const Stereo heard = PlayAndRender(player, play, 2.5);
     EXPECT_LE(movie->FrontFrames(), FramesIn(kHeldSeconds)) << "the start's decoding was held";
     const std::int64_t firstInAChunk =
-        (kJudgedFrames - FramesIn(play.at) % kJudgedFrames) % kJudgedFrames;
+        (testsupport::kJudgedFrames - FramesIn(play.at) % testsupport::kJudgedFrames) %
+        testsupport::kJudgedFrames;
     EXPECT_EQ(JudgeSound(heard, expected, firstInAChunk).different, 0);
     EXPECT_LE(LargestLevelStep(heard, expected), kLevelStepDb);
 
@@ -276,10 +250,11 @@ TEST(FarPlayNoisyAac, PlaysTheSameSoundWithTheCodedNoiseDrawnAnew) {
     EXPECT_GE(joins.otherDraw, 1u) << "the decoders met where the noise is drawn";
     EXPECT_FALSE(player.Fill()->InOrderOnly());
     const std::vector<float> decoded = Interleaved(DecodedSong(player));
-    const Likenesses likenesses = JudgeSound(decoded, wholeSong);
+    const testsupport::JudgedDecodings likenesses = JudgeSound(decoded, wholeSong);
     EXPECT_EQ(likenesses.different, 0);
     EXPECT_GT(likenesses.otherDraws, 0) << "the noise was drawn anew (else this shows nothing)";
-    EXPECT_LE(JudgeSound(decoded, wholeSong, kJudgedFrames / 2).lowSteps, kJoinLowSteps)
+    EXPECT_LE(JudgeSound(decoded, wholeSong, testsupport::kJudgedFrames / 2).lowSteps,
+              kJoinLowSteps)
         << "windows across the joins";
     EXPECT_LE(LargestLevelStep(decoded, wholeSong), kLevelStepDb);
 }

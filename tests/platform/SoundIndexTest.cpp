@@ -14,6 +14,7 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/SoundIndex.h"
 #include "platform/media/SoundLikeness.h"
+#include "tests/support/JudgedDecodings.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,30 +38,6 @@ std::vector<float> WholeDecoding(const fs::path& path) {
                    piece.begin() + static_cast<std::ptrdiff_t>(got * kIndexChannels));
     }
     return all;
-}
-
-// Two decodings of the same frames compared as sound, window by window.
-struct Judged {
-    int steps = 0;  // the largest difference
-    int otherDraws = 0;
-    int different = 0;
-};
-Judged JudgeDecodings(const std::vector<float>& a, const float* b, bool drawsNoise) {
-    const std::vector<std::int16_t> x = platform::StoredSamples(a);
-    const std::vector<std::int16_t> y =
-        platform::StoredSamples(std::vector<float>(b, b + a.size()));
-    constexpr std::int64_t kWindow = 4096;
-    Judged judged;
-    const auto frames = static_cast<std::int64_t>(a.size() / kIndexChannels);
-    for (std::int64_t at = 0; at < frames; at += kWindow) {
-        const platform::SoundComparison c = platform::CompareDecodings(
-            &x[at * kIndexChannels], &y[at * kIndexChannels], std::min(kWindow, frames - at),
-            kIndexChannels, kIndexRate, drawsNoise);
-        judged.steps = std::max(judged.steps, c.steps);
-        judged.otherDraws += c.likeness == platform::Likeness::OtherDraw;
-        judged.different += c.likeness == platform::Likeness::Different;
-    }
-    return judged;
 }
 
 struct RunOutcome {
@@ -127,7 +104,9 @@ TEST_P(SoundIndexFormats, RunsFromAnyFrameGiveTheWholeDecodingsFrames) {
         EXPECT_FALSE(run.failed);
         ASSERT_EQ(static_cast<std::int64_t>(run.frames.size() / kIndexChannels), total - first)
             << "the same last frame";
-        const Judged judged = JudgeDecodings(run.frames, &whole[first * kIndexChannels], c.noisy);
+        const testsupport::JudgedDecodings judged =
+            testsupport::JudgeDecodings(run.frames.data(), &whole[first * kIndexChannels],
+                                        total - first, kIndexChannels, kIndexRate, c.noisy);
         if (c.noisy) {
             EXPECT_EQ(judged.different, 0);
             otherDraws += judged.otherDraws;
