@@ -17,6 +17,7 @@
 #include "platform/media/AudioDecoder.h"
 #include "platform/media/Movie.h"
 #include "tests/shell/ProgramWindowFixture.h"
+#include "tests/support/ForwardingDecoder.h"
 #include "tests/support/ForwardingMovie.h"
 #include "tests/support/HeldFrontMovie.h"
 
@@ -31,22 +32,12 @@ constexpr double kFarClickAt = 0.9;  // of the waveform's width
 // rest: everything else is the real song's, its measured length too.
 constexpr double kEstimateOver = 1.1;
 
-class LongEstimateDecoder : public platform::AudioDecoder {
+class LongEstimateDecoder : public testsupport::ForwardingDecoder {
   public:
-    explicit LongEstimateDecoder(std::unique_ptr<platform::AudioDecoder> decoder)
-        : decoder_(std::move(decoder)) {}
-    int channels() const override { return decoder_->channels(); }
-    int sampleRate() const override { return decoder_->sampleRate(); }
+    using ForwardingDecoder::ForwardingDecoder;
     double durationEstimate() const override {
         return decoder_->durationEstimate() * kEstimateOver;
     }
-    std::size_t Read(float* out, std::size_t maxFrames) override {
-        return decoder_->Read(out, maxFrames);
-    }
-    bool Seek(double seconds) override { return decoder_->Seek(seconds); }
-
-  private:
-    const std::unique_ptr<platform::AudioDecoder> decoder_;
 };
 
 class LongEstimateMovie : public testsupport::ForwardingMovie {

@@ -40,6 +40,7 @@
 #include "shell/MenuBar1.h"
 #include "shell/Startup.h"
 #include "tests/shell/QuietTargets.h"
+#include "tests/support/ForwardingDecoder.h"
 #include "tests/support/ForwardingMovie.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/OwnRun.h"
@@ -72,18 +73,15 @@ struct CreationReads {
 };
 
 // The creation's decoder, whose first read waits until it is released.
-class HeldCreationDecoder : public platform::AudioDecoder {
+class HeldCreationDecoder : public testsupport::ForwardingDecoder {
   public:
     HeldCreationDecoder(std::unique_ptr<platform::AudioDecoder> decoder,
                         std::shared_ptr<CreationReads> reads)
-        : decoder_(std::move(decoder)), reads_(std::move(reads)) {
+        : ForwardingDecoder(std::move(decoder)), reads_(std::move(reads)) {
         ++reads_->decoders;
     }
     ~HeldCreationDecoder() override { --reads_->decoders; }
 
-    int channels() const override { return decoder_->channels(); }
-    int sampleRate() const override { return decoder_->sampleRate(); }
-    double durationEstimate() const override { return decoder_->durationEstimate(); }
     std::size_t Read(float* out, std::size_t maxFrames) override {
         if (reads_->reads.fetch_add(1) == 0) {
             reads_->inRead = true;
@@ -94,10 +92,8 @@ class HeldCreationDecoder : public platform::AudioDecoder {
         }
         return decoder_->Read(out, maxFrames);
     }
-    bool Seek(double seconds) override { return decoder_->Seek(seconds); }
 
   private:
-    const std::unique_ptr<platform::AudioDecoder> decoder_;
     const std::shared_ptr<CreationReads> reads_;
 };
 

@@ -4,25 +4,24 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/ForwardingDecoder.h"
+
 namespace testsupport {
 
 namespace {
 
 constexpr auto kHeldAtMost = std::chrono::seconds(60);
 
-class HeldDecoder : public platform::AudioDecoder {
+class HeldDecoder : public ForwardingDecoder {
   public:
     HeldDecoder(std::unique_ptr<platform::AudioDecoder> decoder, std::int64_t heldAfter,
                 std::shared_ptr<std::atomic<bool>> released,
                 std::shared_ptr<std::atomic<std::int64_t>> given)
-        : decoder_(std::move(decoder)),
+        : ForwardingDecoder(std::move(decoder)),
           heldAfter_(heldAfter),
           released_(std::move(released)),
           given_(std::move(given)) {}
 
-    int channels() const override { return decoder_->channels(); }
-    int sampleRate() const override { return decoder_->sampleRate(); }
-    double durationEstimate() const override { return decoder_->durationEstimate(); }
     std::size_t Read(float* out, std::size_t maxFrames) override {
         const auto giveUp = std::chrono::steady_clock::now() + kHeldAtMost;
         while (given_->load() >= heldAfter_ && !released_->load() &&
@@ -38,10 +37,8 @@ class HeldDecoder : public platform::AudioDecoder {
         given_->fetch_add(static_cast<std::int64_t>(got));
         return got;
     }
-    bool Seek(double seconds) override { return decoder_->Seek(seconds); }
 
   private:
-    const std::unique_ptr<platform::AudioDecoder> decoder_;
     const std::int64_t heldAfter_;
     const std::shared_ptr<std::atomic<bool>> released_;
     const std::shared_ptr<std::atomic<std::int64_t>> given_;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/ForwardingDecoder.h"
+
 namespace testsupport {
 
 namespace {
@@ -11,18 +13,15 @@ namespace {
 // The player's decoder, which gives nothing past the estimate until the
 // length is released (a test that never releases it is not kept waiting
 // for ever).
-class DecoderHeldAtTheEstimate : public platform::AudioDecoder {
+class DecoderHeldAtTheEstimate : public ForwardingDecoder {
   public:
     DecoderHeldAtTheEstimate(std::unique_ptr<platform::AudioDecoder> decoder,
                              std::shared_ptr<std::atomic<bool>> released)
-        : decoder_(std::move(decoder)),
+        : ForwardingDecoder(std::move(decoder)),
           released_(std::move(released)),
           estimatedFrames_(static_cast<std::size_t>(
               std::max(0.0, decoder_->durationEstimate() * decoder_->sampleRate()))) {}
 
-    int channels() const override { return decoder_->channels(); }
-    int sampleRate() const override { return decoder_->sampleRate(); }
-    double durationEstimate() const override { return decoder_->durationEstimate(); }
     std::size_t Read(float* out, std::size_t maxFrames) override {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (next_ >= estimatedFrames_ && !released_->load() &&
@@ -41,7 +40,6 @@ class DecoderHeldAtTheEstimate : public platform::AudioDecoder {
     }
 
   private:
-    const std::unique_ptr<platform::AudioDecoder> decoder_;
     const std::shared_ptr<std::atomic<bool>> released_;
     const std::size_t estimatedFrames_;
     std::size_t next_ = 0;
