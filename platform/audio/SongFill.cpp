@@ -494,8 +494,10 @@ void SongFill::RunFront() {
                    seekable_.load() != 0) {
                 wake_.wait_for(lock, kIdleWait);
             }
-            frontParked_.store(false);
+            // Still parked while it ends: the song stays settled (Settled)
+            // until the decoder has ended.
             if (cancel_.load() || (song_->IsComplete() && !repair_.load())) break;
+            frontParked_.store(false);
             // From here every frame is this decoder's own.
             repair_.store(true);
             lock.unlock();
